@@ -1,0 +1,35 @@
+#include "kordex/store/kordex_error.h"
+
+namespace kordex {
+
+std::string ErrorDescription(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::Overflow: return "Overflow";
+    case ErrorCode::SubscriptOutOfRange: return "Subscript out of range";
+    case ErrorCode::TypeMismatch: return "Type mismatch";
+    case ErrorCode::BadFileName: return "Bad file name or number";
+    case ErrorCode::FileNotFound: return "File not found";
+    case ErrorCode::BadFileMode: return "Bad file mode";
+    case ErrorCode::DeviceIOError: return "Device I/O error";
+    case ErrorCode::DiskFull: return "Disk full";
+    case ErrorCode::InputPastEndOfFile: return "Input past end of file";
+    case ErrorCode::PermissionDenied: return "Permission denied";
+    case ErrorCode::PathNotFound: return "Path not found";
+  }
+  return "Application-defined or object-defined error";
+}
+
+KordexError::KordexError(ErrorCode code) : KordexError(code, std::string()) {}
+
+KordexError::KordexError(ErrorCode code, const std::string& detail)
+    : std::runtime_error(std::to_string(static_cast<int>(code)) + " " + ErrorDescription(code) +
+                         (detail.empty() ? std::string() : " (" + detail + ")")),
+      code_(code),
+      description_(ErrorDescription(code)),
+      detail_(detail) {}
+
+std::string GeneralErrorMessage(const KordexError& e) {
+  return "Something went wrong: " + std::to_string(e.number()) + " " + e.description();
+}
+
+}  // namespace kordex

@@ -1,0 +1,47 @@
+#pragma once
+// Errors of kordex carry a number and a description, so that an action can report
+// "Something went wrong: " + number + " " + description, as the program always has.
+
+#include <stdexcept>
+#include <string>
+
+namespace kordex {
+
+enum class ErrorCode : int {
+  Overflow = 6,
+  SubscriptOutOfRange = 9,
+  TypeMismatch = 13,
+  BadFileName = 52,
+  FileNotFound = 53,
+  BadFileMode = 54,
+  InputPastEndOfFile = 62,
+  DiskFull = 61,
+  PermissionDenied = 70,
+  PathNotFound = 76,
+  DeviceIOError = 57,
+};
+
+// The description of one of our error numbers ("Overflow", "Subscript out of range", ...).
+std::string ErrorDescription(ErrorCode code);
+
+class KordexError : public std::runtime_error {
+ public:
+  explicit KordexError(ErrorCode code);
+  KordexError(ErrorCode code, const std::string& detail);
+
+  int number() const { return static_cast<int>(code_); }
+  ErrorCode code() const { return code_; }
+  const std::string& description() const { return description_; }
+  // Extra context for logs and the command line (file, line, field); may be empty.
+  const std::string& detail() const { return detail_; }
+
+ private:
+  ErrorCode code_;
+  std::string description_;
+  std::string detail_;
+};
+
+// "Something went wrong: <number> <description>", the text of the general error message.
+std::string GeneralErrorMessage(const KordexError& e);
+
+}  // namespace kordex

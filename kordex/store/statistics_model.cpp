@@ -1,0 +1,340 @@
+#include "kordex/store/statistics_model.h"
+
+#include <algorithm>
+
+namespace kordex {
+
+namespace {
+
+const std::string kEmpty;
+
+void Check(bool inRange) {
+  if (!inRange) throw KordexError(ErrorCode::SubscriptOutOfRange);
+}
+
+}  // namespace
+
+const std::array<std::string, 16>& ColumnName() {
+  static const std::array<std::string, 16> names = {
+      "",           "Kills",         "Deaths",      "Efficiency", "Skill",
+      "Suicides",   "Frags",         "Flag Captures", "F. Defences", "F. Returns",
+      "FC Defences", "Capt. Assists", "FC Frag",     "Tot. CTF",   "Tot. Points", ""};
+  return names;
+}
+
+std::string LowerName(const std::string& name) {
+  std::string out = name;
+  for (char& ch : out) {
+    auto c = static_cast<unsigned char>(ch);
+    // Names are shown as Latin-1, whose capitals lower-case the way the desktop always has.
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+      c = static_cast<unsigned char>(c + 0x20);
+    } else if (c == 0x8A || c == 0x8C || c == 0x8E) {
+      c = static_cast<unsigned char>(c + 0x10);
+    } else if (c == 0x9F) {
+      c = 0xFF;
+    }
+    ch = static_cast<char>(c);
+  }
+  return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && LowerName(a) == LowerName(b);
+}
+
+StatisticsModel::StatisticsModel() { SetArrays(kDefaultMaxMaps, kDefaultMaxPlayers); }
+
+void StatisticsModel::SetArrays(int16_t maxMaps, int16_t maxPlayers) {
+  if (maxMaps < 1 || maxPlayers < 1) throw KordexError(ErrorCode::SubscriptOutOfRange);
+  maxMaps_ = maxMaps;
+  maxPlayers_ = maxPlayers;
+  const size_t maps = static_cast<size_t>(maxMaps) + 1;
+  const size_t players = static_cast<size_t>(maxPlayers) + 1;
+  gameName_.assign(maps, std::string());
+  gameMaps_.assign(maps, std::vector<int16_t>());
+  records_.assign(maps, Record());
+  lastSkill_.assign(players, 0);
+  playerClan_.assign(players, 0);
+  playerHidden_.assign(players, 0);
+  clanName_.resize(kMaxClans + 1);
+  slotMap_.assign(players, 0);
+}
+
+void StatisticsModel::CheckRecord(int m) const { Check(m >= 0 && m <= maxMaps_); }
+void StatisticsModel::CheckSlot(int s) const { Check(s >= 0 && s <= maxPlayers_); }
+
+StatisticsModel::Record& StatisticsModel::RecordAt(int m) {
+  CheckRecord(m);
+  return records_[static_cast<size_t>(m)];
+}
+
+const StatisticsModel::Record& StatisticsModel::RecordAt(int m) const {
+  CheckRecord(m);
+  return records_[static_cast<size_t>(m)];
+}
+
+void StatisticsModel::GrowSlots(Record& r, int s) {
+  const size_t need = static_cast<size_t>(s) + 1;
+  if (r.slotName.size() < need) {
+    r.slotName.resize(need);
+    r.slotTeam.resize(need, 0);
+    r.stat.resize(need, std::array<float, 16>{});
+  }
+}
+
+void StatisticsModel::GrowFrag(Record& r, int side) {
+  if (r.fragSide >= side) return;
+  // Grow geometrically so that adding slots one by one stays linear.
+  int newSide = std::max(side, std::min<int>(maxPlayers_ + 1, r.fragSide * 2));
+  std::vector<int16_t> grown(static_cast<size_t>(newSide) * newSide, 0);
+  for (int v = 0; v < r.fragSide; ++v)
+    std::copy_n(r.frag.begin() + static_cast<long>(v) * r.fragSide, r.fragSide,
+                grown.begin() + static_cast<long>(v) * newSide);
+  r.frag.swap(grown);
+  r.fragSide = newSide;
+}
+
+void StatisticsModel::ZeroTheMap(int m) {
+  Record& r = RecordAt(m);
+  const int players = PlayerCount();
+  for (int i = 0; i <= players && i < static_cast<int>(r.stat.size()); ++i) {
+    for (int c = 1; c <= ColumnCount; ++c) r.stat[static_cast<size_t>(i)][static_cast<size_t>(c)] = 0;
+    r.slotTeam[static_cast<size_t>(i)] = 0;
+  }
+  for (int j = 0; j <= players && j < r.fragSide; ++j)
+    for (int i = 0; i <= players && i < r.fragSide; ++i)
+      r.frag[static_cast<size_t>(j) * r.fragSide + i] = 0;
+  r.events.clear();
+  r.eventCount = 0;
+  r.playerCount = 0;
+  r.mapName.clear();
+}
+
+void StatisticsModel::BuildSlotMap(int srcMap, int destMap) {
+  const int srcCount = MapPlayerCount(srcMap);
+  const int destCount = MapPlayerCount(destMap);
+  std::fill(slotMap_.begin(), slotMap_.end(), 0);
+  std::vector<std::string> destNames(static_cast<size_t>(destCount) + 1);
+  for (int d = 1; d <= destCount; ++d) destNames[static_cast<size_t>(d)] = LowerName(SlotName(destMap, d));
+  for (int s = 1; s <= srcCount; ++s) {
+    const std::string name = LowerName(SlotName(srcMap, s));
+    for (int d = 1; d <= destCount; ++d) {
+      if (destNames[static_cast<size_t>(d)] == name) {
+        slotMap_[static_cast<size_t>(s)] = static_cast<int16_t>(d);
+        break;
+      }
+    }
+  }
+}
+
+int16_t StatisticsModel::SlotMap(int s) const {
+  CheckSlot(s);
+  return slotMap_[static_cast<size_t>(s)];
+}
+
+bool StatisticsModel::IsCTF(int ctfMap) const {
+  const int count = MapPlayerCount(ctfMap);
+  for (int s = 1; s <= count; ++s)
+    if (Stat(ctfMap, s, ColTotalCTF) > 0) return true;
+  return false;
+}
+
+int StatisticsModel::FindSlot(int m, const std::string& name) const {
+  const std::string lower = LowerName(name);
+  const int count = MapPlayerCount(m);
+  for (int s = 1; s <= count; ++s)
+    if (LowerName(SlotName(m, s)) == lower) return s;
+  return 0;
+}
+
+void StatisticsModel::SetGameCount(int16_t n) {
+  Check(n >= 0 && n <= maxMaps_);
+  gameCount_ = n;
+}
+
+void StatisticsModel::SetClanCount(int16_t n) {
+  Check(n >= 0 && n <= kMaxClans);
+  clanCount_ = n;
+}
+
+const std::string& StatisticsModel::GameName(int g) const {
+  CheckRecord(g);
+  return gameName_[static_cast<size_t>(g)];
+}
+
+void StatisticsModel::SetGameName(int g, std::string name) {
+  CheckRecord(g);
+  gameName_[static_cast<size_t>(g)] = std::move(name);
+}
+
+int16_t StatisticsModel::GameMaps(int k, int g) const {
+  CheckRecord(k);
+  CheckRecord(g);
+  const auto& column = gameMaps_[static_cast<size_t>(g)];
+  return static_cast<size_t>(k) < column.size() ? column[static_cast<size_t>(k)] : 0;
+}
+
+void StatisticsModel::SetGameMaps(int k, int g, int16_t value) {
+  CheckRecord(k);
+  CheckRecord(g);
+  auto& column = gameMaps_[static_cast<size_t>(g)];
+  if (column.size() <= static_cast<size_t>(k)) {
+    if (value == 0) return;
+    column.resize(static_cast<size_t>(k) + 1, 0);
+  }
+  column[static_cast<size_t>(k)] = value;
+}
+
+const std::string& StatisticsModel::MapName(int m) const { return RecordAt(m).mapName; }
+void StatisticsModel::SetMapName(int m, std::string name) { RecordAt(m).mapName = std::move(name); }
+
+int16_t StatisticsModel::MapPlayerCount(int m) const { return RecordAt(m).playerCount; }
+
+void StatisticsModel::SetMapPlayerCount(int m, int16_t n) {
+  CheckSlot(n);
+  Check(n >= 0);
+  RecordAt(m).playerCount = n;
+}
+
+const std::string& StatisticsModel::SlotName(int m, int s) const {
+  const Record& r = RecordAt(m);
+  CheckSlot(s);
+  return static_cast<size_t>(s) < r.slotName.size() ? r.slotName[static_cast<size_t>(s)] : kEmpty;
+}
+
+void StatisticsModel::SetSlotName(int m, int s, std::string name) {
+  Record& r = RecordAt(m);
+  CheckSlot(s);
+  GrowSlots(r, s);
+  r.slotName[static_cast<size_t>(s)] = std::move(name);
+}
+
+int16_t StatisticsModel::SlotTeam(int m, int s) const {
+  const Record& r = RecordAt(m);
+  CheckSlot(s);
+  return static_cast<size_t>(s) < r.slotTeam.size() ? r.slotTeam[static_cast<size_t>(s)] : 0;
+}
+
+void StatisticsModel::SetSlotTeam(int m, int s, int16_t team) {
+  Record& r = RecordAt(m);
+  CheckSlot(s);
+  GrowSlots(r, s);
+  r.slotTeam[static_cast<size_t>(s)] = team;
+}
+
+float StatisticsModel::Stat(int m, int s, int c) const {
+  const Record& r = RecordAt(m);
+  CheckSlot(s);
+  Check(c >= 0 && c <= 15);
+  return static_cast<size_t>(s) < r.stat.size() ? r.stat[static_cast<size_t>(s)][static_cast<size_t>(c)] : 0.0f;
+}
+
+void StatisticsModel::SetStat(int m, int s, int c, float value) {
+  Record& r = RecordAt(m);
+  CheckSlot(s);
+  Check(c >= 0 && c <= 15);
+  GrowSlots(r, s);
+  r.stat[static_cast<size_t>(s)][static_cast<size_t>(c)] = value;
+}
+
+void StatisticsModel::AddStat(int m, int s, int c, double amount) {
+  SetStat(m, s, c, static_cast<float>(static_cast<double>(Stat(m, s, c)) + amount));
+}
+
+int16_t StatisticsModel::FragMatrix(int m, int v, int k) const {
+  const Record& r = RecordAt(m);
+  CheckSlot(v);
+  CheckSlot(k);
+  if (v >= r.fragSide || k >= r.fragSide) return 0;
+  return r.frag[static_cast<size_t>(v) * r.fragSide + k];
+}
+
+void StatisticsModel::SetFragMatrix(int m, int v, int k, int16_t value) {
+  Record& r = RecordAt(m);
+  CheckSlot(v);
+  CheckSlot(k);
+  if (value == 0 && (v >= r.fragSide || k >= r.fragSide)) return;
+  GrowFrag(r, std::max(v, k) + 1);
+  r.frag[static_cast<size_t>(v) * r.fragSide + k] = value;
+}
+
+void StatisticsModel::AddFragMatrix(int m, int v, int k, long amount) {
+  SetFragMatrix(m, v, k, CheckedAdd16(FragMatrix(m, v, k), amount));
+}
+
+int16_t StatisticsModel::MapEvents(int i, int j, int m) const {
+  const Record& r = RecordAt(m);
+  Check(i >= 0 && i <= 2 && j >= 0 && j <= kMaxEvents);
+  if (i == 0) return j == 0 ? r.eventCount : 0;
+  if (j == 0 || static_cast<size_t>(j) > r.events.size()) return 0;
+  return r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1];
+}
+
+void StatisticsModel::SetMapEvents(int i, int j, int m, int16_t value) {
+  Record& r = RecordAt(m);
+  Check(i >= 0 && i <= 2 && j >= 0 && j <= kMaxEvents);
+  if (i == 0) {
+    // Only [0, 0] holds a value (the count); the rest of row 0 stays zero.
+    Check(j == 0 || value == 0);
+    if (j == 0) {
+      Check(value >= 0 && value <= kMaxEvents);
+      r.eventCount = value;
+    }
+    return;
+  }
+  if (j == 0) {
+    Check(value == 0);
+    return;
+  }
+  if (static_cast<size_t>(j) > r.events.size()) {
+    if (value == 0) return;
+    r.events.resize(static_cast<size_t>(j), {0, 0});
+  }
+  r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1] = value;
+}
+
+int16_t StatisticsModel::LastSkill(int p) const {
+  CheckSlot(p);
+  return lastSkill_[static_cast<size_t>(p)];
+}
+
+void StatisticsModel::SetLastSkill(int p, int16_t skill) {
+  CheckSlot(p);
+  lastSkill_[static_cast<size_t>(p)] = skill;
+}
+
+int16_t StatisticsModel::PlayerClan(int p) const {
+  CheckSlot(p);
+  return playerClan_[static_cast<size_t>(p)];
+}
+
+void StatisticsModel::SetPlayerClan(int p, int16_t clan) {
+  CheckSlot(p);
+  Check(clan >= 0 && clan <= kMaxClans);
+  playerClan_[static_cast<size_t>(p)] = clan;
+}
+
+bool StatisticsModel::PlayerHidden(int p) const {
+  CheckSlot(p);
+  return playerHidden_[static_cast<size_t>(p)] != 0;
+}
+
+void StatisticsModel::SetPlayerHidden(int p, bool hidden) {
+  CheckSlot(p);
+  playerHidden_[static_cast<size_t>(p)] = hidden ? 1 : 0;
+}
+
+void StatisticsModel::ClearPlayerHidden() { std::fill(playerHidden_.begin(), playerHidden_.end(), 0); }
+
+const std::string& StatisticsModel::ClanName(int c) const {
+  Check(c >= 0 && c <= kMaxClans);
+  return clanName_[static_cast<size_t>(c)];
+}
+
+void StatisticsModel::SetClanName(int c, std::string name) {
+  Check(c >= 0 && c <= kMaxClans);
+  clanName_[static_cast<size_t>(c)] = std::move(name);
+}
+
+}  // namespace kordex

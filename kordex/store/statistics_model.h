@@ -1,0 +1,174 @@
+#pragma once
+// The statistics model of kordex: games, map records, slots, frag matrices, events, the
+// roster and clans. One object holds everything, so tests can keep several side by side.
+//
+// Index meanings are those of the program's model: record 0 is "All Data" (the roster and
+// running totals), records 1..MaxMaps-1 are levels, record MaxMaps is the scratch record for
+// totals. Every index is checked against its bound; an index out of range raises
+// KordexError(SubscriptOutOfRange) instead of being performed. Storage grows with what is
+// written (slots, events), not with the bounds, so large limits cost nothing until used.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kordex/store/checked_int16.h"
+
+namespace kordex {
+
+inline constexpr int16_t kDefaultMaxMaps = 100;
+inline constexpr int16_t kDefaultMaxPlayers = 50;
+inline constexpr int kMaxEvents = 3000;        // middle bound of MapEvents
+inline constexpr int kMaxClans = 100;          // upper bound of ClanName
+inline constexpr int ColumnCount = 14;
+inline constexpr int BasicColumnCount = 6;
+inline constexpr int AllDataRecord = 0;
+
+// Statistics columns 1..14 (0 and 15 unused).
+enum Column : int {
+  ColKills = 1,
+  ColDeaths = 2,
+  ColEfficiency = 3,
+  ColSkill = 4,
+  ColSuicides = 5,
+  ColFrags = 6,
+  ColFlagCaptures = 7,
+  ColFlagDefences = 8,
+  ColFlagReturns = 9,
+  ColCarrierDefences = 10,
+  ColCaptureAssists = 11,
+  ColCarrierFrag = 12,
+  ColTotalCTF = 13,
+  ColTotalPoints = 14,
+};
+
+// Header names of the columns, indices 0..15; 0 and 15 are empty.
+const std::array<std::string, 16>& ColumnName();
+
+inline constexpr int16_t kTeamBlue = 0;
+inline constexpr int16_t kTeamRed = 1;
+
+class StatisticsModel {
+ public:
+  // An empty model with the default limits (100 maps, 50 players).
+  StatisticsModel();
+
+  // (Re)creates every array with the given bounds, all cells zero or empty, and sets the
+  // limits. Keeps GameCount, ClanCount and the clan names; the caller sets the counts.
+  void SetArrays(int16_t maxMaps, int16_t maxPlayers);
+  // Clears record m: frags, statistics and team of slots 0..PlayerCount, its events, slot
+  // count and title. Slot names stay (they are overwritten when slots are added again).
+  void ZeroTheMap(int m);
+  // Fills SlotMap so that SlotMap[s] is the slot of destMap with the name of slot s of
+  // srcMap (case-insensitive), 0 where there is none. destMap 0 maps slots to players.
+  void BuildSlotMap(int srcMap, int destMap);
+  // True when any slot of the record has a Tot. CTF value above 0.
+  bool IsCTF(int ctfMap) const;
+  // The first slot of record m whose name equals name without regard to case; 0 if none.
+  int FindSlot(int m, const std::string& name) const;
+
+  // --- limits and counts -----------------------------------------------------------
+  int16_t MaxMaps() const { return maxMaps_; }
+  int16_t MaxPlayers() const { return maxPlayers_; }
+  int16_t ScratchRecord() const { return maxMaps_; }
+  int16_t GameCount() const { return gameCount_; }
+  void SetGameCount(int16_t n);
+  int16_t MapRecordCount() const { return GameMaps(0, 0); }
+  int16_t PlayerCount() const { return MapPlayerCount(0); }
+  int16_t ClanCount() const { return clanCount_; }
+  void SetClanCount(int16_t n);
+
+  // --- games -------------------------------------------------------------------------
+  const std::string& GameName(int g) const;
+  void SetGameName(int g, std::string name);
+  // GameMaps[k, g]: [0, g] the number of maps of game g, [k, g] its k-th record number.
+  int16_t GameMaps(int k, int g) const;
+  void SetGameMaps(int k, int g, int16_t value);
+
+  // --- map records ---------------------------------------------------------------------
+  const std::string& MapName(int m) const;
+  void SetMapName(int m, std::string name);
+  int16_t MapPlayerCount(int m) const;
+  void SetMapPlayerCount(int m, int16_t n);
+  const std::string& SlotName(int m, int s) const;
+  void SetSlotName(int m, int s, std::string name);
+  int16_t SlotTeam(int m, int s) const;
+  void SetSlotTeam(int m, int s, int16_t team);
+  float Stat(int m, int s, int c) const;
+  void SetStat(int m, int s, int c, float value);
+  void AddStat(int m, int s, int c, double amount);
+  // FragMatrix[m, v, k]: how often victim slot v was fragged by killer slot k.
+  int16_t FragMatrix(int m, int v, int k) const;
+  void SetFragMatrix(int m, int v, int k, int16_t value);
+  void AddFragMatrix(int m, int v, int k, long amount);
+  // MapEvents[i, j, m]: [0, 0, m] the event count; [1, j, m] the subject slot; [2, j, m] the
+  // killer slot, or the negated kind of a single-player event.
+  int16_t MapEvents(int i, int j, int m) const;
+  void SetMapEvents(int i, int j, int m, int16_t value);
+
+  // --- roster ----------------------------------------------------------------------------
+  int16_t LastSkill(int p) const;
+  void SetLastSkill(int p, int16_t skill);
+  int16_t PlayerClan(int p) const;
+  void SetPlayerClan(int p, int16_t clan);
+  bool PlayerHidden(int p) const;
+  void SetPlayerHidden(int p, bool hidden);
+  void ClearPlayerHidden();
+  const std::string& ClanName(int c) const;
+  void SetClanName(int c, std::string name);
+
+  // Work array of BuildSlotMap, indices 0..slot count of the source record.
+  const std::vector<int16_t>& SlotMap() const { return slotMap_; }
+  int16_t SlotMap(int s) const;
+
+  // -1 when suicides are subtracted from kills for Frags (the default), else 0.
+  int16_t SuicideFactor = -1;
+  // The record being analysed or shown (MaxMaps while a total is shown).
+  int16_t CurrentMap = 0;
+  // The selected game (0 = "All Games"), or the game being added during analysis.
+  int16_t CurrentGame = 0;
+
+  bool operator==(const StatisticsModel&) const = default;
+
+ private:
+  struct Record {
+    std::string mapName;
+    int16_t playerCount = 0;
+    std::vector<std::string> slotName;   // grown on write, index = slot
+    std::vector<int16_t> slotTeam;
+    std::vector<std::array<float, 16>> stat;
+    int fragSide = 0;                    // frag matrix is fragSide x fragSide
+    std::vector<int16_t> frag;
+    int16_t eventCount = 0;
+    std::vector<std::array<int16_t, 2>> events;  // index j-1 holds [1, j] and [2, j]
+    bool operator==(const Record&) const = default;
+  };
+
+  void CheckRecord(int m) const;
+  void CheckSlot(int s) const;
+  Record& RecordAt(int m);
+  const Record& RecordAt(int m) const;
+  void GrowSlots(Record& r, int s);
+  void GrowFrag(Record& r, int side);
+
+  int16_t maxMaps_ = kDefaultMaxMaps;
+  int16_t maxPlayers_ = kDefaultMaxPlayers;
+  int16_t gameCount_ = 0;
+  int16_t clanCount_ = 0;
+  std::vector<std::string> gameName_;
+  std::vector<std::vector<int16_t>> gameMaps_;  // [g][k], grown on write
+  std::vector<Record> records_;
+  std::vector<int16_t> lastSkill_;
+  std::vector<int16_t> playerClan_;
+  std::vector<char> playerHidden_;
+  std::vector<std::string> clanName_;
+  std::vector<int16_t> slotMap_;
+};
+
+// Lower-case form used for every name comparison of players (ASCII letters only; the
+// other bytes of the game's character set have no case).
+std::string LowerName(const std::string& name);
+bool SameName(const std::string& a, const std::string& b);
+
+}  // namespace kordex

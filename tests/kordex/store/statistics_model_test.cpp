@@ -1,0 +1,105 @@
+#include "kordex/store/statistics_model.h"
+
+#include <gtest/gtest.h>
+
+namespace kordex {
+namespace {
+
+TEST(StatisticsModel, StartsEmptyWithDefaultLimits) {
+  StatisticsModel model;
+  EXPECT_EQ(model.MaxMaps(), 100);
+  EXPECT_EQ(model.MaxPlayers(), 50);
+  EXPECT_EQ(model.GameCount(), 0);
+  EXPECT_EQ(model.MapRecordCount(), 0);
+  EXPECT_EQ(model.PlayerCount(), 0);
+  EXPECT_EQ(model.ClanCount(), 0);
+  EXPECT_EQ(model.ScratchRecord(), 100);
+}
+
+TEST(StatisticsModel, IndexOutOfRangeIsAnErrorNotPerformed) {
+  StatisticsModel model;
+  model.SetArrays(10, 4);
+  auto expectSubscript = [](auto&& action) {
+    try {
+      action();
+      ADD_FAILURE() << "no error";
+    } catch (const KordexError& e) {
+      EXPECT_EQ(e.number(), 9);
+      EXPECT_EQ(GeneralErrorMessage(e), "Something went wrong: 9 Subscript out of range");
+    }
+  };
+  expectSubscript([&] { model.SetSlotName(11, 1, "x"); });
+  expectSubscript([&] { model.SetStat(1, 5, 1, 1.0f); });
+  expectSubscript([&] { model.SetStat(1, 1, 16, 1.0f); });
+  expectSubscript([&] { (void)model.FragMatrix(1, -1, 0); });
+  expectSubscript([&] { model.SetMapEvents(1, 3001, 1, 2); });
+  expectSubscript([&] { model.SetMapEvents(3, 1, 1, 2); });
+  expectSubscript([&] { (void)model.GameMaps(11, 0); });
+  expectSubscript([&] { model.SetClanName(101, "x"); });
+}
+
+TEST(StatisticsModel, FragMatrixAndOverflow) {
+  StatisticsModel model;
+  model.SetFragMatrix(1, 1, 2, 100);
+  EXPECT_EQ(model.FragMatrix(1, 1, 2), 100);
+  EXPECT_EQ(model.FragMatrix(1, 2, 1), 0);
+  EXPECT_EQ(model.FragMatrix(1, 50, 50), 0);
+  model.SetFragMatrix(1, 40, 3, 7);  // growing keeps earlier cells
+  EXPECT_EQ(model.FragMatrix(1, 1, 2), 100);
+  EXPECT_EQ(model.FragMatrix(1, 40, 3), 7);
+  model.SetFragMatrix(1, 1, 1, INT16_MAX);
+  try {
+    model.AddFragMatrix(1, 1, 1, 1);
+    ADD_FAILURE() << "no overflow";
+  } catch (const KordexError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
+  EXPECT_EQ(model.FragMatrix(1, 1, 1), INT16_MAX);
+}
+
+TEST(StatisticsModel, SlotLookupIgnoresCaseAndBuildSlotMap) {
+  StatisticsModel model;
+  model.SetSlotName(0, 1, "Alpha");
+  model.SetSlotName(0, 2, "bravo");
+  model.SetMapPlayerCount(0, 2);
+  model.SetSlotName(3, 1, "BRAVO");
+  model.SetSlotName(3, 2, "charlie");
+  model.SetSlotName(3, 3, "alpha");
+  model.SetMapPlayerCount(3, 3);
+  EXPECT_EQ(model.FindSlot(0, "ALPHA"), 1);
+  EXPECT_EQ(model.FindSlot(0, "delta"), 0);
+  model.BuildSlotMap(3, 0);
+  EXPECT_EQ(model.SlotMap(1), 2);
+  EXPECT_EQ(model.SlotMap(2), 0);
+  EXPECT_EQ(model.SlotMap(3), 1);
+  EXPECT_TRUE(SameName("\xC4gir", "\xE4GIR"));  // Latin-1 capitals too
+}
+
+TEST(StatisticsModel, ZeroTheMapClearsEverythingButSlotNames) {
+  StatisticsModel model;
+  model.SetMapPlayerCount(0, 2);
+  model.SetMapName(2, "dm4");
+  model.SetMapPlayerCount(2, 2);
+  model.SetSlotName(2, 1, "a");
+  model.SetStat(2, 1, ColSkill, 1000);
+  model.SetSlotTeam(2, 2, kTeamRed);
+  model.SetFragMatrix(2, 1, 2, 3);
+  model.SetMapEvents(1, 1, 2, 1);
+  model.SetMapEvents(2, 1, 2, 2);
+  model.SetMapEvents(0, 0, 2, 1);
+  model.SetStat(2, 1, ColTotalCTF, 15);
+  EXPECT_TRUE(model.IsCTF(2));
+  model.ZeroTheMap(2);
+  EXPECT_EQ(model.MapName(2), "");
+  EXPECT_EQ(model.MapPlayerCount(2), 0);
+  EXPECT_EQ(model.Stat(2, 1, ColSkill), 0);
+  EXPECT_EQ(model.SlotTeam(2, 2), 0);
+  EXPECT_EQ(model.FragMatrix(2, 1, 2), 0);
+  EXPECT_EQ(model.MapEvents(0, 0, 2), 0);
+  EXPECT_EQ(model.MapEvents(1, 1, 2), 0);
+  EXPECT_EQ(model.SlotName(2, 1), "a");
+  EXPECT_FALSE(model.IsCTF(2));
+}
+
+}  // namespace
+}  // namespace kordex
