@@ -1,0 +1,241 @@
+// The compiled map file (version 29): lump tables, byte order, load and save.
+//
+// One map is held per run in one BspTables, allocated once (AllocateBspTables) and never
+// freed before the run ends. Every table has a fixed capacity; after LoadBSPFile every value
+// is in host byte order. All errors stop the run through FatalError.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+constexpr int32_t kBspVersion = 29;
+constexpr int kLumpCount = 15;
+constexpr int kBspHeaderSize = 124;
+
+enum LumpIndex : int {
+  LUMP_ENTITIES = 0,
+  LUMP_PLANES = 1,
+  LUMP_TEXTURES = 2,
+  LUMP_VERTEXES = 3,
+  LUMP_VISIBILITY = 4,
+  LUMP_NODES = 5,
+  LUMP_TEXINFO = 6,
+  LUMP_FACES = 7,
+  LUMP_LIGHTING = 8,
+  LUMP_CLIPNODES = 9,
+  LUMP_LEAFS = 10,
+  LUMP_MARKSURFACES = 11,
+  LUMP_EDGES = 12,
+  LUMP_SURFEDGES = 13,
+  LUMP_MODELS = 14,
+};
+
+// Capacities in elements (bytes for the four byte lumps).
+constexpr int MAX_MAP_ENTSTRING = 65536;
+constexpr int MAX_MAP_PLANES = 8192;
+constexpr int MAX_MAP_MIPTEX = 2097152;
+constexpr int MAX_MAP_VERTS = 65535;
+constexpr int MAX_MAP_VISIBILITY = 1048576;
+constexpr int MAX_MAP_NODES = 32767;
+constexpr int MAX_MAP_TEXINFO = 4096;
+constexpr int MAX_MAP_FACES = 65535;
+constexpr int MAX_MAP_LIGHTING = 1048576;
+constexpr int MAX_MAP_CLIPNODES = 32767;
+constexpr int MAX_MAP_LEAFS = 32767;
+constexpr int MAX_MAP_MARKSURFACES = 65535;
+constexpr int MAX_MAP_EDGES = 256000;
+constexpr int MAX_MAP_SURFEDGES = 512000;
+constexpr int MAX_MAP_MODELS = 256;
+
+constexpr int32_t CONTENTS_EMPTY = -1;
+constexpr int32_t CONTENTS_SOLID = -2;
+constexpr int32_t TEX_SPECIAL = 1;  // texinfo flags bit 0: the surface gets no light map
+
+struct LumpEntry {
+  int32_t offset;
+  int32_t length;
+};
+
+struct BspHeader {
+  int32_t version;
+  LumpEntry lumps[kLumpCount];
+};
+
+struct BspPlane {
+  float normal[3];
+  float distance;
+  int32_t axisType;  // 0, 1, 2: the normal is the x, y or z axis; other: general
+};
+
+struct BspVertex {
+  float position[3];
+};
+
+struct BspNode {
+  int32_t planeIndex;
+  int16_t child[2];  // front first; c >= 0 a node, c < 0 leaf number -c - 1
+  int16_t boundsMin[3];
+  int16_t boundsMax[3];
+  uint16_t firstFace;
+  uint16_t faceCount;
+};
+
+struct BspTexInfo {
+  float axisS[4];  // x, y, z, offset
+  float axisT[4];
+  int32_t textureIndex;
+  int32_t flags;
+};
+
+struct BspFace {
+  int16_t planeIndex;
+  int16_t side;  // nonzero: the face points along the negated plane normal
+  int32_t firstEdge;
+  int16_t edgeCount;
+  int16_t texInfoIndex;
+  uint8_t styles[4];    // 255 = slot unused
+  int32_t lightOffset;  // -1 = no light map
+};
+
+struct BspClipNode {
+  int32_t planeIndex;
+  int16_t child[2];
+};
+
+struct BspLeaf {
+  int32_t contents;
+  int32_t visOffset;
+  int16_t boundsMin[3];
+  int16_t boundsMax[3];
+  uint16_t firstMarkSurface;
+  uint16_t markSurfaceCount;
+  uint8_t ambientLevels[4];
+};
+
+struct BspEdge {
+  uint16_t vertex[2];
+};
+
+struct BspModel {
+  float boundsMin[3];
+  float boundsMax[3];
+  float origin[3];
+  int32_t headNode[4];
+  int32_t visLeafCount;
+  int32_t firstFace;
+  int32_t faceCount;
+};
+
+static_assert(sizeof(BspHeader) == kBspHeaderSize);
+static_assert(sizeof(BspPlane) == 20);
+static_assert(sizeof(BspVertex) == 12);
+static_assert(sizeof(BspNode) == 24);
+static_assert(sizeof(BspTexInfo) == 40);
+static_assert(sizeof(BspFace) == 20);
+static_assert(sizeof(BspClipNode) == 8);
+static_assert(sizeof(BspLeaf) == 28);
+static_assert(sizeof(BspEdge) == 4);
+static_assert(sizeof(BspModel) == 64);
+
+// The lump tables of one map. Large: allocate it with AllocateBspTables, never on the stack.
+struct BspTables {
+  uint8_t entdata[MAX_MAP_ENTSTRING];
+  int32_t entdatasize;
+  BspPlane planes[MAX_MAP_PLANES];
+  int32_t planeCount;
+  uint8_t texdata[MAX_MAP_MIPTEX];
+  int32_t texdatasize;
+  BspVertex vertexes[MAX_MAP_VERTS];
+  int32_t vertexCount;
+  uint8_t visdata[MAX_MAP_VISIBILITY];
+  int32_t visdatasize;
+  BspNode nodes[MAX_MAP_NODES];
+  int32_t nodeCount;
+  BspTexInfo texinfo[MAX_MAP_TEXINFO];
+  int32_t texinfoCount;
+  BspFace faces[MAX_MAP_FACES];
+  int32_t faceCount;
+  uint8_t lightdata[MAX_MAP_LIGHTING];
+  int32_t lightdatasize;
+  BspClipNode clipnodes[MAX_MAP_CLIPNODES];
+  int32_t clipnodeCount;
+  BspLeaf leafs[MAX_MAP_LEAFS];
+  int32_t leafCount;
+  uint16_t marksurfaces[MAX_MAP_MARKSURFACES];
+  int32_t marksurfaceCount;
+  BspEdge edges[MAX_MAP_EDGES];
+  int32_t edgeCount;
+  int32_t surfedges[MAX_MAP_SURFEDGES];
+  int32_t surfedgeCount;
+  BspModel models[MAX_MAP_MODELS];
+  int32_t modelCount;
+
+  // The light data area inside lightdata, from which GetFileSpace hands out blocks.
+  uint8_t* LightDataBase;
+  uint8_t* LightDataNext;
+  uint8_t* LightDataEnd;
+};
+
+// Zero-filled tables with the light data area reset.
+std::unique_ptr<BspTables> AllocateBspTables();
+
+void LoadBSPFile(BspTables& tables, const std::string& path);
+// Writes to a temporary file beside the path and renames it over the path only when all is
+// written, so a failed save leaves the existing file as it was. The tables are back in host
+// order afterwards.
+void SaveBSPFile(BspTables& tables, const std::string& path);
+
+// toFile: the tables hold host order and are put into file order; false for the way back.
+// swapBytes says whether file order differs from host order; tests force it to exercise the
+// conversion of a big-endian host.
+bool HostIsBigEndian();
+void ConvertBspByteOrder(BspTables& tables, bool toFile, bool swapBytes = HostIsBigEndian());
+
+// Light data area: ResetLightData before the first face, GetFileSpace per block (addresses
+// back to back, each at a multiple of 4 from LightDataBase).
+void ResetLightData(BspTables& tables);
+uint8_t* GetFileSpace(BspTables& tables, int size);
+
+// Prints the error banner and the formatted message on standard output and ends the process
+// with exit code 1. On a thread that holds a ScopedFatalErrorThrows it throws
+// FatalErrorException with the formatted message instead (tests, and workers whose errors
+// are reported later in a fixed order).
+[[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class FatalErrorException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ScopedFatalErrorThrows {
+ public:
+  ScopedFatalErrorThrows();
+  ~ScopedFatalErrorThrows();
+  ScopedFatalErrorThrows(const ScopedFatalErrorThrows&) = delete;
+  ScopedFatalErrorThrows& operator=(const ScopedFatalErrorThrows&) = delete;
+
+ private:
+  bool previous_;
+};
+
+// File routines; each stops the run through FatalError on failure.
+std::vector<uint8_t> LoadWholeFile(const std::string& path);
+std::FILE* OpenForRead(const std::string& path);
+std::FILE* OpenForWrite(const std::string& path);
+void ReadExactly(std::FILE* file, void* buffer, size_t count);
+void WriteExactly(std::FILE* file, const void* buffer, size_t count);
+
+namespace testing {
+// Makes writes fail once this many bytes have been written in total; a negative value (the
+// default) lets every write through. For tests of a failed save only.
+void SetWriteFailureAfterBytes(long long bytes);
+}  // namespace testing
+
+}  // namespace lumora
