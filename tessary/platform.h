@@ -1,0 +1,32 @@
+#pragma once
+// The desktop services tessary needs, as small interfaces: the windows implement them with
+// the toolkit, tests with scripted fakes.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessary {
+
+// The per-user settings store: text values of the application "Tessary", section "Settings".
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::string Read(const std::string& key, const std::string& defaultValue) = 0;
+  virtual void Write(const std::string& key, const std::string& value) = 0;
+};
+
+struct SaveFileRequest {
+  std::vector<std::pair<std::string, std::string>> filters;  // label, pattern; the first is selected
+  std::string initialDirectory;
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The file name the user chose, nothing when the dialog was cancelled.
+  virtual std::optional<std::string> SaveFile(const SaveFileRequest& request) = 0;
+};
+
+}  // namespace tessary
