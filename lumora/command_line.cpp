@@ -1,0 +1,111 @@
+#include "lumora/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "lumora/bsp_file.h"
+#include "lumora/entities.h"
+#include "lumora/lighting_phase.h"
+#include "lumora/text_numbers.h"
+
+namespace lumora {
+
+const char* const kUsageText =
+    "\n"
+    "usage: lumora <options> bspfile\n"
+    "\n"
+    "options list\n"
+    "------------\n"
+    "[-extra]       - for extra light samplings\n"
+    "[-dist dist]   - to tweak the light distance (default = 1.0)\n"
+    "[-light min]   - to set the minimum light level (default = 0 )\n"
+    "[-threads num] - multiple threads (not implemented)\n"
+    "[-range range] - to tweak the light range fade (default = 0.5)";
+
+namespace {
+
+int32_t HardwareThreads() {
+  const unsigned count = std::thread::hardware_concurrency();
+  return count == 0 ? 1 : static_cast<int32_t>(count);
+}
+
+}  // namespace
+
+void PrintBanner() {
+  std::fputs("v1.00, last compiled 21/5/97.\n", stdout);
+  std::fputs("lumora relights the faces of a compiled Zentor map\n", stdout);
+  std::fputs("from the light entities it holds.\n", stdout);
+  std::fputs("----- LightFaces ----\n", stdout);
+}
+
+RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
+  RunOptions options;
+  options.settings.threadCount = HardwareThreads();
+  size_t i = 0;
+  // An option that needs a value must have one; otherwise the command line is wrong.
+  auto value = [&]() -> const std::string& {
+    if (i + 1 >= arguments.size()) FatalError("%s", kUsageText);
+    return arguments[++i];
+  };
+  for (; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "-threads") {
+      const int32_t n = LeadingInteger(value());
+      options.settings.threadCount = n < 1 ? 1 : n;
+    } else if (argument == "-extra") {
+      options.settings.extraSampling = true;
+      std::fputs("extra sampling enabled\n", stdout);
+    } else if (argument == "-dist") {
+      options.settings.scaledist = static_cast<float>(LeadingReal(value()));
+      std::fputs("scaledist adjusted\n", stdout);
+    } else if (argument == "-range") {
+      options.settings.rangescale = static_cast<float>(LeadingReal(value()));
+      std::fputs("rangescale adjusted\n", stdout);
+    } else if (argument == "-light") {
+      const int32_t n = LeadingInteger(value());
+      if (n < 0 || n > 255) FatalError("Invalid -light value.  Valid range (0 - 255)");
+      options.settings.minimumLight = n;
+      std::fputs("minimum light level adjusted\n", stdout);
+    } else if (!argument.empty() && argument[0] == '-') {
+      FatalError("Unknown option \"%s\"", argument.c_str());
+    } else {
+      break;
+    }
+  }
+  if (i + 1 != arguments.size()) FatalError("%s", kUsageText);
+  options.mapPath = AppendDefaultExtension(arguments[i], ".bsp");
+  return options;
+}
+
+std::string AppendDefaultExtension(const std::string& path, const std::string& extension) {
+  for (size_t i = path.size(); i-- > 1;) {
+    if (path[i] == '/') break;
+    if (path[i] == '.') return path;
+  }
+  return path + extension;
+}
+
+int RunLumora(const std::vector<std::string>& arguments) {
+  PrintBanner();
+  const RunOptions options = ParseCommandLine(arguments);
+  const std::time_t start = std::time(nullptr);
+
+  // The tables live until the process ends, fatal error or not.
+  static std::unique_ptr<BspTables> tables;
+  static EntityTable entities;
+  tables = AllocateBspTables();
+  LoadBSPFile(*tables, options.mapPath);
+  LoadEntities(*tables, entities);
+  LightingPhase(*tables, entities, options.settings);
+  BuildEntityText(entities, *tables);
+  SaveBSPFile(*tables, options.mapPath);
+
+  const std::time_t end = std::time(nullptr);
+  std::printf("%5.1f seconds elapsed\n", static_cast<double>(end - start));
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace lumora

@@ -1,0 +1,349 @@
+#include "lumora/light_faces.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace lumora {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Half of the default spotlight cone: 20 degrees.
+constexpr double kDefaultSpotHalfAngle = 0.3490658503988659;
+
+void LowerAtomically(std::atomic<int>& value, int candidate) {
+  int current = value.load();
+  while (candidate < current && !value.compare_exchange_weak(current, candidate)) {
+  }
+}
+
+// Takes the faces' results in face order: the one place that writes the map and prints.
+void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& results,
+                       LightingStatistics& statistics) {
+  for (int faceIndex = 0; faceIndex < map.faceCount; ++faceIndex) {
+    const FaceLightResult& result = results[static_cast<std::size_t>(faceIndex)];
+    BspFace& face = map.faces[faceIndex];
+    face.lightOffset = -1;
+    for (int slot = 0; slot < kMaxLightMaps; ++slot) {
+      face.styles[slot] = 255;
+    }
+    for (int i = 0; i < result.styleWarnings; ++i) {
+      std::printf("WARNING: Too many light styles on a face\n");
+    }
+    uint8_t* block = nullptr;
+    if (result.takesBlock) {
+      for (int slot = 0; slot < kMaxLightMaps; ++slot) {
+        face.styles[slot] = result.styles[slot];
+      }
+      block = GetFileSpace(map, result.mapSize * result.mapCount);
+      face.lightOffset = static_cast<int32_t>(block - map.LightDataBase);
+    }
+    if (result.failed) {
+      FatalError("%s", result.error.c_str());
+    }
+    if (block != nullptr) {
+      std::memcpy(block, result.maps.data(), result.maps.size());
+      ++statistics.facesWithLightMaps;
+    }
+    statistics.lineTests += result.lineTests;
+  }
+}
+
+}  // namespace
+
+uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
+                        const LightSettings& settings) {
+  const double* light = work.mapLight[slot];
+  const int32_t* floors = work.mapFloor[slot];
+  double value;
+  int64_t floor;
+  if (settings.extraSampling) {
+    const int width = 2 * (work.gridSize[0] + 1);
+    const int top = 2 * t * width + 2 * s;
+    const int bottom = (2 * t + 1) * width + 2 * s;
+    value = (light[top] + light[top + 1] + light[bottom] + light[bottom + 1]) * 0.25;
+    const int64_t floorSum = static_cast<int64_t>(floors[top]) + floors[top + 1] +
+                             floors[bottom] + floors[bottom + 1];
+    floor = static_cast<int64_t>(static_cast<double>(floorSum) * 0.25);
+  } else {
+    const int c = t * (work.gridSize[0] + 1) + s;
+    value = light[c];
+    floor = floors[c];
+  }
+  value = value * settings.rangescale;
+
+  int64_t byte;
+  if (floor != 0) {
+    // A sample seen by a "wait" light takes the flat floor level, dimmed where little light
+    // arrives.
+    if (value < 1) {
+      byte = 0;
+    } else if (value < 4) {
+      byte = floor / 4;
+    } else if (value < 6) {
+      byte = floor / 2;
+    } else {
+      byte = floor;
+    }
+    if (byte > 255) {
+      byte = 255;
+    }
+    if (byte < 0) {
+      FatalError("light < 0");
+    }
+    if (byte < settings.minimumLight) {
+      byte = settings.minimumLight;
+    }
+  } else {
+    if (value > 255) {
+      value = 255;
+    }
+    if (value < 0) {
+      FatalError("light < 0");
+    }
+    if (value < settings.minimumLight) {
+      value = settings.minimumLight;
+    }
+    // A value that is no number (a distance or range scale of nan) has no byte of its own;
+    // it gets the minimum, as every stored sample does at least.
+    byte = std::isnan(value) ? settings.minimumLight : static_cast<int64_t>(value);
+  }
+  return static_cast<uint8_t>(byte);
+}
+
+void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, FaceLightWork& work,
+                    int& styleWarnings) {
+  const LightSettings& settings = inputs.settings;
+  const double planeDistance =
+      (DotProduct(light.origin, work.planeNormal) - work.planeDistance) * settings.scaledist;
+  if (planeDistance <= 0 || planeDistance > light.light) {
+    return;  // behind the face, on its plane or out of reach
+  }
+
+  const bool spotlight = light.targetEntity >= 0;
+  double spotDirection[3] = {0, 0, 0};
+  double cutoff = 0;
+  if (spotlight) {
+    const EntityRecord& target =
+        inputs.entities.entities[static_cast<std::size_t>(light.targetEntity)];
+    for (int i = 0; i < 3; ++i) {
+      spotDirection[i] = target.origin[i] - light.origin[i];
+    }
+    Normalize(spotDirection);
+    const double half =
+        light.angle == 0 ? kDefaultSpotHalfAngle : light.angle * 0.5 * kPi / 180;
+    cutoff = -std::cos(half);
+  }
+
+  int slot = 0;
+  while (slot < work.mapCount && work.mapStyles[slot] != light.style) {
+    ++slot;
+  }
+  const bool newSlot = slot == work.mapCount;
+  double* values = work.mapLight[slot < kMaxLightMaps ? slot : 0];
+  int32_t* floors = work.mapFloor[slot < kMaxLightMaps ? slot : 0];
+  if (newSlot) {
+    if (work.mapCount == kMaxLightMaps) {
+      ++styleWarnings;
+      return;
+    }
+    std::fill(values, values + work.pointCount, 0.0);
+    std::fill(floors, floors + work.pointCount, 0);
+  }
+
+  const double weightBase = 1.0 - static_cast<double>(settings.angleWeight);
+  const double weightCosine = settings.angleWeight;
+  bool hit = false;
+  for (int p = 0; p < work.pointCount; ++p) {
+    const double* point = work.points[p];
+    const double distance = inputs.tree.RayLength(light.origin, point) * settings.scaledist;
+    if (distance < 0) {
+      continue;  // blocked
+    }
+    if (light.wait != 0 && floors[p] < light.light) {
+      floors[p] = light.light;
+    }
+    double incoming[3] = {light.origin[0] - point[0], light.origin[1] - point[1],
+                          light.origin[2] - point[2]};
+    Normalize(incoming);
+    const double cosine = DotProduct(incoming, work.planeNormal);
+    if (spotlight && DotProduct(spotDirection, incoming) > cutoff) {
+      continue;  // outside the cone
+    }
+    const double weight = weightBase + weightCosine * cosine;
+    const double add = (light.light - distance) * weight;
+    if (add < 0) {
+      continue;
+    }
+    values[p] += add;
+    if (values[p] > 1) {
+      hit = true;  // lights that add next to nothing claim no map
+    }
+  }
+  work.lineTests += static_cast<uint64_t>(work.pointCount);
+
+  if (newSlot && hit) {
+    work.mapStyles[slot] = light.style;
+    ++work.mapCount;
+  }
+}
+
+void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
+  if (minimumLight == 0) {
+    return;
+  }
+  int slot = 0;
+  while (slot < work.mapCount && work.mapStyles[slot] != 0) {
+    ++slot;
+  }
+  double* values = work.mapLight[slot < kMaxLightMaps ? slot : 0];
+  if (slot == work.mapCount) {
+    if (work.mapCount == kMaxLightMaps) {
+      return;
+    }
+    // The slot's floors stay as they are: a light that reached the face without claiming
+    // the slot may have left floors there, and they take effect.
+    std::fill(values, values + work.pointCount, static_cast<double>(minimumLight));
+    work.mapStyles[slot] = 0;
+    ++work.mapCount;
+    return;
+  }
+  for (int p = 0; p < work.pointCount; ++p) {
+    if (values[p] < minimumLight) {
+      values[p] = minimumLight;
+    }
+  }
+}
+
+void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& work,
+                  FaceLightResult& result) {
+  result.mapCount = 0;
+  result.mapSize = 0;
+  std::fill(std::begin(result.styles), std::end(result.styles), uint8_t{255});
+  result.maps.clear();
+  result.takesBlock = false;
+  result.styleWarnings = 0;
+  result.failed = false;
+  result.error.clear();
+  result.lineTests = 0;
+
+  const BspTables& map = inputs.map;
+  const BspFace& face = map.faces[faceIndex];
+  if (face.texInfoIndex < 0 || face.texInfoIndex >= map.texinfoCount) {
+    FatalError("Face %i refers to texinfo %i, which does not exist", faceIndex,
+               face.texInfoIndex);
+  }
+  if (map.texinfo[face.texInfoIndex].flags & TEX_SPECIAL) {
+    return;
+  }
+
+  StartFaceLightWork(map, faceIndex, work);
+  SetFacePlane(map, work);
+  SetupFaceVectors(map, work);
+  MeasureFaceExtents(map, work);
+  PlaceSamplePoints(inputs.tree, inputs.settings.extraSampling, work);
+  result.lineTests = work.lineTests;
+
+  const int size = (work.gridSize[0] + 1) * (work.gridSize[1] + 1);
+  if (size > kMaxSamplePoints) {
+    FatalError("Bad lightmap size");
+  }
+  for (int slot = 0; slot < kMaxLightMaps; ++slot) {
+    work.mapStyles[slot] = 255;
+    // Only the placed points are ever read; floors of a slot no light has touched must be 0.
+    std::fill(work.mapLight[slot], work.mapLight[slot] + work.pointCount, 0.0);
+    std::fill(work.mapFloor[slot], work.mapFloor[slot] + work.pointCount, 0);
+  }
+  work.mapCount = 0;
+
+  for (const EntityRecord& entity : inputs.entities.entities) {
+    if (entity.light != 0) {
+      AddLightToFace(inputs, entity, work, result.styleWarnings);
+    }
+  }
+  ApplyMinimumLight(inputs.settings.minimumLight, work);
+  result.lineTests = work.lineTests;
+  if (work.mapCount == 0) {
+    return;
+  }
+
+  result.mapCount = work.mapCount;
+  result.mapSize = size;
+  for (int slot = 0; slot < kMaxLightMaps; ++slot) {
+    result.styles[slot] = static_cast<uint8_t>(work.mapStyles[slot]);
+  }
+  result.takesBlock = true;
+  result.maps.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(work.mapCount));
+  uint8_t* out = result.maps.data();
+  for (int slot = 0; slot < work.mapCount; ++slot) {
+    if (work.mapStyles[slot] == 255) {
+      FatalError("Wrote empty lightmap");
+    }
+    for (int t = 0; t <= work.gridSize[1]; ++t) {
+      for (int s = 0; s <= work.gridSize[0]; ++s) {
+        *out++ = OutputLightByte(work, slot, s, t, inputs.settings);
+      }
+    }
+  }
+}
+
+LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const TraceTree& tree,
+                              const LightSettings& settings) {
+  ResetLightData(map);
+  // Rebuilt from empty: the bytes GetFileSpace skips between blocks must not keep the
+  // lighting the map had when it was loaded.
+  std::memset(map.lightdata, 0, sizeof map.lightdata);
+
+  const int faceCount = map.faceCount;
+  LightingStatistics statistics;
+  statistics.faceCount = faceCount;
+  statistics.threadsUsed = std::clamp(settings.threadCount, 1, std::max(faceCount, 1));
+
+  std::vector<FaceLightResult> results(static_cast<std::size_t>(faceCount));
+  const LightingInputs inputs{map, entities, tree, settings};
+  std::atomic<int> nextFace{0};
+  std::atomic<int> firstFailedFace{faceCount};
+
+  // Faces are handed out one at a time in face order: their costs differ by orders of
+  // magnitude, and a face is far dearer than taking it.
+  auto lightFaces = [&] {
+    ScopedFatalErrorThrows errorsAreReported;
+    auto work = std::make_unique<FaceLightWork>();
+    for (;;) {
+      const int faceIndex = nextFace.fetch_add(1);
+      // Faces after a failed face are never committed, so they need not be lit.
+      if (faceIndex >= faceCount || faceIndex > firstFailedFace.load()) {
+        return;
+      }
+      FaceLightResult& result = results[static_cast<std::size_t>(faceIndex)];
+      try {
+        LightOneFace(inputs, faceIndex, *work, result);
+      } catch (const FatalErrorException& error) {
+        result.failed = true;
+        result.error = error.what();
+        LowerAtomically(firstFailedFace, faceIndex);
+      }
+    }
+  };
+
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < statistics.threadsUsed; ++i) {
+    helpers.emplace_back(lightFaces);
+  }
+  lightFaces();
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
+
+  CommitFaceResults(map, results, statistics);
+  map.lightdatasize = static_cast<int32_t>(map.LightDataNext - map.LightDataBase);
+  std::printf("lightdatasize: %i\n", map.lightdatasize);
+  return statistics;
+}
+
+}  // namespace lumora
