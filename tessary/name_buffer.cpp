@@ -37,7 +37,7 @@ void NameBuffer::Apply(const DrawGlyph& draw) {
 }
 
 void NameBuffer::Clear() {
-  Empty(currentSlot_);
+  EmptySlot(currentSlot_);
   AutoAdvance();
 }
 
@@ -48,11 +48,11 @@ void NameBuffer::ClickSlot(int slot) {
 }
 
 void NameBuffer::RightClickSlot(int slot) {
-  if (rightClickDelete) Empty(slot);
+  if (rightClickDelete) EmptySlot(slot);
 }
 
 void NameBuffer::NewScript() {
-  for (int i = 0; i < kSlotCount; ++i) Empty(i);
+  for (int i = 0; i < kSlotCount; ++i) EmptySlot(i);
   ClickSlot(0);
 }
 
@@ -77,7 +77,7 @@ void NameBuffer::MarkBlanksEmpty() {
   }
 }
 
-void NameBuffer::Empty(int slot) { slots_.at(slot) = NameSlot{}; }
+void NameBuffer::EmptySlot(int slot) { slots_.at(slot) = NameSlot{}; }
 
 void NameBuffer::AutoAdvance() {
   if (autoAdvance && currentSlot_ <= kSlotCount - 2) ClickSlot(currentSlot_ + 1);

@@ -44,6 +44,7 @@ class NameBuffer {
   void ClickSlot(int slot);
   // Empties the slot when Right Click Delete is on; the current slot stays.
   void RightClickSlot(int slot);
+  void EmptySlot(int slot);
   // Empties every slot and selects slot 1; the picked glyph stays.
   void NewScript();
 
@@ -54,7 +55,6 @@ class NameBuffer {
   void MarkBlanksEmpty();
 
  private:
-  void Empty(int slot);
   void AutoAdvance();
 
   std::array<NameSlot, kSlotCount> slots_{};

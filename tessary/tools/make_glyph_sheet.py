@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the glyph sheet of tessary (data/glyphs.png) and the program icon (desktop/tessary.png).
+"""Draws the glyph sheet of tessary (data/glyphs.png) and the program icon (data/tessary.png).
 
 The sheet holds codes 1 to 255 in 51 rows of 5 cells of 8 x 8 pixels: code n sits at
 x = 8 * ((n - 1) % 5), y = 8 * ((n - 1) // 5). Codes 32 to 126 are the plain letters, taken
@@ -141,7 +141,7 @@ def main():
             if bits[gy // 3][(gx % 16) // 2]:
                 return colour
         return olive
-    write_png(os.path.join(here, "..", "desktop", "tessary.png"), 48, 48, icon_pixel)
+    write_png(os.path.join(here, "..", "data", "tessary.png"), 48, 48, icon_pixel)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,36 @@
+#pragma once
+// frmZentorDir: chooses the directory that the save dialog proposes.
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QTreeView;
+
+namespace tessary {
+
+class Composer;
+
+class ZentorDirDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Opens at the script directory of `composer`, or where the list stood when that fails.
+  ZentorDirDialog(Composer& composer, QWidget* parent = nullptr);
+
+  // The directory list: false (and unchanged) when `path` is no readable directory.
+  bool SetDirectory(const QString& path);
+  QString Directory() const;
+
+ private:
+  void ChooseDrive(int index);
+  void Confirm();
+
+  Composer& composer_;
+  QComboBox* drive1_;
+  QTreeView* dir1_;
+  QFileSystemModel* model_;
+  QString directory_;
+};
+
+}  // namespace tessary
