@@ -1,0 +1,178 @@
+#include "kordex/analysis/formulas.h"
+
+#include <cmath>
+
+namespace kordex {
+
+namespace {
+
+// Adds (sign +1) or subtracts (sign -1) the frag cells and all columns of srcMap into the
+// slots of destMap named alike; SlotMap must map srcMap to destMap.
+void CombineInto(StatisticsModel& model, int srcMap, int destMap, int k, int sign) {
+  const int slots = model.MapPlayerCount(srcMap);
+  const int d = model.SlotMap(k);
+  for (int i = 1; i <= slots; ++i) {
+    const int16_t frags = model.FragMatrix(srcMap, i, k);
+    if (frags != 0) model.AddFragMatrix(destMap, model.SlotMap(i), d, sign * static_cast<long>(frags));
+  }
+  for (int c = 1; c <= ColumnCount; ++c) {
+    const float value = model.Stat(srcMap, k, c);
+    if (value != 0) model.AddStat(destMap, d, c, sign * static_cast<double>(value));
+  }
+}
+
+// Replays the frags of srcMap on the slots of the ScratchRecord (CurrentMap).
+void ReplayFragsOnScratch(StatisticsModel& model, int srcMap) {
+  model.BuildSlotMap(srcMap, model.ScratchRecord());
+  const int events = model.MapEvents(0, 0, srcMap);
+  for (int j = 1; j <= events; ++j) {
+    const int killer = model.MapEvents(2, j, srcMap);
+    if (killer > 0) UpdateSkill(model, model.SlotMap(killer), model.SlotMap(model.MapEvents(1, j, srcMap)));
+  }
+}
+
+void SetAllSkills(StatisticsModel& model, int m, float skill) {
+  const int slots = model.MapPlayerCount(m);
+  for (int s = 1; s <= slots; ++s) model.SetStat(m, s, ColSkill, skill);
+}
+
+}  // namespace
+
+double Efficiency(double frags, double deaths) {
+  if (frags > 1 && frags + deaths > 0) return 100.0 * frags / (frags + deaths);
+  return 0;
+}
+
+float StoredEfficiency(double frags, double deaths) {
+  return static_cast<float>(std::round(Efficiency(frags, deaths) * 1000.0) / 1000.0);
+}
+
+void UpdateSkill(StatisticsModel& model, int att, int targ) {
+  const int m = model.CurrentMap;
+  const double t = std::floor(static_cast<double>(model.Stat(m, targ, ColSkill)) / 200.0);
+  model.AddStat(m, att, ColSkill, t);
+  model.AddStat(m, targ, ColSkill, -t);
+  if (model.Stat(m, targ, ColSkill) < kStartSkill) model.SetStat(m, targ, ColSkill, kStartSkill);
+}
+
+void RecalcDerivedColumns(StatisticsModel& model, int m, int s) {
+  const double frags = static_cast<double>(model.Stat(m, s, ColKills)) +
+                       static_cast<double>(model.Stat(m, s, ColSuicides)) * model.SuicideFactor;
+  model.SetStat(m, s, ColFrags, static_cast<float>(frags));
+  model.SetStat(m, s, ColTotalPoints,
+                static_cast<float>(static_cast<double>(model.Stat(m, s, ColFrags)) + model.Stat(m, s, ColTotalCTF)));
+  model.SetStat(m, s, ColEfficiency, StoredEfficiency(model.Stat(m, s, ColFrags), model.Stat(m, s, ColDeaths)));
+}
+
+void CalcMapFinals(StatisticsModel& model, int m) {
+  const int slots = model.MapPlayerCount(m);
+  for (int k = 1; k <= slots; ++k) {
+    long kills = 0;
+    long deaths = 0;
+    for (int i = 1; i <= slots; ++i) {
+      kills += model.FragMatrix(m, i, k);
+      deaths += model.FragMatrix(m, k, i);
+    }
+    model.SetStat(m, k, ColKills, static_cast<float>(kills));
+    model.SetStat(m, k, ColDeaths, static_cast<float>(deaths));
+    double ctf = 0;
+    for (int c = ColFlagCaptures; c <= ColCarrierFrag; ++c) ctf += model.Stat(m, k, c);
+    model.SetStat(m, k, ColTotalCTF, static_cast<float>(ctf));
+    RecalcDerivedColumns(model, m, k);
+  }
+}
+
+void AddMapFinals(StatisticsModel& model, int destMap, int srcMap) {
+  CalcMapFinals(model, srcMap);
+  AccumulateMap(model, srcMap, destMap);
+}
+
+void AccumulateMap(StatisticsModel& model, int srcMap, int destMap) {
+  model.BuildSlotMap(srcMap, destMap);
+  const bool allGamesTotal = model.CurrentGame == 0 && model.CurrentMap == model.ScratchRecord();
+  const int slots = model.MapPlayerCount(srcMap);
+  for (int k = 1; k <= slots; ++k) {
+    CombineInto(model, srcMap, destMap, k, +1);
+    const int d = model.SlotMap(k);
+    RecalcDerivedColumns(model, destMap, d);
+    if (allGamesTotal) model.SetStat(destMap, d, ColSkill, model.LastSkill(d));
+  }
+}
+
+void UpDateLastSkill(StatisticsModel& model) {
+  const int m = model.CurrentMap;
+  model.BuildSlotMap(m, AllDataRecord);
+  const int slots = model.MapPlayerCount(m);
+  for (int s = 1; s <= slots; ++s)
+    model.SetLastSkill(model.SlotMap(s), ToInt16(std::lrint(model.Stat(m, s, ColSkill))));
+}
+
+void CalcSkillForAllMaps(StatisticsModel& model) {
+  const int16_t current = model.CurrentMap;
+  for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, kStartSkill);
+  for (int r = 1; r <= model.MapRecordCount(); ++r) {
+    model.CurrentMap = static_cast<int16_t>(r);
+    model.BuildSlotMap(r, AllDataRecord);
+    const int slots = model.MapPlayerCount(r);
+    for (int s = 1; s <= slots; ++s) model.SetStat(r, s, ColSkill, model.LastSkill(model.SlotMap(s)));
+    const int events = model.MapEvents(0, 0, r);
+    for (int j = 1; j <= events; ++j) {
+      const int killer = model.MapEvents(2, j, r);
+      if (killer > 0) UpdateSkill(model, killer, model.MapEvents(1, j, r));
+    }
+    UpDateLastSkill(model);
+  }
+  model.CurrentMap = current;
+}
+
+void PrepareScratchRecord(StatisticsModel& model) {
+  const int scratch = model.ScratchRecord();
+  model.ZeroTheMap(scratch);
+  const int16_t players = model.PlayerCount();
+  for (int p = 1; p <= players; ++p) model.SetSlotName(scratch, p, model.SlotName(AllDataRecord, p));
+  model.SetMapPlayerCount(scratch, players);
+}
+
+void CalcAllMapsTotals(StatisticsModel& model) {
+  model.CurrentMap = model.ScratchRecord();
+  PrepareScratchRecord(model);
+  for (int r = 1; r <= model.MapRecordCount(); ++r) AccumulateMap(model, r, model.ScratchRecord());
+}
+
+void CalcGameTotals(StatisticsModel& model) {
+  const int g = model.CurrentGame;
+  std::vector<int> maps;
+  for (int k = 1; k <= model.GameMaps(0, g); ++k) maps.push_back(model.GameMaps(k, g));
+  TotalsOfRecords(model, maps);
+}
+
+void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
+  const int scratch = model.ScratchRecord();
+  model.CurrentMap = static_cast<int16_t>(scratch);
+  PrepareScratchRecord(model);
+  SetAllSkills(model, scratch, kStartSkill);
+  for (int r : records) AccumulateMap(model, r, scratch);
+  SetAllSkills(model, scratch, kStartSkill);
+  for (int r : records) ReplayFragsOnScratch(model, r);
+}
+
+void MapAusZeroEntfernen(StatisticsModel& model) {
+  const int m = model.CurrentMap;
+  model.BuildSlotMap(m, AllDataRecord);
+  const int slots = model.MapPlayerCount(m);
+  for (int k = 1; k <= slots; ++k) {
+    CombineInto(model, m, AllDataRecord, k, -1);
+    const int d = model.SlotMap(k);
+    model.SetStat(AllDataRecord, d, ColEfficiency,
+                  StoredEfficiency(model.Stat(AllDataRecord, d, ColFrags), model.Stat(AllDataRecord, d, ColDeaths)));
+  }
+}
+
+void RecomputeDerivedColumns(StatisticsModel& model) {
+  for (int m = 0; m <= model.MapRecordCount(); ++m) {
+    const int slots = model.MapPlayerCount(m);
+    for (int s = 1; s <= slots; ++s) RecalcDerivedColumns(model, m, s);
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,67 @@
+#pragma once
+// Every formula of the statistics: efficiency, the skill rating, the derived columns of a
+// record, adding a finished level into "All Data", the totals of the scratch record, and
+// taking a record out of "All Data" again.
+//
+// Column numbers are those of statistics_model.h. Sums are formed in double and stored
+// as float. Procedures that replay skill work on CurrentMap, as the rating always has;
+// the totals set CurrentMap to the ScratchRecord themselves.
+
+#include <vector>
+
+#include "kordex/store/statistics_model.h"
+
+namespace kordex {
+
+inline constexpr int16_t kStartSkill = 1000;  // rating of a new player and the floor
+
+// 100 x F / (F + D) when F > 1 and F + D > 0, else 0 (one frag earns no efficiency).
+// Not rounded; see StoredEfficiency for the column value.
+double Efficiency(double frags, double deaths);
+// Efficiency rounded to three decimals, as the Efficiency column holds it.
+float StoredEfficiency(double frags, double deaths);
+
+// A frag of targ by att (slots of CurrentMap): att gains Skill(targ) / 200 rounded down,
+// targ loses as much but never falls below 1000.
+void UpdateSkill(StatisticsModel& model, int att, int targ);
+
+// Frags = Kills + Suicides x SuicideFactor, Tot. Points = Frags + Tot. CTF, Efficiency of
+// Frags and Deaths, for slot s of record m.
+void RecalcDerivedColumns(StatisticsModel& model, int m, int s);
+
+// Kills and Deaths from the frag matrix, Tot. CTF from the six CTF columns, then the
+// derived columns, for every slot of m. Skill and the raw columns stay.
+void CalcMapFinals(StatisticsModel& model, int m);
+// CalcMapFinals(srcMap), then AccumulateMap(srcMap, destMap). Used with destMap 0 when a
+// level is accepted.
+void AddMapFinals(StatisticsModel& model, int destMap, int srcMap);
+// Adds the frag matrix and all 14 columns of the finished srcMap into the slots of destMap
+// with the same names, and recomputes their derived columns. While "All Games" totals are
+// built (CurrentGame 0, CurrentMap the ScratchRecord) a slot's Skill becomes LastSkill.
+void AccumulateMap(StatisticsModel& model, int srcMap, int destMap);
+// LastSkill of every player of CurrentMap = the slot's Skill, rounded half to even.
+void UpDateLastSkill(StatisticsModel& model);
+// Replays every frag of records 1..MapRecordCount in order from 1000, rewriting each
+// record's Skill column and LastSkill. CurrentMap is left as it was.
+void CalcSkillForAllMaps(StatisticsModel& model);
+
+// Clears the ScratchRecord and gives it the roster as its slots (slot p = player p).
+void PrepareScratchRecord(StatisticsModel& model);
+// "All Games" / "All Maps": the ScratchRecord as the total of every record; each player's
+// Skill is LastSkill. Leaves CurrentMap at the ScratchRecord.
+void CalcAllMapsTotals(StatisticsModel& model);
+// One game's "All Maps": the total of the maps of CurrentGame, with the skill replayed over
+// those maps alone from 1000. Leaves CurrentMap at the ScratchRecord.
+void CalcGameTotals(StatisticsModel& model);
+// The same total over any list of records, in the order given (a game's maps, or every
+// record of one title).
+void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records);
+
+// Subtracts CurrentMap from the AllDataRecord (frags and all 14 columns) and recomputes
+// the efficiency of the players concerned.
+void MapAusZeroEntfernen(StatisticsModel& model);
+// After SuicideFactor changed: Frags, Tot. Points and Efficiency of every slot of records
+// 0..MapRecordCount. Kills, Deaths and Tot. CTF stay as they are.
+void RecomputeDerivedColumns(StatisticsModel& model);
+
+}  // namespace kordex

@@ -1,0 +1,194 @@
+#include "kordex/analysis/formulas.h"
+
+#include <gtest/gtest.h>
+
+namespace kordex {
+namespace {
+
+TEST(Efficiency, FollowsTheFormulaAndItsOneFragRule) {
+  struct Case {
+    double frags, deaths, expected;
+  };
+  for (const Case& c : {Case{1, 0, 0}, Case{2, 0, 100}, Case{3, 1, 75}, Case{1, 2, 0}, Case{0, 0, 0},
+                        Case{-3, 1, 0}}) {
+    EXPECT_DOUBLE_EQ(Efficiency(c.frags, c.deaths), c.expected) << c.frags << "/" << c.deaths;
+  }
+  EXPECT_NEAR(Efficiency(2, 1), 66.6667, 1e-4);
+  EXPECT_FLOAT_EQ(StoredEfficiency(2, 1), 66.667f);
+}
+
+// A model with one record in which the given slots exist; CurrentMap is that record.
+StatisticsModel OneRecord(std::initializer_list<const char*> names) {
+  StatisticsModel model;
+  int s = 0;
+  for (const char* name : names) {
+    ++s;
+    model.SetSlotName(1, s, name);
+    model.SetSlotName(0, s, name);
+    model.SetLastSkill(s, kStartSkill);
+    model.SetStat(1, s, ColSkill, kStartSkill);
+  }
+  model.SetMapPlayerCount(1, static_cast<int16_t>(s));
+  model.SetMapPlayerCount(0, static_cast<int16_t>(s));
+  model.SetGameMaps(0, 0, 1);
+  model.SetGameMaps(1, 0, 1);
+  model.CurrentMap = 1;
+  return model;
+}
+
+TEST(UpdateSkill, MovesTheTargetsShareAndKeepsTheFloor) {
+  struct Case {
+    float attacker, target, attackerAfter, targetAfter;
+  };
+  for (const Case& c : {Case{1000, 1000, 1005, 1000}, Case{1000, 2050, 1010, 2040}, Case{1300, 1003, 1305, 1000},
+                        Case{1000, 1200, 1006, 1194}}) {
+    StatisticsModel model = OneRecord({"att", "targ"});
+    model.SetStat(1, 1, ColSkill, c.attacker);
+    model.SetStat(1, 2, ColSkill, c.target);
+    UpdateSkill(model, 1, 2);
+    EXPECT_EQ(model.Stat(1, 1, ColSkill), c.attackerAfter) << c.target;
+    EXPECT_EQ(model.Stat(1, 2, ColSkill), c.targetAfter) << c.target;
+  }
+}
+
+TEST(CalcMapFinals, DerivesKillsDeathsFragsAndPoints) {
+  StatisticsModel model = OneRecord({"a", "b"});
+  model.SetFragMatrix(1, 2, 1, 10);  // a fragged b ten times
+  model.SetFragMatrix(1, 1, 2, 1);
+  model.SetStat(1, 1, ColSuicides, 3);
+  model.SetStat(1, 1, ColFlagCaptures, 15);
+  model.SetStat(1, 1, ColCarrierFrag, 2);
+
+  CalcMapFinals(model, 1);
+  EXPECT_EQ(model.Stat(1, 1, ColKills), 10);
+  EXPECT_EQ(model.Stat(1, 1, ColDeaths), 1);
+  EXPECT_EQ(model.Stat(1, 1, ColFrags), 7);
+  EXPECT_EQ(model.Stat(1, 1, ColTotalCTF), 17);
+  EXPECT_EQ(model.Stat(1, 1, ColTotalPoints), 24);
+  EXPECT_FLOAT_EQ(model.Stat(1, 1, ColEfficiency), 87.5f);
+  EXPECT_EQ(model.Stat(1, 2, ColKills), 1);
+  EXPECT_EQ(model.Stat(1, 2, ColEfficiency), 0);  // one frag earns nothing
+
+  model.SuicideFactor = 0;
+  RecomputeDerivedColumns(model);
+  EXPECT_EQ(model.Stat(1, 1, ColFrags), 10);
+  EXPECT_EQ(model.Stat(1, 1, ColTotalPoints), 27);
+  EXPECT_FLOAT_EQ(model.Stat(1, 1, ColEfficiency), 90.909f);
+}
+
+TEST(AddMapFinals, AddsALevelByNameAndRemovalTakesItOutAgain) {
+  StatisticsModel model = OneRecord({"Alpha", "Beta"});
+  // The level names its players in another order and case than the roster.
+  model.SetSlotName(1, 1, "beta");
+  model.SetSlotName(1, 2, "ALPHA");
+  model.SetFragMatrix(1, 1, 2, 4);  // ALPHA fragged beta 4 times
+  model.SetStat(1, 1, ColSuicides, 1);
+  const StatisticsModel before = model;
+
+  AddMapFinals(model, AllDataRecord, 1);
+  EXPECT_EQ(model.FragMatrix(0, 2, 1), 4);  // roster: Beta (2) fragged by Alpha (1)
+  EXPECT_EQ(model.Stat(0, 1, ColKills), 4);
+  EXPECT_EQ(model.Stat(0, 2, ColDeaths), 4);
+  EXPECT_EQ(model.Stat(0, 2, ColFrags), -1);
+  EXPECT_FLOAT_EQ(model.Stat(0, 1, ColEfficiency), 100);
+
+  MapAusZeroEntfernen(model);
+  for (int s = 1; s <= 2; ++s)
+    for (int c = 1; c <= ColumnCount; ++c) EXPECT_EQ(model.Stat(0, s, c), before.Stat(0, s, c)) << s << "," << c;
+  EXPECT_EQ(model.FragMatrix(0, 2, 1), 0);
+}
+
+TEST(UpDateLastSkill, RoundsHalvesToEven) {
+  StatisticsModel model = OneRecord({"a", "b", "c"});
+  model.SetStat(1, 1, ColSkill, 1004.5f);
+  model.SetStat(1, 2, ColSkill, 1005.5f);
+  model.SetStat(1, 3, ColSkill, 1240.4f);
+  UpDateLastSkill(model);
+  EXPECT_EQ(model.LastSkill(1), 1004);
+  EXPECT_EQ(model.LastSkill(2), 1006);
+  EXPECT_EQ(model.LastSkill(3), 1240);
+}
+
+// Two records of two games: a fragged b twice in record 1 (game 1), b fragged a in record 2
+// (game 2), each with its event list and finals added into "All Data" as analysis does.
+StatisticsModel TwoGames() {
+  StatisticsModel model = OneRecord({"a", "b"});
+  auto addFrag = [&](int m, int victim, int killer) {
+    model.CurrentMap = static_cast<int16_t>(m);
+    model.AddFragMatrix(m, victim, killer, 1);
+    UpdateSkill(model, killer, victim);
+    const int n = model.MapEvents(0, 0, m) + 1;
+    model.SetMapEvents(0, 0, m, static_cast<int16_t>(n));
+    model.SetMapEvents(1, n, m, static_cast<int16_t>(victim));
+    model.SetMapEvents(2, n, m, static_cast<int16_t>(killer));
+  };
+  addFrag(1, 2, 1);
+  addFrag(1, 2, 1);
+  AddMapFinals(model, AllDataRecord, 1);
+  UpDateLastSkill(model);
+  model.SetSlotName(2, 1, "b");
+  model.SetSlotName(2, 2, "a");
+  model.SetMapPlayerCount(2, 2);
+  model.SetStat(2, 1, ColSkill, model.LastSkill(2));
+  model.SetStat(2, 2, ColSkill, model.LastSkill(1));
+  addFrag(2, 2, 1);
+  AddMapFinals(model, AllDataRecord, 2);
+  UpDateLastSkill(model);
+  model.SetGameCount(2);
+  model.SetGameMaps(0, 1, 1);
+  model.SetGameMaps(1, 1, 1);
+  model.SetGameMaps(0, 2, 1);
+  model.SetGameMaps(1, 2, 2);
+  model.SetGameMaps(0, 0, 2);
+  model.SetGameMaps(2, 0, 2);
+  return model;
+}
+
+TEST(Totals, AllGamesShowLastSkillAndAGameReplaysFromTheStart) {
+  StatisticsModel model = TwoGames();
+  // a: 1000 -> 1005 -> 1010, then loses 5 to b (1000 -> 1005).
+  EXPECT_EQ(model.LastSkill(1), 1005);
+  EXPECT_EQ(model.LastSkill(2), 1005);
+  const StatisticsModel stored = model;
+
+  model.CurrentGame = 0;
+  CalcAllMapsTotals(model);
+  const int scratch = model.ScratchRecord();
+  EXPECT_EQ(model.CurrentMap, scratch);
+  EXPECT_EQ(model.MapPlayerCount(scratch), 2);
+  EXPECT_EQ(model.Stat(scratch, 1, ColKills), 2);
+  EXPECT_EQ(model.Stat(scratch, 2, ColKills), 1);
+  EXPECT_EQ(model.FragMatrix(scratch, 1, 2), 1);
+  EXPECT_EQ(model.Stat(scratch, 1, ColSkill), 1005);
+  EXPECT_EQ(model.Stat(scratch, 2, ColSkill), 1005);
+
+  model.CurrentGame = 2;
+  CalcGameTotals(model);
+  EXPECT_EQ(model.Stat(scratch, 1, ColKills), 0);
+  EXPECT_EQ(model.Stat(scratch, 2, ColKills), 1);
+  EXPECT_EQ(model.Stat(scratch, 2, ColSkill), 1005);  // replayed from 1000 over game 2 only
+  EXPECT_EQ(model.Stat(scratch, 1, ColSkill), 1000);
+
+  // Totals never touch a stored record.
+  for (int m = 0; m <= 2; ++m)
+    for (int s = 1; s <= 2; ++s)
+      for (int c = 1; c <= ColumnCount; ++c) EXPECT_EQ(model.Stat(m, s, c), stored.Stat(m, s, c));
+}
+
+TEST(CalcSkillForAllMaps, ReplaysEveryRecordAndRestartsWithoutRecords) {
+  StatisticsModel model = TwoGames();
+  const StatisticsModel analysed = model;
+  model.SetLastSkill(1, 1700);
+  model.SetStat(2, 1, ColSkill, 3000);
+  model.CurrentMap = 2;
+  CalcSkillForAllMaps(model);
+  EXPECT_EQ(model, analysed);
+
+  model.SetGameMaps(0, 0, 0);  // every record deleted
+  CalcSkillForAllMaps(model);
+  EXPECT_EQ(model.LastSkill(1), kStartSkill);
+  EXPECT_EQ(model.LastSkill(2), kStartSkill);
+}
+
+}  // namespace
+}  // namespace kordex
