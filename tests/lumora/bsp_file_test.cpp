@@ -1,0 +1,269 @@
+// The map file: loading, saving, byte order, the light data area, and refusal of damaged
+// files with a message that names the lump.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "lumora/bsp_file.h"
+#include "tests/lumora/support/map_builder.h"
+#include "tests/lumora/support/run_program.h"
+
+namespace lumora {
+namespace {
+
+using testmaps::TemporaryFolder;
+
+testmaps::MapSpec SmallRoom() {
+  testmaps::MapSpec spec;
+  spec.boxes = {{{100, 100, 0}, {160, 160, 128}}};
+  spec.entities = {testmaps::Worldspawn(), testmaps::Light(50, 50, 64)};
+  return spec;
+}
+
+std::string FatalMessageOf(const std::function<void()>& action) {
+  ScopedFatalErrorThrows throws;
+  try {
+    action();
+  } catch (const FatalErrorException& error) {
+    return error.what();
+  }
+  return "(no fatal error)";
+}
+
+TEST(BspFile, LoadAndSaveKeepEveryLumpAndASecondSaveKeepsTheDirectory) {
+  TemporaryFolder folder;
+  const std::string built = folder.File("built.bsp"), once = folder.File("once.bsp"),
+                    twice = folder.File("twice.bsp");
+  const auto builtBytes = testmaps::BuildMapBytes(SmallRoom());
+  testmaps::WriteFileBytes(built, builtBytes);
+  {
+    auto tables = AllocateBspTables();
+    LoadBSPFile(*tables, built);
+    SaveBSPFile(*tables, once);
+  }
+  {
+    auto tables = AllocateBspTables();
+    LoadBSPFile(*tables, once);
+    SaveBSPFile(*tables, twice);
+  }
+  const auto original = testmaps::ReadMapLumps(builtBytes);
+  const auto onceBytes = testmaps::ReadFileBytes(once);
+  const auto saved = testmaps::ReadMapLumps(onceBytes);
+  for (int i = 0; i < kLumpCount; ++i)
+    EXPECT_EQ(saved.lumps.lumps[i], original.lumps.lumps[i]) << "lump " << i;
+  EXPECT_EQ(saved.header.version, 29);
+  EXPECT_EQ(testmaps::ReadFileBytes(twice), onceBytes);
+  // The saved order: planes right after the header, textures last.
+  EXPECT_EQ(saved.header.lumps[LUMP_PLANES].offset, 124);
+  for (int i = 0; i < kLumpCount; ++i) EXPECT_EQ(saved.header.lumps[i].offset % 4, 0);
+}
+
+TEST(BspFile, ShortLumpsArePaddedAndEmptyLumpsShareTheNextPosition) {
+  TemporaryFolder folder;
+  testmaps::MapSpec spec = SmallRoom();
+  spec.entityText = "abcd";  // five bytes with the NUL
+  testmaps::WriteFileBytes(folder.File("in.bsp"), testmaps::BuildMapBytes(spec));
+  auto tables = AllocateBspTables();
+  LoadBSPFile(*tables, folder.File("in.bsp"));
+  EXPECT_EQ(tables->visdatasize, 0);
+  SaveBSPFile(*tables, folder.File("out.bsp"));
+  const auto bytes = testmaps::ReadFileBytes(folder.File("out.bsp"));
+  const auto saved = testmaps::ReadMapLumps(bytes);
+  const LumpEntry& entities = saved.header.lumps[LUMP_ENTITIES];
+  EXPECT_EQ(entities.length, 5);
+  EXPECT_EQ(saved.header.lumps[LUMP_TEXTURES].offset, entities.offset + 8);
+  for (int i = 5; i < 8; ++i) EXPECT_EQ(bytes[static_cast<size_t>(entities.offset + i)], 0);
+  // Visibility is written just before the entities and has no bytes.
+  EXPECT_EQ(saved.header.lumps[LUMP_VISIBILITY].length, 0);
+  EXPECT_EQ(saved.header.lumps[LUMP_VISIBILITY].offset, entities.offset);
+}
+
+TEST(BspFile, AnEmptyTexturesLumpLoadsAndSaves) {
+  TemporaryFolder folder;
+  auto lumps = testmaps::BuildMapLumps(SmallRoom());
+  lumps.lumps[LUMP_TEXTURES].clear();
+  testmaps::WriteFileBytes(folder.File("in.bsp"), testmaps::AssembleMap(lumps));
+  auto tables = AllocateBspTables();
+  LoadBSPFile(*tables, folder.File("in.bsp"));
+  EXPECT_EQ(tables->texdatasize, 0);
+  SaveBSPFile(*tables, folder.File("out.bsp"));
+  const auto saved = testmaps::ReadMapLumps(testmaps::ReadFileBytes(folder.File("out.bsp")));
+  EXPECT_EQ(saved.header.lumps[LUMP_TEXTURES].length, 0);
+}
+
+std::vector<uint8_t> WithHeaderWord(int word, int32_t value) {
+  auto bytes = testmaps::BuildMapBytes(SmallRoom());
+  std::memcpy(bytes.data() + 4 * word, &value, 4);
+  return bytes;
+}
+
+std::vector<uint8_t> WithLump(int lump, std::vector<uint8_t> data) {
+  auto lumps = testmaps::BuildMapLumps(SmallRoom());
+  lumps.lumps[static_cast<size_t>(lump)] = std::move(data);
+  return testmaps::AssembleMap(lumps);
+}
+
+LumpEntry BuiltEntry(int lump) {
+  return testmaps::ReadMapLumps(testmaps::BuildMapBytes(SmallRoom())).header.lumps[lump];
+}
+
+struct DamageCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  std::string message;  // "%s" stands for the map path
+};
+
+TEST(BspFile, DamagedFilesAreRefusedWithAMessageNamingTheLump) {
+  std::vector<uint8_t> textures(12, 0);
+  const int32_t five = 5;
+  std::memcpy(textures.data(), &five, 4);
+  const std::vector<DamageCase> cases = {
+      {"version 30", testmaps::AssembleMap(testmaps::BuildMapLumps(SmallRoom()), 30),
+       "%s is version 30, not 29"},
+      {"faces of 30 bytes", WithLump(LUMP_FACES, std::vector<uint8_t>(30)),
+       "LoadBSPFile: odd lump size"},
+      {"shorter than the header", std::vector<uint8_t>(100, 0),
+       "LoadBSPFile: %s is 100 bytes long, too short for the 124-byte header"},
+      {"planes beyond the end", WithHeaderWord(1 + 2 * LUMP_PLANES, 1 << 30),
+       "LoadBSPFile: planes lump (offset 1073741824, length " +
+           std::to_string(BuiltEntry(LUMP_PLANES).length) + ") reaches outside the file"},
+      {"negative edges length", WithHeaderWord(2 + 2 * LUMP_EDGES, -4),
+       "LoadBSPFile: edges lump (offset " + std::to_string(BuiltEntry(LUMP_EDGES).offset) +
+           ", length -4) reaches outside the file"},
+      {"too many models", WithLump(LUMP_MODELS, std::vector<uint8_t>(257 * sizeof(BspModel))),
+       "LoadBSPFile: models lump holds 257 elements, more than its capacity of 256"},
+      {"entities over capacity",
+       WithLump(LUMP_ENTITIES, std::vector<uint8_t>(MAX_MAP_ENTSTRING + 1, 'a')),
+       "LoadBSPFile: entities lump holds 65537 elements, more than its capacity of 65536"},
+      {"textures directory past its lump", WithLump(LUMP_TEXTURES, textures),
+       "LoadBSPFile: textures lump of 12 bytes is shorter than its directory of 5 textures"},
+      {"textures lump without a count", WithLump(LUMP_TEXTURES, {1, 0}),
+       "LoadBSPFile: textures lump of 2 bytes is shorter than its directory of 0 textures"},
+  };
+  for (const DamageCase& c : cases) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("damaged.bsp");
+    testmaps::WriteFileBytes(path, c.bytes);
+    auto tables = AllocateBspTables();
+    std::string expected = c.message;
+    const auto at = expected.find("%s");
+    if (at != std::string::npos) expected.replace(at, 2, path);
+    EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(*tables, path); }), expected) << c.name;
+  }
+}
+
+TEST(BspFile, AMissingFileNamesThePathAndTheSystemsReason) {
+  auto tables = AllocateBspTables();
+  EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(*tables, "/nonexistent/map.bsp"); }),
+            "Error opening /nonexistent/map.bsp: No such file or directory");
+}
+
+TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  const auto original = testmaps::BuildMapBytes(SmallRoom());
+  testmaps::WriteFileBytes(path, original);
+  auto tables = AllocateBspTables();
+  LoadBSPFile(*tables, path);
+  tables->entdata[0] = 'X';
+  for (long long failAfter : {0LL, 1LL, 124LL, 1000LL, static_cast<long long>(original.size())}) {
+    testing::SetWriteFailureAfterBytes(failAfter);
+    EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, path); }), "File read failure")
+        << failAfter;
+    testing::SetWriteFailureAfterBytes(-1);
+    EXPECT_EQ(testmaps::ReadFileBytes(path), original) << failAfter;
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      ++files;
+    EXPECT_EQ(files, 1) << "the temporary file is removed after " << failAfter;
+  }
+  // The tables are still usable: a later save succeeds.
+  SaveBSPFile(*tables, path);
+  EXPECT_EQ(testmaps::ReadFileBytes(path)[testmaps::ReadMapLumps(testmaps::ReadFileBytes(path))
+                                              .header.lumps[LUMP_ENTITIES]
+                                              .offset],
+            'X');
+}
+
+TEST(BspFile, ASaveIntoAMissingFolderStopsWithoutWriting) {
+  auto tables = testmaps::BuildMapTables(SmallRoom());
+  const std::string message = FatalMessageOf([&] { SaveBSPFile(*tables, "/nonexistent/map.bsp"); });
+  EXPECT_EQ(message.rfind("Error opening /nonexistent/map.bsp.", 0), 0u) << message;
+  EXPECT_NE(message.find(": No such file or directory"), std::string::npos) << message;
+}
+
+TEST(BspFile, GetFileSpaceHandsOutBlocksAtMultiplesOfFour) {
+  auto tables = AllocateBspTables();
+  ResetLightData(*tables);
+  EXPECT_EQ(GetFileSpace(*tables, 5) - tables->LightDataBase, 0);
+  EXPECT_EQ(GetFileSpace(*tables, 4) - tables->LightDataBase, 8);
+  EXPECT_EQ(GetFileSpace(*tables, 1) - tables->LightDataBase, 12);
+  EXPECT_EQ(tables->LightDataNext - tables->LightDataBase, 13);
+  // Exactly filling the area is allowed; one byte more is an overrun.
+  EXPECT_EQ(GetFileSpace(*tables, MAX_MAP_LIGHTING - 16) - tables->LightDataBase, 16);
+  EXPECT_EQ(FatalMessageOf([&] { GetFileSpace(*tables, 1); }), "GetFileSpace: overrun");
+  ResetLightData(*tables);
+  EXPECT_EQ(FatalMessageOf([&] { GetFileSpace(*tables, MAX_MAP_LIGHTING + 1); }),
+            "GetFileSpace: overrun");
+}
+
+uint32_t Swapped(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24);
+}
+
+template <typename T>
+uint32_t Bits(T value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof value);
+  return bits;
+}
+
+TEST(BspFile, ByteOrderConversionOfABigEndianHost) {
+  auto tables = testmaps::BuildMapTables(SmallRoom());
+  auto copy = AllocateBspTables();
+  std::memcpy(copy.get(), tables.get(), sizeof(BspTables));
+
+  ConvertBspByteOrder(*tables, true, true);
+  EXPECT_EQ(Bits(tables->planes[0].distance), Swapped(Bits(copy->planes[0].distance)));
+  EXPECT_EQ(Bits(tables->planes[0].axisType), Swapped(Bits(copy->planes[0].axisType)));
+  EXPECT_EQ(Bits(tables->faces[0].firstEdge), Swapped(Bits(copy->faces[0].firstEdge)));
+  EXPECT_EQ(tables->faces[0].edgeCount, static_cast<int16_t>(0x0400));  // 4 as big-endian
+  EXPECT_EQ(Bits(tables->faces[0].lightOffset), Swapped(Bits(copy->faces[0].lightOffset)));
+  EXPECT_EQ(0, std::memcmp(tables->faces[0].styles, copy->faces[0].styles, 4));
+  EXPECT_EQ(tables->edges[1].vertex[1], static_cast<uint16_t>(copy->edges[1].vertex[1] << 8 |
+                                                              copy->edges[1].vertex[1] >> 8));
+  EXPECT_EQ(Bits(tables->models[0].faceCount), Swapped(Bits(copy->models[0].faceCount)));
+  EXPECT_EQ(0, std::memcmp(tables->entdata, copy->entdata, MAX_MAP_ENTSTRING));
+  // The textures directory (count 2 and two offsets) turns; the texture data does not.
+  for (int word = 0; word < 3; ++word) {
+    uint32_t now, before;
+    std::memcpy(&now, tables->texdata + 4 * word, 4);
+    std::memcpy(&before, copy->texdata + 4 * word, 4);
+    EXPECT_EQ(now, Swapped(before)) << word;
+  }
+  EXPECT_EQ(0, std::memcmp(tables->texdata + 12, copy->texdata + 12,
+                           static_cast<size_t>(tables->texdatasize - 12)));
+
+  // Back again: the count is read after converting, so exactly the directory turns back.
+  ConvertBspByteOrder(*tables, false, true);
+  EXPECT_EQ(0, std::memcmp(tables.get(), copy.get(), sizeof(BspTables)));
+
+  // On a host whose order is the file's, nothing changes.
+  ConvertBspByteOrder(*tables, true, false);
+  EXPECT_EQ(0, std::memcmp(tables.get(), copy.get(), sizeof(BspTables)));
+}
+
+TEST(BspFile, ByteOrderConversionNeverPassesATexturesLumpWhoseCountIsTooLarge) {
+  auto tables = testmaps::BuildMapTables(SmallRoom());
+  const int32_t count = 1 << 28;
+  std::memcpy(tables->texdata, &count, 4);
+  tables->texdatasize = 12;
+  tables->texdata[12] = 0x5a;
+  ConvertBspByteOrder(*tables, true, true);
+  EXPECT_EQ(tables->texdata[12], 0x5a);
+}
+
+}  // namespace
+}  // namespace lumora
