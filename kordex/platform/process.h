@@ -1,0 +1,32 @@
+#pragma once
+// Starting other programs. Programs are always started with an argument list, never through
+// a shell, so no name or path given by the user can change the command.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kordex {
+
+// Starts argv[0] (looked up in PATH when it holds no "/") with the arguments; does not wait.
+// Returns the process id, or 0 when the program could not be started.
+int StartProgram(const std::vector<std::string>& argv);
+
+// Runs the program to its end and returns what it wrote to standard output, or std::nullopt
+// when it could not be started or did not exit with 0.
+std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv);
+
+// The full path of a program found in PATH (or argv0 itself when it holds a "/" and is
+// executable); empty when there is none.
+std::string FindInPath(const std::string& program);
+
+// The entries of a colon-separated list such as PATH, empty entries included.
+std::vector<std::string> SplitColonList(const std::string& list);
+
+// The absolute path of the running executable.
+std::string ExecutablePath();
+
+// Starts our own executable again with the given arguments; 0 when it failed.
+int StartSelfAgain(const std::vector<std::string>& arguments);
+
+}  // namespace kordex

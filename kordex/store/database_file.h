@@ -1,0 +1,57 @@
+#pragma once
+// The database file: the whole statistics model, three option values and the browser
+// location, in the line syntax of text_fields.h. The current layout starts with the version
+// mark "V.90BETA"; the older one starts directly with MaxMaps and has no clan section.
+//
+// Layout (one value per line): version mark, MaxMaps, MaxPlayers, MapRecordCount N,
+// GameCount, minimum points (text), SuicideFactor, column width (text); N + 1 map blocks;
+// GameCount again; GameCount + 1 game blocks; LastSkill of every player; browser location
+// (text); ClanCount; the clan names; PlayerClan of every player.
+// Map block: title, slot count n, the n slot names, then per slot its name again, team,
+// its n frag cells (as victim) and its 14 statistics; then the event count E and E + 1
+// event pairs (pair 0 two zeros). Game block: name, map count c, the c record numbers.
+
+#include <string>
+#include <string_view>
+
+#include "kordex/platform/dialogs.h"
+#include "kordex/store/settings.h"
+#include "kordex/store/statistics_model.h"
+
+namespace kordex {
+
+inline constexpr const char* kVersionMark = "V.90BETA";
+inline constexpr const char* kOldVersionMessage =
+    "Your database is of an old version of Kordex.\r"
+    "After it has been loaded, please save it and restart Kordex!";
+inline constexpr const char* kNoDataMessage = "No Data on Players!";
+
+// The file's text for the model and options, in the current layout.
+std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options);
+
+enum class LoadOutcome {
+  Missing,      // no file: empty model of 100 maps and 50 players
+  Loaded,       // read completely (current or older layout)
+  EndedEarly,   // the file ended early; what was read stays loaded
+  Unreadable,   // a read error: empty model of 200 maps and 20 players
+};
+
+// Replaces model (and the options the file holds) by the contents of a database text. The
+// messages of the load go to dialogs; path names the file in them.
+LoadOutcome ReadDatabase(std::string_view content, const std::string& path, StatisticsModel& model,
+                         DatabaseOptions& options, Dialogs& dialogs);
+
+// Writes the database to DataDir + DatabaseFile, after moving the previous file to
+// "player.bak". Returns false, after a message naming the file, when the write failed; the
+// file on disk is then the previous one.
+bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options,
+                    const KordexSettings& settings, Dialogs& dialogs);
+
+// Replaces the model by the contents of DataDir + DatabaseFile, or by an empty model.
+LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
+                             const KordexSettings& settings, Dialogs& dialogs);
+
+// The main window's caption after a load or save: "Kordex: " and the database file name.
+std::string DatabaseCaption(const KordexSettings& settings);
+
+}  // namespace kordex

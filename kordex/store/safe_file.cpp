@@ -1,0 +1,110 @@
+#include "kordex/store/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "kordex/store/kordex_error.h"
+
+namespace kordex {
+
+namespace {
+
+std::optional<size_t> g_failAfterBytes;
+
+ErrorCode CodeOf(int err) {
+  switch (err) {
+    case ENOENT: return ErrorCode::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrorCode::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT: return ErrorCode::DiskFull;
+    default: return ErrorCode::DeviceIOError;
+  }
+}
+
+KordexError FileError(int err, const std::string& path) { return KordexError(CodeOf(err), path); }
+
+// Writes all bytes, honouring the test seam's limit.
+bool WriteAll(int fd, std::string_view content) {
+  size_t allowed = content.size();
+  if (g_failAfterBytes && *g_failAfterBytes < allowed) allowed = *g_failAfterBytes;
+  size_t done = 0;
+  while (done < allowed) {
+    const ssize_t n = ::write(fd, content.data() + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (allowed < content.size()) {
+    errno = ENOSPC;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& path, std::string_view content,
+                        const std::function<void()>& beforeReplace) {
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError(errno, path);
+  const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
+  const int writeErr = errno;
+  if (::close(fd) != 0 || !written) {
+    const int err = written ? errno : writeErr;
+    ::unlink(temp.c_str());
+    throw FileError(err, path);
+  }
+  try {
+    if (beforeReplace) beforeReplace();
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw FileError(err, path);
+  }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw FileError(errno, path);
+  }
+  std::string content;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw FileError(err, path);
+    }
+    if (n == 0) break;
+    content.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+ScopedWriteFailure::ScopedWriteFailure(size_t failAfterBytes) : previous_(g_failAfterBytes) {
+  g_failAfterBytes = failAfterBytes;
+}
+
+ScopedWriteFailure::~ScopedWriteFailure() { g_failAfterBytes = previous_; }
+
+}  // namespace kordex

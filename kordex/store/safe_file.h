@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file reads and writes of the files the user keeps (database, ini file). A write goes
+// to a temporary file beside the target, is flushed to disk and then renamed over the target,
+// so a failed write never leaves a half-written file behind.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kordex {
+
+// Writes content to path. beforeReplace runs once the temporary file is complete, just before
+// the rename (the database uses it to move the old file to its backup). Raises KordexError
+// naming the file on any failure; the temporary file is then removed and path is unchanged.
+void WriteFileReplacing(const std::string& path, std::string_view content,
+                        const std::function<void()>& beforeReplace = {});
+
+// The whole file, or std::nullopt when it does not exist. Raises KordexError naming the file
+// when it exists but cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Test seam: while an object of this class lives, every WriteFileReplacing fails after
+// writing the given number of bytes of its temporary file, as a full disk would.
+class ScopedWriteFailure {
+ public:
+  explicit ScopedWriteFailure(size_t failAfterBytes);
+  ~ScopedWriteFailure();
+  ScopedWriteFailure(const ScopedWriteFailure&) = delete;
+  ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
+
+ private:
+  std::optional<size_t> previous_;
+};
+
+}  // namespace kordex

@@ -1,0 +1,101 @@
+#include "kordex/store/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "kordex/platform/process.h"
+#include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
+#include "kordex/store/text_fields.h"
+
+namespace kordex {
+
+namespace {
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool IsDirectory(const std::string& dir) {
+  std::error_code ec;
+  return !dir.empty() && std::filesystem::is_directory(dir, ec);
+}
+
+// $XDG_<kind>_HOME/kordex/, or ~/<fallback>/kordex/, created when missing.
+std::string UserFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  std::string base = value && *value ? value : "";
+  if (base.empty()) {
+    const char* home = std::getenv("HOME");
+    base = std::string(home ? home : ".") + "/" + fallback;
+  }
+  const std::string dir = WithSlash(base) + "kordex/";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+std::string DefaultDataDir(const KordexSettings& settings) {
+  return settings.IniDir == settings.ProgramDir ? settings.ProgramDir
+                                                : UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+}  // namespace
+
+KordexSettings DefaultSettings(const std::string& programDir) {
+  KordexSettings settings;
+  settings.ProgramDir = WithSlash(programDir);
+  // An installed program directory is read-only: the user's own folders take its place.
+  const bool writable = ::access(settings.ProgramDir.c_str(), W_OK) == 0;
+  settings.IniDir = writable ? settings.ProgramDir : UserFolder("XDG_CONFIG_HOME", ".config");
+  settings.DataDir = DefaultDataDir(settings);
+  return settings;
+}
+
+std::string DefaultProgramDir() {
+  const std::filesystem::path exe = ExecutablePath();
+  return (exe.parent_path().parent_path() / "share" / "kordex").string() + "/";
+}
+
+void KordexIniLoad(KordexSettings& settings) {
+  try {
+    const std::optional<std::string> content = ReadWholeFile(settings.IniPath());
+    if (!content) throw KordexError(ErrorCode::FileNotFound, settings.IniPath());
+    FieldReader in(*content);
+    std::string dataDir = in.ReadText();
+    std::string databaseFile = in.ReadText();
+    WindowPlacement placement;
+    placement.top = in.ReadInt32();
+    placement.left = in.ReadInt32();
+    placement.height = in.ReadInt32();
+    placement.width = in.ReadInt32();
+    settings.DataDir = IsDirectory(dataDir) ? WithSlash(dataDir) : DefaultDataDir(settings);
+    settings.DatabaseFile = databaseFile;
+    settings.placement = placement;
+  } catch (const KordexError&) {
+    settings.DataDir = DefaultDataDir(settings);
+    settings.DatabaseFile = kDefaultDatabaseFile;
+    settings.placement.reset();
+  }
+}
+
+void KordexIniSave(const KordexSettings& settings) {
+  const WindowPlacement placement = settings.placement.value_or(WindowPlacement{});
+  std::string out;
+  WriteTextLine(out, settings.DataDir);
+  WriteTextLine(out, settings.DatabaseFile);
+  for (int value : {placement.top, placement.left, placement.height, placement.width})
+    WriteSingleLine(out, static_cast<float>(value));
+  WriteFileReplacing(settings.IniPath(), out);
+}
+
+void SplitChosenFile(const std::string& path, std::string& dir, std::string& file) {
+  const size_t slash = path.find_last_of('/');
+  dir = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+  file = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace kordex

@@ -1,0 +1,313 @@
+#include "kordex/store/database_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kordex/store/safe_file.h"
+#include "kordex/store/text_fields.h"
+#include "tests/kordex/store/store_test_files.h"
+#include "tests/kordex/support/scripted_dialogs.h"
+
+namespace kordex {
+namespace {
+
+using testing::FileText;
+using testing::PutFile;
+using testing::ScriptedDialogs;
+using testing::TempDir;
+
+// Any bytes but CR and LF, with quotes, commas, blanks and '#' made likely.
+std::string RandomName(std::mt19937& rng) {
+  static const std::string likely = "\"\",, #'\t";
+  std::uniform_int_distribution<int> length(0, 12), byte(0, 255), pick(0, 3);
+  std::string name;
+  for (int i = length(rng); i > 0; --i) {
+    char c = pick(rng) == 0 ? likely[static_cast<size_t>(byte(rng)) % likely.size()] : static_cast<char>(byte(rng));
+    if (c == '\r' || c == '\n') c = '"';
+    name += c;
+  }
+  return name;
+}
+
+// A model with games, levels, slots, frags, events, teams, skills and clans, filled at random.
+StatisticsModel RandomModel(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> small(0, 30), team(0, 1);
+  std::uniform_real_distribution<float> real(-5000.0f, 5000.0f);
+  StatisticsModel model;
+  model.SetArrays(40, 12);
+  const int players = 10, records = 7, games = 3;
+  model.SetMapName(0, "All Data");
+  model.SetMapPlayerCount(0, players);
+  for (int p = 1; p <= players; ++p) {
+    model.SetSlotName(0, p, RandomName(rng) + std::to_string(p));
+    model.SetLastSkill(p, static_cast<int16_t>(900 + small(rng)));
+  }
+  for (int m = 0; m <= records; ++m) {
+    if (m > 0) model.SetMapName(m, RandomName(rng));
+    const int n = m == 0 ? players : 2 + m % 5;
+    model.SetMapPlayerCount(m, static_cast<int16_t>(n));
+    for (int s = 1; s <= n; ++s) {
+      if (m > 0) model.SetSlotName(m, s, model.SlotName(0, s));
+      model.SetSlotTeam(m, s, static_cast<int16_t>(team(rng)));
+      for (int k = 1; k <= n; ++k)
+        if (k != s) model.SetFragMatrix(m, s, k, static_cast<int16_t>(small(rng)));
+      for (int c = 1; c <= ColumnCount; ++c) model.SetStat(m, s, c, c % 2 ? static_cast<float>(small(rng)) : real(rng));
+    }
+    const int events = m == 0 ? 0 : small(rng);
+    model.SetMapEvents(0, 0, m, static_cast<int16_t>(events));
+    for (int i = 1; i <= events; ++i) {
+      model.SetMapEvents(1, i, m, static_cast<int16_t>(1 + i % n));
+      model.SetMapEvents(2, i, m, static_cast<int16_t>(i % 3 ? 1 + (i + 1) % n : -5));
+    }
+    if (m > 0) model.SetGameMaps(m, 0, static_cast<int16_t>(m));
+  }
+  model.SetGameMaps(0, 0, records);
+  model.SetGameCount(games);
+  for (int g = 1, m = 1; g <= games; ++g) {
+    model.SetGameName(g, RandomName(rng));
+    const int maps = g == games ? records - m + 1 : 2;
+    model.SetGameMaps(0, g, static_cast<int16_t>(maps));
+    for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, static_cast<int16_t>(m++));
+  }
+  model.SetClanCount(2);
+  model.SetClanName(1, RandomName(rng));
+  model.SetClanName(2, "\"quoted\" clan");
+  for (int p = 1; p <= players; ++p) model.SetPlayerClan(p, static_cast<int16_t>(p % 3));
+  model.SuicideFactor = 0;
+  return model;
+}
+
+class DatabaseFileTest : public ::testing::Test {
+ protected:
+  DatabaseFileTest() {
+    settings.ProgramDir = settings.IniDir = settings.DataDir = dir.path();
+  }
+  std::string Database() const { return FileText(settings.DatabasePath()); }
+
+  TempDir dir;
+  KordexSettings settings;
+  DatabaseOptions options{"3", "1200", "/usr/bin/browser"};
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(DatabaseFileTest, EmptyModelHasTheMinimalLayout) {
+  EXPECT_EQ(WriteDatabase(StatisticsModel(), DatabaseOptions()),
+            "\"V.90BETA\"\r\n100\r\n50\r\n0\r\n0\r\n\"0\"\r\n-1\r\n\"1000\"\r\n"
+            "\"\"\r\n0\r\n0\r\n0\r\n0\r\n"  // record 0: title, no slots, no events, pair 0
+            "0\r\n\"\"\r\n0\r\n"            // no games, game 0 with no maps
+            "\"no browser\"\r\n0\r\n");
+}
+
+TEST_F(DatabaseFileTest, MapBlockOfTwoSlotsHasItsLineCount) {
+  StatisticsModel model;
+  const auto lines = [&] {
+    const std::string text = WriteDatabase(model, options);
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  const long before = lines();
+  model.SetGameMaps(0, 0, 1);
+  model.SetGameMaps(1, 0, 1);
+  model.SetMapPlayerCount(1, 2);
+  model.SetMapEvents(0, 0, 1, 3);
+  // The new block, and record 1 listed in game 0.
+  const long E = 3;
+  EXPECT_EQ(lines() - before, 1 + 1 + 2 + 2 * (1 + 1 + 2 + 14) + 1 + 2 * (E + 1) + 1);
+}
+
+TEST_F(DatabaseFileTest, SaveLoadSaveGivesIdenticalFilesAndNames) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    const StatisticsModel model = RandomModel(seed);
+    ASSERT_TRUE(SaveDataToDisk(model, options, settings, dialogs));
+    const std::string first = Database();
+
+    StatisticsModel loaded;
+    DatabaseOptions loadedOptions;
+    ASSERT_EQ(LoadDataFromDisk(loaded, loadedOptions, settings, dialogs), LoadOutcome::Loaded);
+    EXPECT_EQ(loadedOptions, options);
+    for (int m = 0; m <= model.MapRecordCount(); ++m) {
+      EXPECT_EQ(loaded.MapName(m), model.MapName(m));
+      for (int s = 1; s <= model.MapPlayerCount(m); ++s) EXPECT_EQ(loaded.SlotName(m, s), model.SlotName(m, s));
+    }
+    for (int g = 1; g <= model.GameCount(); ++g) EXPECT_EQ(loaded.GameName(g), model.GameName(g));
+    EXPECT_EQ(loaded.ClanName(2), "\"quoted\" clan");
+    EXPECT_EQ(loaded.MapEvents(2, 3, 1), model.MapEvents(2, 3, 1));
+    EXPECT_EQ(loaded.LastSkill(4), model.LastSkill(4));
+
+    ASSERT_TRUE(SaveDataToDisk(loaded, loadedOptions, settings, dialogs));
+    EXPECT_EQ(Database(), first);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(DatabaseFileTest, QuotedTextsUseAFormOlderFilesNeverHold) {
+  std::string out;
+  WriteTextLine(out, "plain, with comma");
+  WriteTextLine(out, "say \"hi\"");
+  WriteTextLine(out, "\"");
+  EXPECT_EQ(out, "\"plain, with comma\"\r\n#\"say \"\"hi\"\"\"\r\n#\"\"\"\"\r\n");
+  FieldReader in(out);
+  EXPECT_EQ(in.ReadText(), "plain, with comma");
+  EXPECT_EQ(in.ReadText(), "say \"hi\"");
+  EXPECT_EQ(in.ReadText(), "\"");
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(DatabaseFileTest, SinglesHaveAtMostSevenDigitsAndNoTrailingZeros) {
+  const std::pair<float, const char*> cases[] = {
+      {0.0f, "0"},       {15.0f, "15"},           {-3.0f, "-3"},         {0.667f, "0.667"},
+      {1.5f, "1.5"},     {1234567.5f, "1234568"}, {12345678.0f, "12345680"}, {0.0001234f, "0.0001234"},
+      {-2.25f, "-2.25"}, {1.0f / 3.0f, "0.3333333"},
+  };
+  for (auto [value, text] : cases) {
+    std::string out;
+    WriteSingleLine(out, value);
+    EXPECT_EQ(out, std::string(text) + "\r\n") << value;
+  }
+}
+
+TEST_F(DatabaseFileTest, OlderVersionLoadsWithoutClans) {
+  const StatisticsModel model = RandomModel(7);
+  const std::string current = WriteDatabase(model, options);
+  // The older layout: no version line, nothing after the browser location.
+  std::string old = current.substr(current.find("\r\n") + 2);
+  old = old.substr(0, old.find("\"/usr/bin/browser\"\r\n"));
+  PutFile(settings.DatabasePath(), old);
+
+  StatisticsModel loaded;
+  DatabaseOptions loadedOptions;
+  loadedOptions.BrowserLocation = "kept";
+  EXPECT_EQ(LoadDataFromDisk(loaded, loadedOptions, settings, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{kOldVersionMessage});
+  EXPECT_EQ(loadedOptions.BrowserLocation, "kept");
+  EXPECT_EQ(loaded.ClanCount(), 0);
+  EXPECT_EQ(loaded.GameName(2), model.GameName(2));
+  EXPECT_EQ(loaded.Stat(3, 2, 7), model.Stat(3, 2, 7));
+
+  // Saved again, it is the current layout without clans.
+  StatisticsModel noClans = model;
+  noClans.SetClanCount(0);
+  for (int p = 1; p <= noClans.PlayerCount(); ++p) noClans.SetPlayerClan(p, 0);
+  EXPECT_EQ(WriteDatabase(loaded, loadedOptions),
+            WriteDatabase(noClans, DatabaseOptions{options.MinimumPoints, options.ColumnWidth, "kept"}));
+}
+
+TEST_F(DatabaseFileTest, FileEndingEarlyKeepsWhatWasRead) {
+  const StatisticsModel model = RandomModel(3);
+  const std::string full = WriteDatabase(model, options);
+  const size_t clanSection = full.find("\"/usr/bin/browser\"\r\n") + std::string("\"/usr/bin/browser\"\r\n").size();
+  struct Case {
+    size_t cut;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {full.find("\r\n", 200), {}},  // inside the map blocks: no message
+      {clanSection, {kOldVersionMessage}},
+      {full.size() - 3, {kOldVersionMessage}},  // inside the clan section
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    ScriptedDialogs shown;
+    StatisticsModel loaded;
+    EXPECT_EQ(ReadDatabase(full.substr(0, c.cut), "db", loaded, options, shown), LoadOutcome::EndedEarly);
+    EXPECT_EQ(shown.messages, c.messages);
+    EXPECT_EQ(loaded.MapName(0), "All Data");
+    EXPECT_EQ(loaded.MaxMaps(), 40);
+  }
+}
+
+TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
+  const std::string full = WriteDatabase(RandomModel(5), options);
+  std::string badNumber = full;
+  badNumber.replace(badNumber.find("\r\n12\r\n"), 6, "\r\nx12\r\n");
+  std::string outOfRange = full;
+  outOfRange.replace(outOfRange.find("\r\n12\r\n"), 6, "\r\n0\r\n");
+
+  struct Case {
+    std::string content;
+    std::string reason;
+  } cases[] = {
+      {badNumber, "13 Type mismatch (line 3)"},
+      {outOfRange, "9 Subscript out of range"},
+      {"\"V.90BETA\"\r\n100\r\n50\r\n99999\r\n", "6 Overflow (line 4)"},
+  };
+  for (const Case& c : cases) {
+    PutFile(settings.DatabasePath(), c.content);
+    ScriptedDialogs shown;
+    StatisticsModel loaded = RandomModel(1);
+    EXPECT_EQ(LoadDataFromDisk(loaded, options, settings, shown), LoadOutcome::Unreadable);
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database " + settings.DatabasePath() +
+                                                       " could not be read: " + c.reason +
+                                                       "\rKordex starts with an empty database instead."});
+    EXPECT_EQ(loaded.MaxMaps(), 200);
+    EXPECT_EQ(loaded.MaxPlayers(), 20);
+    EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount() + loaded.ClanCount(), 0);
+    EXPECT_EQ(loaded.MapName(0), "All Data");
+  }
+
+  // A database that cannot be read at all (here a directory) goes the same way.
+  std::filesystem::remove(settings.DatabasePath());
+  std::filesystem::create_directory(settings.DatabasePath());
+  StatisticsModel loaded;
+  EXPECT_EQ(LoadDataFromDisk(loaded, options, settings, dialogs), LoadOutcome::Unreadable);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0], "The database " + settings.DatabasePath() +
+                                     " could not be read: 57 Device I/O error\r"
+                                     "Kordex starts with an empty database instead.");
+}
+
+TEST_F(DatabaseFileTest, MissingDatabaseGivesTheEmptyDefaultModel) {
+  StatisticsModel loaded = RandomModel(2);
+  EXPECT_EQ(LoadDataFromDisk(loaded, options, settings, dialogs), LoadOutcome::Missing);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"No Data on Players!"});
+  EXPECT_EQ(loaded.MaxMaps(), 100);
+  EXPECT_EQ(loaded.MaxPlayers(), 50);
+  EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount() + loaded.ClanCount(), 0);
+  EXPECT_EQ(DatabaseCaption(settings), "Kordex: player.dat");
+}
+
+TEST_F(DatabaseFileTest, BackupHoldsTheSecondToLastSave) {
+  settings.DatabaseFile = "league.dat";
+  for (unsigned seed : {1u, 2u, 3u}) ASSERT_TRUE(SaveDataToDisk(RandomModel(seed), options, settings, dialogs));
+  EXPECT_EQ(Database(), WriteDatabase(RandomModel(3), options));
+  EXPECT_EQ(FileText(dir.path() + "player.bak"), WriteDatabase(RandomModel(2), options));
+}
+
+TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
+  ASSERT_TRUE(SaveDataToDisk(RandomModel(1), options, settings, dialogs));
+  ASSERT_TRUE(SaveDataToDisk(RandomModel(2), options, settings, dialogs));
+  const std::string old = Database(), backup = FileText(settings.BackupPath());
+  const std::string next = WriteDatabase(RandomModel(3), options);
+
+  for (size_t failAfter : {size_t{0}, size_t{1}, next.size() / 2, next.size() - 1}) {
+    SCOPED_TRACE(failAfter);
+    ScriptedDialogs shown;
+    {
+      ScopedWriteFailure failure(failAfter);
+      EXPECT_FALSE(SaveDataToDisk(RandomModel(3), options, settings, shown));
+    }
+    EXPECT_EQ(Database(), old);
+    EXPECT_EQ(FileText(settings.BackupPath()), backup);
+    EXPECT_FALSE(std::filesystem::exists(settings.DatabasePath() + ".tmp"));
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " +
+                                                       settings.DatabasePath() +
+                                                       ": 61 Disk full\rThe file on disk is unchanged."});
+  }
+  {
+    ScopedWriteFailure failure(next.size());
+    EXPECT_TRUE(SaveDataToDisk(RandomModel(3), options, settings, dialogs));
+  }
+  EXPECT_EQ(Database(), next);
+  EXPECT_EQ(FileText(settings.BackupPath()), old);
+}
+
+TEST_F(DatabaseFileTest, SaveIntoMissingDirectoryIsReported) {
+  settings.DataDir = dir.path() + "gone/";
+  EXPECT_FALSE(SaveDataToDisk(StatisticsModel(), options, settings, dialogs));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
+                                                       ": 76 Path not found\rThe file on disk is unchanged."});
+}
+
+}  // namespace
+}  // namespace kordex
