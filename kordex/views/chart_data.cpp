@@ -1,0 +1,167 @@
+#include "kordex/views/chart_data.h"
+
+#include <algorithm>
+#include <array>
+
+#include "kordex/store/kordex_error.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+namespace {
+
+void Check(bool inRange) {
+  if (!inRange) throw KordexError(ErrorCode::SubscriptOutOfRange);
+}
+
+}  // namespace
+
+Rgb PaletteColour(int index) {
+  static constexpr std::array<Rgb, kPaletteSize> palette = {{
+      {0, 0, 0},       {0, 0, 255},     {0, 128, 0},     {0, 128, 128},
+      {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
+      {128, 128, 128}, {96, 160, 255},  {0, 224, 0},     {0, 224, 224},
+      {255, 64, 64},   {255, 0, 255},   {224, 192, 0},   {255, 255, 255},
+  }};
+  Check(index >= 0 && index < kPaletteSize);
+  return palette[static_cast<size_t>(index)];
+}
+
+int DefaultSeriesColour(int series) {
+  // Strong colours first; black, the greys and white would vanish on the chart's background.
+  static constexpr std::array<int, 12> order = {1, 12, 2, 5, 3, 14, 4, 9, 10, 13, 6, 11};
+  return order[static_cast<size_t>((std::max(series, 1) - 1) % static_cast<int>(order.size()))];
+}
+
+void ChartData::ClearData() {
+  std::fill(values_.begin(), values_.end(), 0.0f);
+  legends_.clear();
+  pointLabelText_.clear();
+  lineWidth_.clear();
+  colour_.clear();
+}
+
+void ChartData::SetNumPoints(int points) {
+  Check(points >= 0);
+  std::vector<float> values(static_cast<size_t>(sets_) * static_cast<size_t>(points), 0.0f);
+  for (int s = 0; s < sets_; ++s)
+    for (int p = 0; p < std::min(points, points_); ++p)
+      values[static_cast<size_t>(s) * points + p] = values_[static_cast<size_t>(s) * points_ + p];
+  values_.swap(values);
+  points_ = points;
+}
+
+void ChartData::SetNumSets(int sets) {
+  Check(sets >= 0);
+  values_.resize(static_cast<size_t>(sets) * static_cast<size_t>(points_), 0.0f);
+  sets_ = sets;
+}
+
+void ChartData::AddLegend(std::string text) { legends_.push_back(std::move(text)); }
+
+std::string ChartData::Legend(int series) const {
+  CheckSeries(series);
+  return static_cast<size_t>(series) <= legends_.size() ? legends_[static_cast<size_t>(series) - 1]
+                                                        : std::string();
+}
+
+void ChartData::CheckSeries(int series) const { Check(series >= 1 && series <= sets_); }
+void ChartData::CheckPoint(int point) const { Check(point >= 1 && point <= points_); }
+
+size_t ChartData::Index(int series, int point) const {
+  CheckSeries(series);
+  CheckPoint(point);
+  return static_cast<size_t>(series - 1) * static_cast<size_t>(points_) + static_cast<size_t>(point - 1);
+}
+
+void ChartData::SetValue(int series, int point, double value) {
+  values_[Index(series, point)] = static_cast<float>(value);
+}
+
+float ChartData::Value(int series, int point) const { return values_[Index(series, point)]; }
+
+void ChartData::SetPointLabel(int point, std::string text) {
+  CheckPoint(point);
+  if (pointLabelText_.size() < static_cast<size_t>(point)) pointLabelText_.resize(static_cast<size_t>(point));
+  pointLabelText_[static_cast<size_t>(point) - 1] = std::move(text);
+}
+
+std::string ChartData::PointLabel(int point) const {
+  CheckPoint(point);
+  return static_cast<size_t>(point) <= pointLabelText_.size() ? pointLabelText_[static_cast<size_t>(point) - 1]
+                                                              : std::string();
+}
+
+std::string ChartData::XLabel(int point) const {
+  // Point labels are placed where the view put them; the plain numbering follows the spacing.
+  if (pointLabels_) return PointLabel(point);
+  CheckPoint(point);
+  if ((point - 1) % std::max(labelEvery_, 1) != 0) return std::string();
+  return std::to_string(point);
+}
+
+void ChartData::SetFixedScale(double min, double max, int ticks) {
+  autoScale_ = false;
+  yMin_ = min;
+  yMax_ = max;
+  yTicks_ = ticks;
+}
+
+void ChartData::SetLineWidth(int series, int pixels) {
+  CheckSeries(series);
+  if (lineWidth_.size() < static_cast<size_t>(series)) lineWidth_.resize(static_cast<size_t>(series), 0);
+  lineWidth_[static_cast<size_t>(series) - 1] = pixels;
+}
+
+int ChartData::LineWidth(int series) const {
+  CheckSeries(series);
+  const int set = static_cast<size_t>(series) <= lineWidth_.size() ? lineWidth_[static_cast<size_t>(series) - 1] : 0;
+  if (set > 0) return set;
+  return thickLines_ ? 2 : 1;
+}
+
+void ChartData::SetColour(int series, int paletteIndex) {
+  CheckSeries(series);
+  Check(paletteIndex >= 0 && paletteIndex < kPaletteSize);
+  if (colour_.size() < static_cast<size_t>(series)) colour_.resize(static_cast<size_t>(series), -1);
+  colour_[static_cast<size_t>(series) - 1] = paletteIndex;
+}
+
+int ChartData::Colour(int series) const {
+  CheckSeries(series);
+  const int set = static_cast<size_t>(series) <= colour_.size() ? colour_[static_cast<size_t>(series) - 1] : -1;
+  return set >= 0 ? set : DefaultSeriesColour(series);
+}
+
+void ChartData::Draw() {
+  ++drawCount_;
+  if (onChange) onChange();
+}
+
+void ChartData::SetVisible(bool on) {
+  visible_ = on;
+  if (onChange) onChange();
+}
+
+std::string ChartData::ToTabSeparated() const {
+  std::string out = "Point";
+  for (int s = 1; s <= sets_; ++s) out += "\t" + Legend(s);
+  for (int p = 1; p <= points_; ++p) {
+    out += "\n" + std::to_string(p);
+    for (int s = 1; s <= sets_; ++s) out += "\t" + SingleText(Value(s, p));
+  }
+  return out;
+}
+
+void SetPreparedGraphMarks(ChartData& chart) {
+  const int points = chart.NumPoints();
+  if (points < 41) {
+    chart.SetTickEvery(1);
+    chart.SetLabelEvery(2);
+  } else {
+    chart.SetTickEvery(points / 10 + 1);
+    chart.SetLabelEvery(points / 10 + 1);
+  }
+}
+
+}  // namespace kordex

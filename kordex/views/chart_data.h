@@ -1,0 +1,123 @@
+#pragma once
+// The program's one line chart, as plain data. The ranking, league, team scores and graph
+// views fill it through these operations; the window only renders what it holds, and the
+// command line prints it. Series and points are numbered from 1, as the views count them.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kordex {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The chart's 16-colour palette: 1 is blue, 12 light red.
+inline constexpr int kPaletteSize = 16;
+Rgb PaletteColour(int index);
+// Colour of a series that has none set: the palette without black, greys and white.
+int DefaultSeriesColour(int series);
+
+class ChartData {
+ public:
+  // Clears series values, legends, point labels and per-series styles; keeps the sizes.
+  void ClearData();
+
+  // Resizing keeps every value that still fits.
+  void SetNumPoints(int points);
+  void SetNumSets(int sets);
+  int NumPoints() const { return points_; }
+  int NumSets() const { return sets_; }
+
+  // Successive calls name series 1, 2, ...
+  void AddLegend(std::string text);
+  const std::vector<std::string>& Legends() const { return legends_; }
+  // The legend of series s, empty when none was given.
+  std::string Legend(int series) const;
+
+  // Out of range (series 1..NumSets, point 1..NumPoints) raises SubscriptOutOfRange.
+  void SetValue(int series, int point, double value);
+  float Value(int series, int point) const;
+
+  // x axis: a tick every k points and a label every k points, counted from point 1.
+  void SetTickEvery(int k) { tickEvery_ = k; }
+  void SetLabelEvery(int k) { labelEvery_ = k; }
+  int TickEvery() const { return tickEvery_; }
+  int LabelEvery() const { return labelEvery_; }
+  // With point labels on, a point shows its own label text instead of its number.
+  void SetPointLabels(bool on) { pointLabels_ = on; }
+  bool PointLabels() const { return pointLabels_; }
+  void SetPointLabel(int point, std::string text);
+  std::string PointLabel(int point) const;
+  // The text under point p as the chart shows it: its label text with point labels on,
+  // else its number; empty where no label falls.
+  std::string XLabel(int point) const;
+
+  // y axis: automatic scaling, or fixed with minimum, maximum and number of ticks.
+  void SetAutoScale() { autoScale_ = true; }
+  void SetFixedScale(double min, double max, int ticks);
+  void SetYMin(double min) { yMin_ = min; }
+  void SetYMax(double max) { yMax_ = max; }
+  bool AutoScale() const { return autoScale_; }
+  double YMin() const { return yMin_; }
+  double YMax() const { return yMax_; }
+  int YTicks() const { return yTicks_; }
+
+  void SetThickLines(bool on) { thickLines_ = on; }
+  void SetPatternedLines(bool on) { patternedLines_ = on; }
+  bool ThickLines() const { return thickLines_; }
+  bool PatternedLines() const { return patternedLines_; }
+  void SetLineWidth(int series, int pixels);
+  // Pixels; 1 unless set (2 with thick lines on).
+  int LineWidth(int series) const;
+  void SetColour(int series, int paletteIndex);
+  int Colour(int series) const;
+
+  // Draw renders the data; Show and Hide switch the chart's visibility.
+  void Draw();
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Visible() const { return visible_; }
+  int DrawCount() const { return drawCount_; }
+  // Called after every Draw, Show and Hide, so a window can repaint.
+  std::function<void()> onChange;
+
+  // The series, legends and points as tab-separated rows: header "Point" and the legends,
+  // then one row per point with its x label.
+  std::string ToTabSeparated() const;
+
+ private:
+  void CheckSeries(int series) const;
+  void CheckPoint(int point) const;
+  void SetVisible(bool on);
+  size_t Index(int series, int point) const;
+
+  int points_ = 0;
+  int sets_ = 0;
+  std::vector<float> values_;  // [series - 1][point - 1]
+  std::vector<std::string> legends_;
+  std::vector<std::string> pointLabelText_;
+  std::vector<int> lineWidth_;
+  std::vector<int> colour_;
+  int tickEvery_ = 1;
+  int labelEvery_ = 1;
+  bool pointLabels_ = false;
+  bool autoScale_ = true;
+  double yMin_ = 0;
+  double yMax_ = 0;
+  int yTicks_ = 0;
+  bool thickLines_ = false;
+  bool patternedLines_ = false;
+  bool visible_ = true;
+  int drawCount_ = 0;
+};
+
+// The spacing of x marks the prepared graphs use: below 41 points a tick at every point and a
+// label at every second; otherwise both every Int(points / 10) + 1 points.
+void SetPreparedGraphMarks(ChartData& chart);
+
+}  // namespace kordex

@@ -1,0 +1,293 @@
+#include "kordex/views/graph_replay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kordex/store/checked_int16.h"
+#include "kordex/store/kordex_error.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+namespace {
+
+constexpr int kMaxChartValues = 3800;  // series x points a graph gets at most
+constexpr float kStartSkill = 1000.0f;
+constexpr int kBlueColour = 1;
+constexpr int kRedColour = 12;
+
+void Check(bool inRange) {
+  if (!inRange) throw KordexError(ErrorCode::SubscriptOutOfRange);
+}
+
+bool ColumnIn(int column, std::initializer_list<int> columns) {
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+}  // namespace
+
+void GraphReplay::InitGraphArray(int fragHisC, SeriesMode mode, int column) {
+  Check(column >= 1 && column <= ColumnCount && fragHisC >= 0);
+  mode_ = mode;
+  column_ = column;
+  seriesName_.assign(1, std::string());
+  switch (mode) {
+    case SeriesMode::Players:
+      for (int p = 1; p <= model_.PlayerCount(); ++p) seriesName_.push_back(model_.SlotName(AllDataRecord, p));
+      break;
+    case SeriesMode::Teams:
+      seriesName_.insert(seriesName_.end(), {"Blue", "Red"});
+      break;
+    case SeriesMode::Clans:
+      seriesName_.push_back("No Clan assigned");
+      for (int c = 1; c <= model_.ClanCount(); ++c) seriesName_.push_back(model_.ClanName(c));
+      break;
+  }
+  seriesCount_ = static_cast<int>(seriesName_.size()) - 1;
+  values_.assign(Stride(), 0.0f);  // point 0
+  // Points are added only for events that touch the column; reserve for the worst case.
+  values_.reserve(Stride() * (static_cast<size_t>(fragHisC) + 1));
+  seriesKills_.assign(Stride(), 0);
+  seriesDeaths_.assign(Stride(), 0);
+  seriesSkill_.assign(Stride(), kStartSkill);
+}
+
+const std::string& GraphReplay::SeriesName(int series) const {
+  Check(series >= 0 && series <= seriesCount_);
+  return seriesName_[static_cast<size_t>(series)];
+}
+
+float GraphReplay::GraphArray(int series, int point) const {
+  Check(series >= 0 && series <= seriesCount_ && point >= 0 && point < GraphPointCount());
+  return values_[static_cast<size_t>(point) * Stride() + static_cast<size_t>(series)];
+}
+
+float& GraphReplay::Cell(int series, int point) {
+  Check(series >= 0 && series <= seriesCount_ && point >= 0 && point < GraphPointCount());
+  return values_[static_cast<size_t>(point) * Stride() + static_cast<size_t>(series)];
+}
+
+int GraphReplay::NewPoint() {
+  const int t = GraphPointCount();
+  values_.resize(values_.size() + Stride());
+  std::copy_n(values_.end() - 2 * static_cast<long>(Stride()), Stride(), values_.end() - static_cast<long>(Stride()));
+  return t;
+}
+
+void GraphReplay::SortPlayersIntoRoster(int m) {
+  model_.BuildSlotMap(m, AllDataRecord);
+  const int n = model_.MapPlayerCount(m);
+  slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
+  for (int s = 1; s <= n; ++s) slotSeries_[static_cast<size_t>(s)] = model_.SlotMap(s);
+}
+
+void GraphReplay::SortPlayersIntoBlueAndRed(int m) {
+  const int n = model_.MapPlayerCount(m);
+  slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
+  for (int s = 1; s <= n; ++s) slotSeries_[static_cast<size_t>(s)] = ToInt16(model_.SlotTeam(m, s) + 1L);
+  CountSides();
+}
+
+void GraphReplay::SortPlayersIntoZeroClans(int m) {
+  model_.BuildSlotMap(m, AllDataRecord);
+  const int n = model_.MapPlayerCount(m);
+  slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
+  for (int s = 1; s <= n; ++s) {
+    const int p = model_.SlotMap(s);
+    slotSeries_[static_cast<size_t>(s)] = p == 0 ? 0 : ToInt16(model_.PlayerClan(p) + 1L);
+  }
+  CountSides();
+}
+
+void GraphReplay::CountSides() {
+  sideSize_.assign(Stride(), 0);
+  for (size_t s = 1; s < slotSeries_.size(); ++s) {
+    Check(slotSeries_[s] >= 0 && slotSeries_[s] <= seriesCount_);
+    ++sideSize_[static_cast<size_t>(slotSeries_[s])];
+  }
+}
+
+int GraphReplay::SeriesOfSlot(int slot) const {
+  Check(slot >= 0 && static_cast<size_t>(slot) < slotSeries_.size());
+  const int series = slotSeries_[static_cast<size_t>(slot)];
+  Check(series <= seriesCount_);
+  return series;
+}
+
+std::optional<double> GraphReplay::EventPoints(int kind, int series) const {
+  const int c = column_;
+  switch (kind) {
+    case 2:
+      if (c == ColSuicides) return 1;
+      if (c == ColFrags || c == ColTotalPoints) return model_.SuicideFactor;
+      return std::nullopt;
+    case 3:
+      if (!ColumnIn(c, {ColFlagCaptures, ColTotalCTF, ColTotalPoints})) return std::nullopt;
+      // A capture earns the capturer 15 and every other member of his side 10.
+      if (mode_ == SeriesMode::Players) return 15;
+      return 15 + 10 * (sideSize_.at(static_cast<size_t>(series)) - 1);
+    case 4:
+      return ColumnIn(c, {ColFlagDefences, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(1) : std::nullopt;
+    case 5:
+      return ColumnIn(c, {ColFlagReturns, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(1) : std::nullopt;
+    case 6:
+      return ColumnIn(c, {ColCarrierDefences, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(2) : std::nullopt;
+    case 7:
+    case 8:
+      if (!ColumnIn(c, {ColCaptureAssists, ColTotalCTF, ColTotalPoints})) return std::nullopt;
+      return kind == 7 ? 1 : 2;
+    case 9:
+    case 10:
+      return ColumnIn(c, {ColCarrierFrag, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(2) : std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void GraphReplay::MapIntoGraphArray(int m) {
+  switch (mode_) {
+    case SeriesMode::Players: SortPlayersIntoRoster(m); break;
+    case SeriesMode::Teams: SortPlayersIntoBlueAndRed(m); break;
+    case SeriesMode::Clans: SortPlayersIntoZeroClans(m); break;
+  }
+  const int events = model_.MapEvents(0, 0, m);
+  for (int i = 1; i <= events; ++i) {
+    const int second = model_.MapEvents(2, i, m);
+    const int s = SeriesOfSlot(model_.MapEvents(1, i, m));
+    if (second > 0) {
+      const int k = SeriesOfSlot(second);
+      if (column_ == ColSkill) {
+        CalcSkill(k, s);
+      } else if (column_ == ColEfficiency) {
+        CalcEff(k, s);
+      } else if (ColumnIn(column_, {ColKills, ColFrags, ColTotalPoints})) {
+        FragIntoArray(1, k);
+      } else if (column_ == ColDeaths) {
+        FragIntoArray(1, s);
+      }
+    } else if (auto points = EventPoints(-second, s)) {
+      FragIntoArray(*points, s);
+    }
+  }
+}
+
+void GraphReplay::FragIntoArray(double points, int player) {
+  Check(player >= 0 && player <= seriesCount_);
+  const int t = NewPoint();
+  Cell(player, t) = static_cast<float>(Cell(player, t - 1) + points);
+}
+
+void GraphReplay::CalcEff(int killer, int target) {
+  Check(killer >= 0 && killer <= seriesCount_ && target >= 0 && target <= seriesCount_);
+  auto& kills = seriesKills_[static_cast<size_t>(killer)];
+  kills = CheckedAdd16(kills, 1);
+  auto& deaths = seriesDeaths_[static_cast<size_t>(target)];
+  deaths = CheckedAdd16(deaths, 1);
+  const int t = NewPoint();
+  for (int series : {killer, target}) {
+    const double k = seriesKills_[static_cast<size_t>(series)];
+    const double d = seriesDeaths_[static_cast<size_t>(series)];
+    Cell(series, t) = static_cast<float>(k + d == 0 ? 50.0 : 100.0 * k / (k + d));
+  }
+}
+
+void GraphReplay::CalcSkill(int killer, int target) {
+  Check(killer >= 0 && killer <= seriesCount_ && target >= 0 && target <= seriesCount_);
+  float& k = seriesSkill_[static_cast<size_t>(killer)];
+  k = std::floor(k + seriesSkill_[static_cast<size_t>(target)] / 200.0f);
+  float& t = seriesSkill_[static_cast<size_t>(target)];
+  t = t - t / 200.0f;
+  if (t < kStartSkill) t = kStartSkill;
+  const int point = NewPoint();
+  for (int series = 1; series <= seriesCount_; ++series) Cell(series, point) = seriesSkill_[static_cast<size_t>(series)];
+}
+
+bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const std::string& lineThickness) {
+  const int t = GraphPointCount() - 1;
+  chart.ClearData();
+  chart.SetThickLines(true);
+  chart.SetPatternedLines(false);
+
+  std::vector<char> shown(Stride(), 0);
+  int v = 0;
+  for (int p = 1; p <= seriesCount_; ++p) {
+    const bool hidden = mode_ == SeriesMode::Players && model_.PlayerHidden(p);
+    shown[static_cast<size_t>(p)] = GraphArray(p, t) > 0 && !hidden;
+    v += shown[static_cast<size_t>(p)];
+  }
+  if (v < 2 || t < 2) {
+    dialogs.Message("Not enough data to display a graph!");
+    chart.Hide();
+    return false;
+  }
+  chart.Hide();
+  double yMax = 1001;
+  if (column_ == ColSkill) {
+    // A series that never left the start value says nothing; it is dropped.
+    for (int p = 1; p <= seriesCount_; ++p) {
+      bool moved = false;
+      for (int k = 1; k <= t; ++k) {
+        const float value = GraphArray(p, k);
+        moved = moved || value != kStartSkill;
+        yMax = std::max<double>(yMax, value);
+      }
+      if (!moved) {
+        Cell(p, t) = 0;
+        v -= shown[static_cast<size_t>(p)];
+        shown[static_cast<size_t>(p)] = 0;
+      }
+    }
+  }
+  chart.SetNumSets(v);
+
+  // Thin out to about kMaxChartValues values: every step-th event becomes a point.
+  int step = 1;
+  int points = t;
+  if (static_cast<long>(v) * t >= kMaxChartValues) {
+    step = t / std::max(1, kMaxChartValues / v) + 1;
+    points = t / step + 1;
+  }
+  chart.SetNumPoints(points);
+  chart.SetPointLabels(false);
+  if (points < 31) {
+    chart.SetTickEvery(1);
+    chart.SetLabelEvery(1);
+  } else {
+    chart.SetTickEvery(points / 10 + 1);
+    chart.SetPointLabels(true);
+    chart.SetLabelEvery(1);
+    // Ten labels that name the event each position stands for.
+    for (int j = 1; j <= 10; ++j)
+      chart.SetPointLabel(static_cast<int>(points / 10.0 * j), std::to_string(static_cast<int>(t / 10.0 * j)));
+  }
+  if (column_ == ColSkill) {
+    chart.SetFixedScale(kStartSkill, yMax, 5);
+    chart.SetLabelEvery(5);
+  } else {
+    chart.SetAutoScale();
+  }
+
+  int x = 1;
+  for (int k = 1; k <= t + 1 - step; k += step) {
+    x = std::max(1, k / step);
+    int series = 0;
+    for (int p = 1; p <= seriesCount_; ++p)
+      if (shown[static_cast<size_t>(p)]) chart.SetValue(++series, x, GraphArray(p, k));
+  }
+  if (x > 1) chart.SetNumPoints(x);
+  int series = 0;
+  const int width = static_cast<int>(std::lrint(TextValue(lineThickness)));
+  for (int p = 1; p <= seriesCount_; ++p) {
+    if (!shown[static_cast<size_t>(p)]) continue;
+    ++series;
+    if (step > 1) chart.SetValue(series, x, GraphArray(p, t));
+    chart.SetLineWidth(series, width);
+    if (mode_ == SeriesMode::Teams) chart.SetColour(series, p == 1 ? kBlueColour : kRedColour);
+    chart.AddLegend(SeriesName(p));
+  }
+  chart.Draw();
+  chart.Show();
+  return true;
+}
+
+}  // namespace kordex

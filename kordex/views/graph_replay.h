@@ -1,0 +1,76 @@
+#pragma once
+// The event graph replay: the event lists of the records in scope are replayed in log order
+// into a table of values per series and point, one point for every event that changes the
+// chosen column, and the table is handed to the chart, thinned out when it is large.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kordex/platform/dialogs.h"
+#include "kordex/store/statistics_model.h"
+#include "kordex/views/chart_data.h"
+
+namespace kordex {
+
+// What the series of an event graph are.
+enum class SeriesMode { Players, Teams, Clans };
+
+class GraphReplay {
+ public:
+  explicit GraphReplay(StatisticsModel& model) : model_(model) {}
+
+  // Prepares an empty replay of fragHisC events for the chosen column (1..14). The series
+  // tables are sized by the mode: the roster, the two teams, or "No Clan" and every clan.
+  void InitGraphArray(int fragHisC, SeriesMode mode, int column);
+  // Replays the events of record m.
+  void MapIntoGraphArray(int m);
+  // Appends one point: every series keeps its value, `player` gains `points`.
+  void FragIntoArray(double points, int player);
+  // One point of the efficiency replay, 100 x kills / (kills + deaths) per series.
+  void CalcEff(int killer, int target);
+  // One point of the graph's own skill measure (every series starts at 1000).
+  void CalcSkill(int killer, int target);
+  // SlotSeries of record m for the team and the clan mode.
+  void SortPlayersIntoBlueAndRed(int m);
+  void SortPlayersIntoZeroClans(int m);
+  // Hands the table to the chart. False, after "Not enough data to display a graph!" and with
+  // the chart hidden, when fewer than two series or two points would be shown.
+  bool DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const std::string& lineThickness);
+
+  SeriesMode Mode() const { return mode_; }
+  int Column() const { return column_; }
+  int SeriesCount() const { return seriesCount_; }
+  const std::string& SeriesName(int series) const;
+  // Next free point; the filled points are 1 to GraphPointCount() - 1.
+  int GraphPointCount() const { return static_cast<int>(values_.size() / Stride()); }
+  // Series 0 collects events of slots without a series; point 0 is all zeros.
+  float GraphArray(int series, int point) const;
+
+ private:
+  size_t Stride() const { return static_cast<size_t>(seriesCount_) + 1; }
+  float& Cell(int series, int point);
+  // Appends a copy of the last point and returns its number.
+  int NewPoint();
+  int SeriesOfSlot(int slot) const;
+  void SortPlayersIntoRoster(int m);
+  void CountSides();
+  // The points a single-player event of this kind adds to the chosen column; none when it
+  // does not touch the column (a factor of 0 still adds a flat point).
+  std::optional<double> EventPoints(int kind, int series) const;
+
+  StatisticsModel& model_;
+  SeriesMode mode_ = SeriesMode::Players;
+  int column_ = ColKills;
+  int seriesCount_ = 0;
+  std::vector<float> values_;  // point-major: [point][series 0..seriesCount]
+  std::vector<int16_t> seriesKills_;
+  std::vector<int16_t> seriesDeaths_;
+  std::vector<float> seriesSkill_;
+  std::vector<std::string> seriesName_;
+  std::vector<int16_t> slotSeries_;  // per slot of the record being replayed
+  std::vector<int> sideSize_;        // slots of that record per series
+};
+
+}  // namespace kordex

@@ -1,0 +1,151 @@
+#include "kordex/views/graph_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kordex/store/kordex_error.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+namespace {
+
+void Check(bool inRange) {
+  if (!inRange) throw KordexError(ErrorCode::SubscriptOutOfRange);
+}
+
+}  // namespace
+
+GraphView::GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs)
+    : model_(model), chart_(chart), dialogs_(dialogs), replay_(model) {}
+
+void GraphView::Open() {
+  AllGraphVisible(true);
+  UpdateRanking();
+  SelectColumn(0);
+  UpdateChooseDate();
+  Show();
+}
+
+void GraphView::UpdateRanking() {
+  chooseRanking_.assign(ColumnName().begin() + 1, ColumnName().begin() + 1 + ColumnCount);
+  rankingIndex_ = -1;
+}
+
+void GraphView::UpdateChooseDate() {
+  chooseDate_.assign(1, "All Games");
+  for (int g = 1; g <= model_.GameCount(); ++g) chooseDate_.push_back(model_.GameName(g));
+  SelectGame(0);
+}
+
+void GraphView::UpdateChooseMap() {
+  chooseMap_.assign(1, "All Maps");
+  for (int m : GameRecords()) chooseMap_.push_back(model_.MapName(m));
+  chooseMap_.push_back("Last x Maps");
+  mapIndex_ = -1;
+}
+
+std::vector<int> GraphView::GameRecords() const {
+  std::vector<int> records;
+  const int n = model_.GameMaps(0, game_);
+  for (int k = 1; k <= n; ++k) records.push_back(model_.GameMaps(k, game_));
+  return records;
+}
+
+void GraphView::SelectGame(int index) {
+  Check(index >= 0 && index < static_cast<int>(chooseDate_.size()));
+  dateIndex_ = index;
+  game_ = index;
+  UpdateChooseMap();
+  SelectMap(0);
+}
+
+void GraphView::SelectMap(int index) {
+  Check(index >= 0 && index < static_cast<int>(chooseMap_.size()));
+  mapIndex_ = index;
+  ComputeGraph();
+}
+
+void GraphView::SelectColumn(int index) {
+  Check(index >= 0 && index < static_cast<int>(chooseRanking_.size()));
+  rankingIndex_ = index;
+  if (visible_ && dateIndex_ >= 0 && mapIndex_ >= 0) ComputeGraph();
+}
+
+bool GraphView::LastMapsSelected() const { return mapIndex_ == static_cast<int>(chooseMap_.size()) - 1; }
+
+void GraphView::ComputeGraph() {
+  if (dateIndex_ < 0 || mapIndex_ < 0 || rankingIndex_ < 0) return;
+  std::vector<int> records = GameRecords();
+  const int n = static_cast<int>(records.size());
+  if (LastMapsSelected()) {
+    const auto answer = dialogs_.InputBox(
+        "Input how many maps shall be displayed (max = " + std::to_string(n) + ")", "Kordex", "");
+    const double x = std::clamp(answer ? TextValue(*answer) : 0.0, 1.0, static_cast<double>(std::max(n, 1)));
+    const long start = std::clamp(std::lrint(n - x + 1), 1L, static_cast<long>(n) + 1);
+    records.erase(records.begin(), records.begin() + (start - 1));
+  } else if (mapIndex_ > 0) {
+    records = {records[static_cast<size_t>(mapIndex_) - 1]};
+  }
+
+  const int column = rankingIndex_ + 1;
+  int events = 0;
+  bool anyCTF = false;
+  for (int m : records) {
+    events += model_.MapEvents(0, 0, m);
+    anyCTF = anyCTF || model_.IsCTF(m);
+  }
+  if (column >= ColFlagCaptures && column <= ColTotalCTF && !anyCTF) {
+    dialogs_.Message("No maps found with CTF!");
+    SelectColumn(ColFrags - 1);
+    return;
+  }
+  scope_ = records;
+  replay_.InitGraphArray(events, mode_, column);
+  for (int m : records) replay_.MapIntoGraphArray(m);
+  replay_.DisplayGraphArray(chart_, dialogs_, lineThickness);
+}
+
+void GraphView::ClickCTFScores() {
+  mode_ = mode_ == SeriesMode::Teams ? SeriesMode::Players : SeriesMode::Teams;
+  ComputeGraph();
+}
+
+std::vector<int> GraphView::ClanCheckRecords() const {
+  if (mapIndex_ > 0 && !LastMapsSelected()) return {GameRecords()[static_cast<size_t>(mapIndex_) - 1]};
+  if (LastMapsSelected() && !scope_.empty()) return scope_;
+  return GameRecords();
+}
+
+void GraphView::ClickClanTeamScores() {
+  if (mode_ == SeriesMode::Clans) {
+    mode_ = SeriesMode::Players;
+  } else {
+    const std::vector<int> records = ClanCheckRecords();
+    const bool possible =
+        std::all_of(records.begin(), records.end(), [this](int m) { return ClanTeamScoresPossible(m); });
+    if (possible) {
+      mode_ = SeriesMode::Clans;
+    } else {
+      dialogs_.Message("There are to few or to many clans in this game.\rCheck on the Player / Clan Edit screen!");
+    }
+  }
+  ComputeGraph();
+}
+
+bool GraphView::ClanTeamScoresPossible(int clanMap) {
+  model_.BuildSlotMap(clanMap, AllDataRecord);
+  bool possible = true;
+  int a = 0;
+  int b = 0;
+  for (int s = 1; s <= model_.MapPlayerCount(clanMap); ++s) {
+    const int p = model_.SlotMap(s);
+    const int x = p == 0 ? 0 : model_.PlayerClan(p);
+    if (b != 0 && x != a && x != b) possible = false;
+    if (a != 0 && x != a) b = x;
+    if (a == 0) a = x;
+  }
+  return possible;
+}
+
+}  // namespace kordex

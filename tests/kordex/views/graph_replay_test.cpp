@@ -1,0 +1,206 @@
+#include "kordex/views/graph_replay.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/views/views_model_builder.h"
+
+namespace kordex {
+namespace {
+
+class GraphReplayTest : public ::testing::Test {
+ protected:
+  // Replays the given records and hands the table to the chart.
+  bool Replay(std::vector<int> records, int column, SeriesMode mode = SeriesMode::Players) {
+    int events = 0;
+    for (int m : records) events += b.model.MapEvents(0, 0, m);
+    replay.InitGraphArray(events, mode, column);
+    for (int m : records) replay.MapIntoGraphArray(m);
+    return replay.DisplayGraphArray(chart, dialogs, "3");
+  }
+
+  testing::ViewsModelBuilder b;
+  GraphReplay replay{b.model};
+  ChartData chart;
+  testing::ScriptedDialogs dialogs;
+  int game = b.AddGame("g");
+};
+
+TEST_F(GraphReplayTest, KillsAddOnePointPerFragAndDropSilentPlayers) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob", "Cat"});
+  for (int i = 0; i < 20; ++i) {
+    b.Frag(m, "Ann", "Bob");
+    b.Frag(m, "Bob", "Cat");
+  }
+  ASSERT_TRUE(Replay({m}, ColKills));
+  EXPECT_EQ(replay.GraphPointCount(), 41);
+  EXPECT_EQ(replay.GraphArray(1, 39), 20.0f);
+  EXPECT_EQ(replay.GraphArray(2, 39), 19.0f);
+  EXPECT_EQ(replay.GraphArray(2, 40), 20.0f);
+  EXPECT_EQ(chart.NumSets(), 2);
+  EXPECT_EQ(chart.NumPoints(), 40);
+  EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(chart.Value(1, 1), 1.0f);
+  EXPECT_EQ(chart.Value(2, 40), 20.0f);
+  EXPECT_TRUE(chart.ThickLines());
+  EXPECT_EQ(chart.LineWidth(1), 3);
+  EXPECT_TRUE(chart.AutoScale());
+  EXPECT_TRUE(chart.Visible());
+  // 40 points: ticks every 5, and ten labels naming the event each stands for.
+  EXPECT_EQ(chart.TickEvery(), 5);
+  EXPECT_TRUE(chart.PointLabels());
+  EXPECT_EQ(chart.XLabel(4), "4");
+  EXPECT_EQ(chart.XLabel(40), "40");
+  EXPECT_EQ(chart.XLabel(5), "");
+}
+
+TEST_F(GraphReplayTest, FourSeriesOfTwoThousandPointsAreThinnedByThree) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob", "Cat", "Dan"});
+  const char* names[] = {"Ann", "Bob", "Cat", "Dan"};
+  for (int i = 0; i < 2000; ++i) b.Frag(m, names[i % 4], names[(i + 1) % 4]);
+  ASSERT_TRUE(Replay({m}, ColKills));
+  EXPECT_EQ(chart.NumSets(), 4);
+  EXPECT_EQ(chart.NumPoints(), 665);
+  for (int s = 1; s <= 4; ++s) {
+    EXPECT_EQ(chart.Value(s, 1), replay.GraphArray(s, 4)) << s;
+    EXPECT_EQ(chart.Value(s, 2), replay.GraphArray(s, 7)) << s;
+    EXPECT_EQ(chart.Value(s, 664), replay.GraphArray(s, 1993)) << s;
+    EXPECT_EQ(chart.Value(s, 665), replay.GraphArray(s, 2000)) << s;
+  }
+  EXPECT_EQ(chart.Value(1, 665), 500.0f);
+  // Labels were placed on the 667 points before the count shrank to 665.
+  EXPECT_EQ(chart.XLabel(66), "200");
+  EXPECT_EQ(chart.XLabel(600), "1800");
+}
+
+TEST_F(GraphReplayTest, SkillStartsAtThousandAndDropsFlatSeries) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob", "Cat"});
+  b.Frag(m, "Ann", "Bob");
+  b.Frag(m, "Bob", "Ann");
+  ASSERT_TRUE(Replay({m}, ColSkill));
+  // Ann: Int(1000 + 1000 / 200) = 1005; Bob then Int(1000 + 1005 / 200) = 1005, and Ann's
+  // 1005 - 5.025 falls back to the floor of 1000.
+  EXPECT_EQ(replay.GraphArray(1, 1), 1005.0f);
+  EXPECT_EQ(replay.GraphArray(2, 2), 1005.0f);
+  EXPECT_EQ(replay.GraphArray(1, 2), 1000.0f);
+  EXPECT_EQ(replay.GraphArray(3, 2), 0.0f);  // Cat never moved: dropped
+  EXPECT_EQ(chart.NumSets(), 2);
+  EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_FALSE(chart.AutoScale());
+  EXPECT_EQ(chart.YMin(), 1000);
+  EXPECT_EQ(chart.YMax(), 1005);
+  EXPECT_EQ(chart.YTicks(), 5);
+}
+
+TEST_F(GraphReplayTest, SkillTargetsKeepFractions) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob"});
+  b.Frag(m, "Ann", "Bob", 60);
+  b.Frag(m, "Bob", "Ann");
+  ASSERT_TRUE(Replay({m}, ColSkill));
+  const float ann = replay.GraphArray(1, 60);
+  EXPECT_EQ(ann, 1300.0f);  // +5 per frag while Bob stays at the floor
+  EXPECT_FLOAT_EQ(replay.GraphArray(1, 61), ann - ann / 200);
+  EXPECT_EQ(replay.GraphArray(2, 61), 1006.0f);
+  EXPECT_EQ(chart.YMax(), 1300);
+}
+
+TEST_F(GraphReplayTest, EfficiencyOfTheFirstFragIsHundredAgainstZero) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob"});
+  b.Frag(m, "Ann", "Bob");
+  b.Frag(m, "Bob", "Ann");
+  b.Frag(m, "Ann", "Bob");
+  replay.InitGraphArray(3, SeriesMode::Players, ColEfficiency);
+  replay.MapIntoGraphArray(m);
+  EXPECT_EQ(replay.GraphArray(1, 1), 100.0f);
+  EXPECT_EQ(replay.GraphArray(2, 1), 0.0f);
+  EXPECT_EQ(replay.GraphArray(2, 2), 50.0f);
+  EXPECT_EQ(replay.GraphArray(1, 2), 50.0f);
+  EXPECT_FLOAT_EQ(replay.GraphArray(1, 3), 200.0f / 3);
+}
+
+TEST_F(GraphReplayTest, SuicidesLowerFragsOrAddAFlatPoint) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob"});
+  b.Frag(m, "Ann", "Bob", 3);
+  b.Event(m, "Ann", 2);
+  b.Frag(m, "Bob", "Ann", 2);
+  for (int factor : {-1, 0}) {
+    b.model.SuicideFactor = static_cast<int16_t>(factor);
+    ASSERT_TRUE(Replay({m}, ColFrags));
+    EXPECT_EQ(replay.GraphPointCount(), 7) << factor;
+    EXPECT_EQ(replay.GraphArray(1, 4), 3.0f + factor) << factor;
+  }
+  ASSERT_TRUE(Replay({m}, ColSuicides) == false);  // one series only
+  EXPECT_EQ(dialogs.messages.back(), "Not enough data to display a graph!");
+  EXPECT_FALSE(chart.Visible());
+}
+
+TEST_F(GraphReplayTest, TeamModeCaptureEarnsTheBonusOfTheCapturersTeam) {
+  const int m = b.AddMap(game, "ctf1", {"Ann", "Bob", "Cat", "Dan"});
+  for (const char* red : {"Dan"}) b.SetTeam(m, red, kTeamRed);
+  b.Event(m, "Ann", 3);  // blue, three members
+  b.Event(m, "Dan", 3);  // red, alone
+  b.Frag(m, "Dan", "Bob");
+  ASSERT_TRUE(Replay({m}, ColFlagCaptures, SeriesMode::Teams));
+  EXPECT_EQ(replay.GraphArray(1, 1), 35.0f);
+  EXPECT_EQ(replay.GraphArray(2, 2), 15.0f);
+  EXPECT_EQ(replay.GraphPointCount(), 3);  // the frag does not touch the column
+  EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Blue", "Red"}));
+  EXPECT_EQ(chart.Colour(1), 1);
+  EXPECT_EQ(chart.Colour(2), 12);
+
+  ASSERT_TRUE(Replay({m}, ColFlagCaptures));  // player mode: 15 each
+  EXPECT_EQ(replay.GraphArray(1, 1), 15.0f);
+}
+
+TEST_F(GraphReplayTest, CtfEventsBookTheirPointsInTheirColumns) {
+  const int m = b.AddMap(game, "ctf1", {"Ann", "Bob"});
+  for (int kind = 3; kind <= 10; ++kind) b.Event(m, "Ann", kind);
+  b.Event(m, "Bob", 4);
+  struct Case {
+    int column;
+    float annTotal;
+    int points;
+  } cases[] = {{ColFlagCaptures, 15, 1}, {ColFlagDefences, 1, 2}, {ColFlagReturns, 1, 1},
+               {ColCarrierDefences, 2, 1}, {ColCaptureAssists, 3, 2}, {ColCarrierFrag, 4, 2},
+               {ColTotalCTF, 26, 9},       {ColTotalPoints, 26, 9}};
+  for (const Case& c : cases) {
+    replay.InitGraphArray(9, SeriesMode::Players, c.column);
+    replay.MapIntoGraphArray(m);
+    EXPECT_EQ(replay.GraphPointCount() - 1, c.points) << c.column;
+    EXPECT_EQ(replay.GraphArray(1, replay.GraphPointCount() - 1), c.annTotal) << c.column;
+  }
+}
+
+TEST_F(GraphReplayTest, HiddenPlayersLeaveOnlyThePlayerMode) {
+  const int m = b.AddMap(game, "ctf1", {"Ann", "Bob", "Cat"});
+  b.SetTeam(m, "Cat", kTeamRed);
+  b.Frag(m, "Ann", "Cat", 2);
+  b.Frag(m, "Bob", "Cat", 2);
+  b.Frag(m, "Cat", "Ann", 2);
+  b.model.SetPlayerHidden(2, true);
+  ASSERT_TRUE(Replay({m}, ColKills));
+  EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Ann", "Cat"}));
+  ASSERT_TRUE(Replay({m}, ColKills, SeriesMode::Teams));
+  EXPECT_EQ(chart.Value(1, 4), 4.0f);
+  b.model.SetPlayerHidden(1, true);
+  EXPECT_FALSE(Replay({m}, ColKills));
+}
+
+TEST_F(GraphReplayTest, ClanModeSeriesAreNoClanThenEveryClan) {
+  const int alpha = b.AddClan("Alpha");
+  b.AddClan("Bravo");
+  b.AddClan("Charlie");  // more clans plus one than roster players
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob"});
+  b.model.SetPlayerClan(2, static_cast<int16_t>(alpha));
+  b.Event(m, "Bob", 3);
+  b.Event(m, "Ann", 3);
+  ASSERT_TRUE(Replay({m}, ColTotalPoints, SeriesMode::Clans));
+  EXPECT_EQ(replay.SeriesCount(), 4);
+  EXPECT_EQ(replay.SeriesName(1), "No Clan assigned");
+  EXPECT_EQ(replay.SeriesName(4), "Charlie");
+  EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"No Clan assigned", "Alpha"}));
+  EXPECT_EQ(chart.Value(2, 1), 15.0f);
+}
+
+}  // namespace
+}  // namespace kordex
