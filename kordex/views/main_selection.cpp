@@ -1,0 +1,99 @@
+#include "kordex/views/main_selection.h"
+
+#include <algorithm>
+
+#include "kordex/analysis/formulas.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+void MainSelection::UpdateChooseDate() {
+  games_.assign(1, "All Games");
+  for (int g = 1; g <= model_.GameCount(); ++g) games_.push_back(model_.GameName(g));
+  SelectGame(0);
+}
+
+void MainSelection::SelectGame(int g) {
+  if (g < 0 || g >= static_cast<int>(games_.size())) return;
+  game_ = g;
+  model_.CurrentGame = static_cast<int16_t>(g);
+  UpdateChooseMap();
+  SelectMap(0);
+}
+
+void MainSelection::UpdateChooseMap() {
+  maps_.assign(1, "All Maps");
+  const int g = model_.CurrentGame;
+  for (int k = 1; k <= model_.GameMaps(0, g); ++k) maps_.push_back(model_.MapName(model_.GameMaps(k, g)));
+  map_ = kNoSelection;
+  Changed();
+}
+
+int MainSelection::SelectedRecord() const {
+  if (game_ <= kNoSelection || map_ <= 0) return 0;
+  return model_.GameMaps(map_, game_);
+}
+
+void MainSelection::SelectMap(int k) {
+  if (game_ == kNoSelection || k < 0 || k >= static_cast<int>(maps_.size())) return;
+  map_ = k;
+  if (k > 0) {
+    model_.CurrentMap = model_.GameMaps(k, game_);
+  } else {
+    model_.CurrentMap = model_.ScratchRecord();
+    if (game_ == 0)
+      CalcAllMapsTotals(model_);
+    else
+      CalcGameTotals(model_);
+  }
+  Show(model_.CurrentMap);
+}
+
+int MainSelection::ColumnWidth() const { return static_cast<int>(TextValue(options_.ColumnWidth)); }
+
+void MainSelection::Show(int m) {
+  PunkteAnzeige(model_, m, ColumnWidth(), players_);
+  Changed();
+}
+
+void MainSelection::SwitchMapsPlayed() {
+  scoresByMaps_ = !scoresByMaps_;
+  if (scoresByMaps_)
+    UpDateChooseMapForMap();
+  else
+    SelectGame(0);
+}
+
+void MainSelection::UpDateChooseMapForMap() {
+  titles_.clear();
+  for (int r = 1; r <= model_.MapRecordCount(); ++r) {
+    const std::string& t = model_.MapName(r);
+    if (std::find(titles_.begin(), titles_.end(), t) == titles_.end()) titles_.push_back(t);
+  }
+  // Alphabetical as the desktop sorts a list: letter case second, so "dm1" and "DM1" stay
+  // two neighbouring entries.
+  std::sort(titles_.begin(), titles_.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = LowerName(a), lb = LowerName(b);
+    return la != lb ? la < lb : a < b;
+  });
+  title_ = kNoSelection;
+  timesPlayed_ = 0;
+  if (titles_.empty())
+    Changed();
+  else
+    SelectTitle(0);
+}
+
+void MainSelection::SelectTitle(int i) {
+  if (i < 0 || i >= static_cast<int>(titles_.size())) return;
+  title_ = i;
+  const std::string& title = titles_[static_cast<size_t>(i)];
+  std::vector<int> records;
+  for (int r = 1; r <= model_.MapRecordCount(); ++r)
+    if (model_.MapName(r) == title) records.push_back(r);
+  timesPlayed_ = static_cast<int>(records.size());
+  TotalsOfRecords(model_, records);
+  Show(model_.ScratchRecord());
+}
+
+}  // namespace kordex

@@ -1,0 +1,98 @@
+#pragma once
+// The main window's selection: the game selector ChooseDate, the map selector ChooseMap,
+// the scores-by-maps mode with its title selector ChooseMapForMap, the hidden players, and
+// the table Players that follows them. Every window and export asks this one object what
+// the user has chosen, and drives it exactly as a click would.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kordex/store/settings.h"
+#include "kordex/store/statistics_model.h"
+#include "kordex/views/grid.h"
+#include "kordex/views/main_table.h"
+
+namespace kordex {
+
+inline constexpr int kNoSelection = -1;
+
+class MainSelection {
+ public:
+  // The table's column width follows options.ColumnWidth on every drawing.
+  MainSelection(StatisticsModel& model, const DatabaseOptions& options) : model_(model), options_(options) {}
+
+  StatisticsModel& Model() { return model_; }
+  const StatisticsModel& Model() const { return model_; }
+
+  // --- ChooseDate: entry 0 "All Games", then the game names in game order ---------------
+  const std::vector<std::string>& GameEntries() const { return games_; }
+  int GameIndex() const { return game_; }
+  // Refills ChooseDate, selects entry 0, refills ChooseMap and selects its entry 0.
+  void UpdateChooseDate();
+  // CurrentGame = g, refill ChooseMap, select "All Maps" (which shows the totals).
+  void SelectGame(int g);
+
+  // --- ChooseMap: entry 0 "All Maps", then the titles of the selected game's maps ----------
+  const std::vector<std::string>& MapEntries() const { return maps_; }
+  int MapIndex() const { return map_; }
+  // Refills ChooseMap for CurrentGame; nothing is selected afterwards.
+  void UpdateChooseMap();
+  // Shows map k of the selected game, or with k = 0 the totals of the game or of all games.
+  void SelectMap(int k);
+  // The record shown for the current selection: GameMaps[k, g], or 0 when k or g is unset or
+  // k is 0 (a total).
+  int SelectedRecord() const;
+
+  // --- scores by maps ----------------------------------------------------------------------
+  bool ScoresByMaps() const { return scoresByMaps_; }
+  // Flips the mode; on: fills the title list and selects its first entry; off: selects
+  // "All Games", refills the map selector and selects "All Maps".
+  void SwitchMapsPlayed();
+  // ChooseMapForMap: every distinct title of records 1..MapRecordCount, sorted.
+  const std::vector<std::string>& TitleEntries() const { return titles_; }
+  int TitleIndex() const { return title_; }
+  void UpDateChooseMapForMap();
+  // Totals of the title with its skill replayed over just its records; "Times played:".
+  void SelectTitle(int i);
+  int TimesPlayed() const { return timesPlayed_; }
+
+  // --- hidden players (marked in the player and clan editor) --------------------------------
+  bool PlayerHidden(int p) const { return model_.PlayerHidden(p); }
+  void SetPlayerHidden(int p, bool hidden) { model_.SetPlayerHidden(p, hidden); }
+  void ClearHidden() { model_.ClearPlayerHidden(); }
+
+  // --- the table -----------------------------------------------------------------------------
+  const Grid& Players() const { return players_; }
+  Grid& Players() { return players_; }
+  // PunkteAnzeige of record m into the table.
+  void Show(int m);
+  // Shows CurrentMap again (after a hidden mark or an option changed).
+  void Redraw() { Show(model_.CurrentMap); }
+  // "Width of the Colums:": the number at the start of the option text, in twips.
+  int ColumnWidth() const;
+
+  // Called after every change of the selectors, the mode or the table, so a window can
+  // follow selections made by code (exports, maintenance, analysis).
+  void SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+ private:
+  void Changed() {
+    if (listener_) listener_();
+  }
+
+  StatisticsModel& model_;
+  const DatabaseOptions& options_;
+  std::vector<std::string> games_;
+  std::vector<std::string> maps_;
+  std::vector<std::string> titles_;
+  int game_ = kNoSelection;
+  int map_ = kNoSelection;
+  int title_ = kNoSelection;
+  int timesPlayed_ = 0;
+  bool scoresByMaps_ = false;
+  Grid players_;
+  std::function<void()> listener_;
+};
+
+}  // namespace kordex

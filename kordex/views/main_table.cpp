@@ -1,0 +1,65 @@
+#include "kordex/views/main_table.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kordex/analysis/formulas.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid) {
+  const int n = model.MapPlayerCount(m);
+  model.BuildSlotMap(m, 0);
+  // Hidden for this drawing only: editor marks, plus players without a kill or a death.
+  std::vector<int> visible;
+  for (int s = 1; s <= n; ++s) {
+    const bool idle = model.Stat(m, s, ColKills) <= 0 && model.Stat(m, s, ColDeaths) <= 0;
+    if (!idle && !model.PlayerHidden(model.SlotMap(s))) visible.push_back(s);
+  }
+  const int v = static_cast<int>(visible.size());
+  const int columns = model.IsCTF(m) ? ColumnCount : BasicColumnCount;
+
+  grid.Clear();
+  grid.Resize(v + columns + 1, v + 1);
+  grid.SetFixed(1, v > 0 ? 1 : 0);
+  grid.Row = grid.Col = 0;
+  for (int c = 0; c <= v; ++c) {
+    grid.SetColWidth(c, colWidthTwips);
+    grid.SetColAlignment(c, c == 0 ? Alignment::General : Alignment::Right);
+  }
+  for (int i = 0; i < v; ++i) {
+    grid.SetText(0, i + 1, model.SlotName(m, visible[i]));
+    grid.SetText(i + 1, 0, model.SlotName(m, visible[i]));
+  }
+  for (int k = 1; k <= columns; ++k) grid.SetText(v + k, 0, ColumnName()[k]);
+  for (int c = 0; c < v; ++c) {
+    for (int r = 0; r < v; ++r)
+      grid.SetText(r + 1, c + 1, std::to_string(model.FragMatrix(m, visible[r], visible[c])));
+    for (int k = 1; k <= columns; ++k)
+      grid.SetText(v + k, c + 1, SingleText(model.Stat(m, visible[c], k)));
+  }
+  TableTotals(grid, model.SuicideFactor);
+}
+
+void TableTotals(Grid& grid, int16_t suicideFactor) {
+  const int v = grid.Cols() - 1;
+  auto number = [&](int r, int c) { return TextValue(grid.Text(r, c)); };
+  for (int c = 1; c <= v; ++c) {
+    long kills = 0;
+    long deaths = 0;
+    for (int i = 1; i <= v; ++i) {
+      kills += std::lround(number(i, c));
+      deaths += std::lround(number(c, i));
+    }
+    grid.SetText(v + ColKills, c, std::to_string(kills));
+    grid.SetText(v + ColDeaths, c, std::to_string(deaths));
+    const double frags = static_cast<double>(kills) + number(v + ColSuicides, c) * suicideFactor;
+    grid.SetText(v + ColFrags, c, SingleText(static_cast<float>(frags)));
+    grid.SetText(v + ColEfficiency, c, Fixed3Text(Efficiency(frags, static_cast<double>(deaths))));
+    if (grid.Rows() > v + ColTotalPoints)
+      grid.SetText(v + ColTotalPoints, c, SingleText(static_cast<float>(number(v + ColTotalCTF, c) + frags)));
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,21 @@
+#pragma once
+// The main table of kordex: one record as a square table of players against players with
+// the statistics rows below. Exports and other windows read the same grid.
+
+#include <cstdint>
+
+#include "kordex/store/statistics_model.h"
+#include "kordex/views/grid.h"
+
+namespace kordex {
+
+// Fills grid with record m (PunkteAnzeige): slots hidden in the editor and slots with
+// neither kills nor deaths are left out in both directions; then TableTotals.
+// Uses the model's SlotMap work array, so the model is not const.
+void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid);
+
+// Recomputes Kills, Deaths, Frags, Efficiency (and Tot. Points in a CTF table) of every
+// player column from the visible frag cells, so hiding a player removes his frags.
+void TableTotals(Grid& grid, int16_t suicideFactor);
+
+}  // namespace kordex

@@ -1,0 +1,84 @@
+#include "kordex/views/options_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kordex/analysis/formulas.h"
+#include "kordex/views/main_selection.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+namespace {
+
+constexpr double kLargestLimit = INT16_MAX;
+
+// A limit field as a whole number (halves to even), as the question says it is saved.
+double LimitValue(const std::string& text) { return std::nearbyint(TextValue(text)); }
+
+}  // namespace
+
+std::string LimitsQuestion() {
+  return "The new values of max maps or max players\r"
+         "will not take effect before\r"
+         "you save and reload the database!\r"
+         "Kordex is going to save your data and restart. Click 'No' if you do not want to restart or save!";
+}
+
+void OptionsView::Prepare(const StatisticsModel& model, const KordexSettings& settings,
+                          const DatabaseOptions& options) {
+  SubtractSuicides = model.SuicideFactor != 0;
+  MaxM = std::to_string(model.MaxMaps());
+  MaxP = std::to_string(model.MaxPlayers());
+  MinFrag = options.MinimumPoints;
+  ColWidth = options.ColumnWidth;
+  LocNet = options.BrowserLocation;
+  DataDirLabel = settings.DataDir;
+}
+
+void OptionsView::SetSubtractSuicides(StatisticsModel& model, bool ticked) {
+  SubtractSuicides = ticked;
+  model.SuicideFactor = ticked ? -1 : 0;
+}
+
+OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection,
+                                        Dialogs& dialogs,
+                                        const std::function<void(int16_t, int16_t)>& saveWithLimits) {
+  RecomputeDerivedColumns(model);
+  options.MinimumPoints = MinFrag;
+  options.ColumnWidth = ColWidth;
+  options.BrowserLocation = LocNet;
+
+  Outcome outcome = Outcome::Applied;
+  const double maps = LimitValue(MaxM);
+  const double players = LimitValue(MaxP);
+  if (maps != model.MaxMaps() || players != model.MaxPlayers()) {
+    // Smaller limits than the data needs would make the saved file impossible to load.
+    int slots = model.PlayerCount();
+    for (int m = 1; m <= model.MapRecordCount(); ++m) slots = std::max<int>(slots, model.MapPlayerCount(m));
+    const int minMaps = std::max({1, model.MapRecordCount() + 1, static_cast<int>(model.GameCount())});
+    const int minPlayers = std::max(1, slots);
+    if (maps < minMaps || maps > kLargestLimit || players < minPlayers || players > kLargestLimit) {
+      dialogs.Message("Max maps must be between " + std::to_string(minMaps) + " and 32767 and max players between " +
+                      std::to_string(minPlayers) + " and 32767:\rthe database holds " +
+                      std::to_string(model.MapRecordCount()) + " maps, " + std::to_string(model.GameCount()) +
+                      " games and " + std::to_string(model.PlayerCount()) + " players.\rThe current limits are kept.");
+      outcome = Outcome::LimitsRefused;
+    } else if (dialogs.AskYesNo(LimitsQuestion())) {
+      saveWithLimits(static_cast<int16_t>(maps), static_cast<int16_t>(players));
+      outcome = Outcome::LimitsSaved;
+    } else {
+      outcome = Outcome::LimitsKept;
+    }
+    if (outcome != Outcome::LimitsSaved) {
+      MaxM = std::to_string(model.MaxMaps());
+      MaxP = std::to_string(model.MaxPlayers());
+    }
+  }
+
+  if (selection.GameIndex() > 0) selection.SelectGame(0);
+  selection.Redraw();
+  return outcome;
+}
+
+}  // namespace kordex

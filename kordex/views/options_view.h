@@ -1,0 +1,69 @@
+#pragma once
+// The options dialog as data: its controls in dialog order with their labels and values,
+// and the apply step of its OK button.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kordex/platform/dialogs.h"
+#include "kordex/store/settings.h"
+#include "kordex/store/statistics_model.h"
+
+namespace kordex {
+
+class MainSelection;
+
+// Labels and captions of the dialog, exact.
+namespace options_text {
+inline constexpr const char* kCaption = "Options";
+inline constexpr const char* kSubtractSuicides = "Suicides are subtracted from kills for total of Frags.";
+inline constexpr const char* kPatchCTF = "Playing with patched CTF version! (see readme for details)";
+inline constexpr const char* kMaxP = "Maximum number of players:";
+inline constexpr const char* kMaxM = "Maximum number of maps:";
+inline constexpr const char* kSaveHint = "Save your database right after setting max players or max maps and reload it.";
+inline constexpr const char* kMinFrag = "State the minimum points for a level to be included into the database:";
+inline constexpr const char* kColWidth = "Width of the Colums:";
+inline constexpr const char* kLocNet = "Location of Netscape:";
+inline constexpr const char* kDataDir = "Current directory for log-files and player data:";
+inline constexpr const char* kLineThickness = "Thickness of lines in graphs in pixels (1-5):";
+inline constexpr const char* kLocateNets = "Locate Browser";
+inline constexpr const char* kOK = "OK";
+}  // namespace options_text
+
+// The question asked when the limits change.
+std::string LimitsQuestion();
+
+class OptionsView {
+ public:
+  // Control values. MinFrag, ColWidth and LocNet travel in the database (DatabaseOptions);
+  // PatchCTF and LineThickness live for this run only.
+  bool SubtractSuicides = true;
+  bool PatchCTF = false;
+  std::string MaxP = "50";
+  std::string MaxM = "100";
+  std::string MinFrag = "0";
+  std::string ColWidth = "1000";
+  std::string LocNet = kNoBrowser;
+  std::string DataDirLabel;
+  std::string LineThickness = "2";
+
+  // Fills the controls from the running program, as opening the dialog does.
+  void Prepare(const StatisticsModel& model, const KordexSettings& settings, const DatabaseOptions& options);
+  // The check box acts at once: SuicideFactor -1 when ticked, 0 when not.
+  void SetSubtractSuicides(StatisticsModel& model, bool ticked);
+
+  enum class Outcome {
+    Applied,         // limits unchanged
+    LimitsSaved,     // the database was saved with the new limits; load it again to use them
+    LimitsKept,      // the user answered No; the fields show the current limits again
+    LimitsRefused,   // the new limits cannot hold the stored data; current limits kept
+  };
+  // The OK button: recompute every record's derived columns with the current SuicideFactor,
+  // handle changed limits (saveWithLimits writes the database with the given limits), store
+  // the option texts, select "All Games" when a game was selected, and show CurrentMap again.
+  Outcome Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection, Dialogs& dialogs,
+                const std::function<void(int16_t maxMaps, int16_t maxPlayers)>& saveWithLimits);
+};
+
+}  // namespace kordex
