@@ -126,13 +126,14 @@ LoadOutcome ReportUnreadable(const std::string& path, const KordexError& e, Stat
 
 }  // namespace
 
-std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options) {
+std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
+                          std::optional<SavedLimits> limits) {
   std::string out;
   const int records = model.MapRecordCount();
   out.reserve(static_cast<size_t>(records + 1) * 4096);
   WriteTextLine(out, kVersionMark);
-  WriteWholeLine(out, model.MaxMaps());
-  WriteWholeLine(out, model.MaxPlayers());
+  WriteWholeLine(out, limits ? limits->maxMaps : model.MaxMaps());
+  WriteWholeLine(out, limits ? limits->maxPlayers : model.MaxPlayers());
   WriteWholeLine(out, records);
   WriteWholeLine(out, model.GameCount());
   WriteTextLine(out, options.MinimumPoints);
@@ -174,11 +175,11 @@ LoadOutcome ReadDatabase(std::string_view content, const std::string& path, Stat
 }
 
 bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options,
-                    const KordexSettings& settings, Dialogs& dialogs) {
+                    const KordexSettings& settings, Dialogs& dialogs, std::optional<SavedLimits> limits) {
   const std::string path = settings.DatabasePath();
   const std::string backup = settings.BackupPath();
   try {
-    WriteFileReplacing(path, WriteDatabase(model, options), [&] {
+    WriteFileReplacing(path, WriteDatabase(model, options, limits), [&] {
       if (path == backup || ::access(path.c_str(), F_OK) != 0) return;
       // The previous file becomes the backup; a hard link keeps the database in place until
       // the new one is renamed over it.

@@ -11,6 +11,7 @@
 // its n frag cells (as victim) and its 14 statistics; then the event count E and E + 1
 // event pairs (pair 0 two zeros). Game block: name, map count c, the c record numbers.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,16 @@ inline constexpr const char* kOldVersionMessage =
     "After it has been loaded, please save it and restart Kordex!";
 inline constexpr const char* kNoDataMessage = "No Data on Players!";
 
+// Limits written in place of the model's own (the options dialog saves new limits that take
+// effect when the file is loaded again).
+struct SavedLimits {
+  int16_t maxMaps;
+  int16_t maxPlayers;
+};
+
 // The file's text for the model and options, in the current layout.
-std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options);
+std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
+                          std::optional<SavedLimits> limits = std::nullopt);
 
 enum class LoadOutcome {
   Missing,      // no file: empty model of 100 maps and 50 players
@@ -45,7 +54,8 @@ LoadOutcome ReadDatabase(std::string_view content, const std::string& path, Stat
 // "player.bak". Returns false, after a message naming the file, when the write failed; the
 // file on disk is then the previous one.
 bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options,
-                    const KordexSettings& settings, Dialogs& dialogs);
+                    const KordexSettings& settings, Dialogs& dialogs,
+                    std::optional<SavedLimits> limits = std::nullopt);
 
 // Replaces the model by the contents of DataDir + DatabaseFile, or by an empty model.
 LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,

@@ -46,10 +46,13 @@ std::string DefaultDataDir(const KordexSettings& settings) {
 }  // namespace
 
 KordexSettings DefaultSettings(const std::string& programDir) {
+  return DefaultSettings(programDir, ::access(WithSlash(programDir).c_str(), W_OK) == 0);
+}
+
+KordexSettings DefaultSettings(const std::string& programDir, bool writable) {
   KordexSettings settings;
   settings.ProgramDir = WithSlash(programDir);
   // An installed program directory is read-only: the user's own folders take its place.
-  const bool writable = ::access(settings.ProgramDir.c_str(), W_OK) == 0;
   settings.IniDir = writable ? settings.ProgramDir : UserFolder("XDG_CONFIG_HOME", ".config");
   settings.DataDir = DefaultDataDir(settings);
   return settings;

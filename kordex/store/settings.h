@@ -51,6 +51,8 @@ struct DatabaseOptions {
 // "/"), and DataDir to its default: ProgramDir when writable, else the user's data folder
 // ($XDG_DATA_HOME/kordex, by default ~/.local/share/kordex). The user folders are created.
 KordexSettings DefaultSettings(const std::string& programDir);
+// The same with the writability decided by the caller.
+KordexSettings DefaultSettings(const std::string& programDir, bool programDirWritable);
 
 // The program directory of the running executable: <dir of executable>/../share/kordex.
 std::string DefaultProgramDir();
