@@ -1,0 +1,122 @@
+// The command line: options, the usage text and the default extension.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "lumora/bsp_file.h"
+#include "lumora/command_line.h"
+
+namespace lumora {
+namespace {
+
+struct Outcome {
+  RunOptions options;
+  std::string printed;
+  std::string fatal;  // empty when the options were accepted
+};
+
+Outcome Parse(const std::vector<std::string>& arguments) {
+  Outcome outcome;
+  ScopedFatalErrorThrows throws;
+  ::testing::internal::CaptureStdout();
+  try {
+    outcome.options = ParseCommandLine(arguments);
+  } catch (const FatalErrorException& error) {
+    outcome.fatal = error.what();
+  }
+  std::fflush(stdout);
+  outcome.printed = ::testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
+TEST(CommandLine, UsageTextIsTheTenLinesJoinedByLineFeeds) {
+  EXPECT_EQ(std::string(kUsageText),
+            "\nusage: lumora <options> bspfile\n\noptions list\n------------\n"
+            "[-extra]       - for extra light samplings\n"
+            "[-dist dist]   - to tweak the light distance (default = 1.0)\n"
+            "[-light min]   - to set the minimum light level (default = 0 )\n"
+            "[-threads num] - multiple threads (not implemented)\n"
+            "[-range range] - to tweak the light range fade (default = 0.5)");
+}
+
+TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
+  const Outcome plain = Parse({"mymap"});
+  EXPECT_EQ(plain.fatal, "");
+  EXPECT_EQ(plain.printed, "");
+  EXPECT_EQ(plain.options.mapPath, "mymap.bsp");
+  EXPECT_FALSE(plain.options.settings.extraSampling);
+  EXPECT_EQ(plain.options.settings.scaledist, 1.0f);
+  EXPECT_EQ(plain.options.settings.rangescale, 0.5f);
+  EXPECT_EQ(plain.options.settings.minimumLight, 0);
+  const unsigned hardware = std::thread::hardware_concurrency();
+  EXPECT_EQ(plain.options.settings.threadCount, hardware == 0 ? 1 : static_cast<int>(hardware));
+
+  const Outcome all =
+      Parse({"-range", "0.75", "-extra", "-dist", "2.5x", "-light", "20", "-light", "30",
+             "-threads", "3", "maps/x.bsp"});
+  EXPECT_EQ(all.fatal, "");
+  EXPECT_EQ(all.printed,
+            "rangescale adjusted\nextra sampling enabled\nscaledist adjusted\n"
+            "minimum light level adjusted\nminimum light level adjusted\n");
+  EXPECT_TRUE(all.options.settings.extraSampling);
+  EXPECT_EQ(all.options.settings.scaledist, 2.5f);
+  EXPECT_EQ(all.options.settings.rangescale, 0.75f);
+  EXPECT_EQ(all.options.settings.minimumLight, 30);
+  EXPECT_EQ(all.options.settings.threadCount, 3);
+  EXPECT_EQ(all.options.mapPath, "maps/x.bsp");
+}
+
+TEST(CommandLine, ThreadCountsBelowOneMeanOne) {
+  for (const char* n : {"0", "-4", "many"})
+    EXPECT_EQ(Parse({"-threads", n, "m"}).options.settings.threadCount, 1) << n;
+  EXPECT_EQ(Parse({"-threads", "15", "m"}).options.settings.threadCount, 15);
+}
+
+struct RefusedCase {
+  std::vector<std::string> arguments;
+  std::string fatal;
+};
+
+TEST(CommandLine, WrongCommandLinesStop) {
+  const std::string usage = kUsageText;
+  const std::vector<RefusedCase> cases = {
+      {{}, usage},
+      {{"mymap", "-extra"}, usage},
+      {{"a", "b"}, usage},
+      {{"-extra"}, usage},
+      {{"-dist"}, usage},
+      {{"-range"}, usage},
+      {{"-light"}, usage},
+      {{"-threads"}, usage},
+      {{"-light", "256", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-light", "-1", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-light", "99999999999", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-LIGHT", "20", "mymap"}, "Unknown option \"-LIGHT\""},
+      {{"-", "mymap"}, "Unknown option \"-\""},
+  };
+  for (const RefusedCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.arguments) joined += a + " ";
+    EXPECT_EQ(Parse(c.arguments).fatal, c.fatal) << joined;
+  }
+  EXPECT_EQ(Parse({"-light", "255", "mymap"}).fatal, "");
+}
+
+TEST(CommandLine, DefaultExtensionLooksOnlyAtTheLastPathComponent) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"maps/mymap", "maps/mymap.bsp"},
+      {"maps/mymap.bsp", "maps/mymap.bsp"},
+      {"old.maps/mymap", "old.maps/mymap.bsp"},
+      {"old.maps\\mymap", "old.maps\\mymap"},
+      {".hidden", ".hidden.bsp"},
+      {"a.", "a."},
+      {"", ".bsp"},
+  };
+  for (const auto& [path, expected] : cases)
+    EXPECT_EQ(AppendDefaultExtension(path, ".bsp"), expected) << path;
+  const std::string longPath = std::string(5000, 'd') + "/" + std::string(3000, 'm');
+  EXPECT_EQ(Parse({longPath}).options.mapPath, longPath + ".bsp");
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,161 @@
+// The whole program, run as a user runs it: exact output on standard output, exit codes,
+// and the map file changed only by a complete run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "lumora/command_line.h"
+#include "tests/lumora/support/map_builder.h"
+#include "tests/lumora/support/run_program.h"
+
+namespace lumora {
+namespace {
+
+using testmaps::ProgramResult;
+using testmaps::TemporaryFolder;
+
+const std::string kBanner =
+    "v1.00, last compiled 21/5/97.\n"
+    "lumora relights the faces of a compiled Zentor map\n"
+    "from the light entities it holds.\n"
+    "----- LightFaces ----\n";
+const std::string kErrorBanner = "************ ERROR ************\n";
+
+ProgramResult Lumora(const std::vector<std::string>& arguments) {
+  return testmaps::RunProgram(testmaps::LumoraProgram(), arguments);
+}
+
+testmaps::MapSpec UnlitRoom() {
+  testmaps::MapSpec spec;
+  spec.boxes = {{{200, 200, 0}, {260, 260, 256}}};
+  spec.entities = {testmaps::Worldspawn(),
+                   testmaps::Entity("info_player_start", {{"origin", "64 64 24"}})};
+  return spec;
+}
+
+// Splits a complete run's output into what comes before the elapsed-time line and checks
+// that line.
+std::string WithoutElapsedLine(const std::string& output) {
+  static const std::regex line(" *[0-9]+\\.0 seconds elapsed\n$");
+  std::smatch match;
+  EXPECT_TRUE(std::regex_search(output, match, line)) << output;
+  return match.empty() ? output : output.substr(0, static_cast<size_t>(match.position(0)));
+}
+
+// The lines of a run on a map that no light reaches: the lighting phase, when it is built
+// in, reports an empty lighting lump.
+bool IsUnlitRun(const std::string& body, const std::string& before, const std::string& after) {
+  return body == before + after || body == before + "lightdatasize: 0\n" + after;
+}
+
+TEST(Program, WrongCommandLinesPrintTheirErrorAndExitWithOne) {
+  const std::string usage = std::string(kUsageText) + "\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, kBanner + kErrorBanner + usage},
+      {{"mymap", "-extra"}, kBanner + kErrorBanner + usage},
+      {{"-extra", "-dist"}, kBanner + "extra sampling enabled\n" + kErrorBanner + usage},
+      {{"-light", "256", "mymap"},
+       kBanner + kErrorBanner + "Invalid -light value.  Valid range (0 - 255)\n"},
+      {{"-LIGHT", "20", "mymap"}, kBanner + kErrorBanner + "Unknown option \"-LIGHT\"\n"},
+      {{"/nonexistent/mymap"},
+       kBanner + kErrorBanner + "Error opening /nonexistent/mymap.bsp: No such file or directory\n"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    const ProgramResult result = Lumora(arguments);
+    std::string joined;
+    for (const auto& a : arguments) joined += a + " ";
+    EXPECT_EQ(result.output, expected) << joined;
+    EXPECT_EQ(result.errors, "") << joined;
+    EXPECT_EQ(result.exitCode, 1) << joined;
+  }
+}
+
+TEST(Program, ACompleteRunRewritesOnlyTheEntitiesOfAnUnlitMap) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("room.bsp");
+  const auto built = testmaps::BuildMapBytes(UnlitRoom());
+  testmaps::WriteFileBytes(path, built);
+  const ProgramResult result = Lumora({"-extra", "-light", "0", folder.File("room")});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(IsUnlitRun(WithoutElapsedLine(result.output),
+                         kBanner + "extra sampling enabled\nminimum light level adjusted\n"
+                                   "2 entities read\n",
+                         "0 switchable light styles\n"))
+      << result.output;
+
+  const auto before = testmaps::ReadMapLumps(built);
+  const auto after = testmaps::ReadMapLumps(testmaps::ReadFileBytes(path));
+  for (int i = 0; i < kLumpCount; ++i) {
+    if (i == LUMP_ENTITIES) continue;
+    EXPECT_EQ(after.lumps.lumps[i], before.lumps.lumps[i]) << "lump " << i;
+  }
+  const std::string text = "{\n\"classname\" \"worldspawn\"\n}\n"
+                           "{\n\"origin\" \"64 64 24\"\n\"classname\" \"info_player_start\"\n}\n";
+  std::vector<uint8_t> entities(text.begin(), text.end());
+  entities.push_back(0);
+  EXPECT_EQ(after.lumps.lumps[LUMP_ENTITIES], entities);
+}
+
+TEST(Program, FatalErrorsLeaveTheMapFileAsItWas) {
+  TemporaryFolder folder;
+  struct Case {
+    std::string entityText;
+    std::string message;
+    int32_t version;
+  };
+  const std::vector<Case> cases = {
+      {"{ \"classname\" \"light\" \"style\" \"300\" }", "Bad light style 300 (must be 0-254)", 29},
+      {"{ \"message\" \"no end", "LoadEntities: entity 0, key \"message\": quoted text without "
+                                 "its closing quote", 29},
+      {"", "%s is version 30, not 29", 30},
+  };
+  for (const Case& c : cases) {
+    testmaps::MapSpec spec = UnlitRoom();
+    spec.entityText = c.entityText;
+    const std::string path = folder.File("broken.bsp");
+    const auto bytes = testmaps::AssembleMap(testmaps::BuildMapLumps(spec), c.version);
+    testmaps::WriteFileBytes(path, bytes);
+    const ProgramResult result = Lumora({path});
+    std::string message = c.message;
+    if (message.find("%s") != std::string::npos) message.replace(message.find("%s"), 2, path);
+    EXPECT_EQ(result.output, kBanner + kErrorBanner + message + "\n") << c.entityText;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(testmaps::ReadFileBytes(path), bytes);
+  }
+}
+
+TEST(Program, MapPathsOfAnyLengthWork) {
+  TemporaryFolder folder;
+  std::string directory = folder.path();
+  for (int i = 0; i < 12; ++i) directory += "/" + std::string(200, static_cast<char>('a' + i));
+  std::filesystem::create_directories(directory);
+  const std::string path = directory + "/room";
+  ASSERT_GT(path.size(), 2400u);
+  testmaps::WriteMap(path + ".bsp", UnlitRoom());
+  const ProgramResult result = Lumora({path});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(IsUnlitRun(WithoutElapsedLine(result.output), kBanner + "2 entities read\n",
+                         "0 switchable light styles\n"))
+      << result.output;
+}
+
+TEST(Program, TheSampleMapToolWritesAMapThatLumoraRelights) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("sample.bsp");
+  const ProgramResult made =
+      testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_EQ(made.output, "wrote " + path + "\n");
+  const ProgramResult result = Lumora({"-threads", "2", "-light", "16", path});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const std::string body = WithoutElapsedLine(result.output);
+  const std::string start = kBanner + "minimum light level adjusted\n8 entities read\n";
+  EXPECT_EQ(body.substr(0, start.size()), start) << result.output;
+  const std::string end = "1 switchable light styles\n";
+  ASSERT_GE(body.size(), end.size());
+  EXPECT_EQ(body.substr(body.size() - end.size()), end) << result.output;
+}
+
+}  // namespace
+}  // namespace lumora
