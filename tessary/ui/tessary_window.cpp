@@ -23,10 +23,14 @@ namespace {
 
 const QColor kDarkOlive(64, 64, 16);
 const QColor kGold(255, 204, 0);
+const QColor kSeparator(150, 150, 150);
 constexpr int kGlyphPixels = 24;  // 8 x 8 sheet pixels, three screen pixels each
 
-// Frames and glyph boxes of the tabs, in twips inside the window.
-constexpr int kFrameX = 120, kFrameY = 1860, kFrameWidth = 5760, kFrameHeight = 2820;
+// Frames of the tabs, in twips inside the window. They span the window so every tab caption
+// fits; the buttons stand in the frames' right part, beside the glyph boxes.
+constexpr int kFrameX = 120, kFrameY = 1920, kFrameWidth = 7440, kFrameHeight = 2820;
+// Keeps the first row of glyph boxes clear of the frame's caption.
+constexpr int kCaptionSpace = 120;
 
 QPushButton* Button(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -40,6 +44,17 @@ QLabel* Label(const QString& text, QRect geometry, QWidget* parent, Qt::Alignmen
   label->setGeometry(geometry);
   label->setAlignment(align);
   return label;
+}
+
+// A filled rectangle, as the window's lines and shapes.
+QWidget* Shape(const QColor& colour, QRect geometry, QWidget* parent) {
+  auto* shape = new QWidget(parent);
+  shape->setAutoFillBackground(true);
+  QPalette palette = shape->palette();
+  palette.setColor(QPalette::Window, colour);
+  shape->setPalette(palette);
+  shape->setGeometry(geometry);
+  return shape;
 }
 
 // The picture button of the home page: raised when released, sunken while pressed.
@@ -72,7 +87,7 @@ TessaryWindow::TessaryWindow(SettingsStore& settings, FileDialogs& dialogs, cons
   BuildMenus();
   BuildControls();
   ShowCounters();
-  setFixedSize(Px(7680), Px(kFrameY + kFrameHeight + 120) + menuBar()->sizeHint().height());
+  setFixedSize(Px(kFrameX + kFrameWidth + 120), Px(kFrameY + kFrameHeight + 120) + menuBar()->sizeHint().height());
   CenterWindow(*this);
 }
 
@@ -113,10 +128,13 @@ void TessaryWindow::BuildControls() {
   slotArea_ = new QWidget(central);
   slotArea_->setGeometry(TwRect(0, 0, 5760, 900));
 
-  Label(QStringLiteral("Number of Character to Modify:"), TwRect(240, 960, 2460, 360), central);
+  constexpr int kRowY = 1080;
+  QLabel* numberLabel = Label(QStringLiteral("Number of Character to Modify:"), TwRect(240, kRowY, 2460, 360), central);
+  numberLabel->resize(numberLabel->sizeHint().width(), numberLabel->height());
+  int x = ToTwips(numberLabel->geometry().right()) + 120;
   txtCurrent_ = new QLineEdit(QStringLiteral("1"), central);
   txtCurrent_->setObjectName(QStringLiteral("txtCurrent"));
-  txtCurrent_->setGeometry(TwRect(2760, 960, 480, 360));
+  txtCurrent_->setGeometry(TwRect(x, kRowY, 480, 360));
   QFont fixedPitch(QStringLiteral("Monospace"));
   fixedPitch.setStyleHint(QFont::TypeWriter);
   txtCurrent_->setFont(fixedPitch);
@@ -124,11 +142,12 @@ void TessaryWindow::BuildControls() {
           [this](const QString& text) { composer_.Buffer().SetCurrentText(text.toStdString()); });
   picBuffer_ = new GlyphBox(Qt::white, central);
   picBuffer_->setObjectName(QStringLiteral("picBuffer"));
-  picBuffer_->setGeometry(TwRect(3360, 960, 360, 360));
+  picBuffer_->setGeometry(TwRect(x += 600, kRowY, 360, 360));
   picBuffer_->SetFramed(true);
-  connect(Button(QStringLiteral("&Apply"), "cmdApply", TwRect(3840, 930, 1000, 420), central), &QPushButton::clicked,
-          this, &TessaryWindow::Apply);
-  connect(Button(QStringLiteral("&Clear"), "cmdClear", TwRect(4920, 930, 1000, 420), central), &QPushButton::clicked,
+  connect(Button(QStringLiteral("&Apply"), "cmdApply", TwRect(x += 480, kRowY - 30, 960, 420), central),
+          &QPushButton::clicked, this, &TessaryWindow::Apply);
+  connect(Button(QStringLiteral("&Clear"), "cmdClear", TwRect(x += 1080, kRowY - 30, 960, 420), central),
+          &QPushButton::clicked,
           this, [this] {
             composer_.Buffer().Clear();
             ShowBuffer();
@@ -138,6 +157,7 @@ void TessaryWindow::BuildControls() {
   tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
   tabStrip_->setGeometry(TwRect(kFrameX, kFrameY - 360, kFrameWidth, 360));
   tabStrip_->setExpanding(false);
+  tabStrip_->setUsesScrollButtons(false);
   for (const GlyphTab& tab : kGlyphTabs) tabStrip_->addTab(QString::fromLatin1(tab.caption));
   tabStrip_->addTab(QStringLiteral("About"));
   for (int i = 0; i < 7; ++i) {
@@ -151,7 +171,7 @@ void TessaryWindow::BuildControls() {
   connect(tabStrip_, &QTabBar::currentChanged, this, &TessaryWindow::SelectTab);
   SelectTab(0);
 
-  const int buttonsX = kFrameX + kFrameWidth + 180;
+  const int buttonsX = kFrameX + kFrameWidth - 1560;
   connect(Button(QStringLiteral("&New Script"), "cmdNewScript", TwRect(buttonsX, kFrameY + 120, 1440, 420), central),
           &QPushButton::clicked, this, &TessaryWindow::NewScript);
   connect(Button(QStringLiteral("&Save Script"), "cmdSaveScript", TwRect(buttonsX, kFrameY + 660, 1440, 420), central),
@@ -164,34 +184,34 @@ void TessaryWindow::BuildControls() {
   picAbout->setObjectName(QStringLiteral("picAbout"));
   picAbout->setFrameShape(QFrame::Panel);
   picAbout->setFrameShadow(QFrame::Sunken);
-  picAbout->setGeometry(TwRect(5940, 120, 1560, 1200));
-  auto* title = Label(QStringLiteral("Tessary"), TwRect(60, 60, 1440, 360), picAbout, Qt::AlignCenter);
+  picAbout->setGeometry(TwRect(5940, 60, 1560, 930));
+  auto* title = Label(QStringLiteral("Tessary"), TwRect(60, 30, 1440, 300), picAbout, Qt::AlignCenter);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
-  auto* lblAbout2 = Label(QString::fromStdString(VersionLabel(ThisProduct())), TwRect(60, 420, 1440, 330), picAbout,
+  auto* lblAbout2 = Label(QString::fromStdString(VersionLabel(ThisProduct())), TwRect(60, 330, 1440, 270), picAbout,
                           Qt::AlignCenter);
   lblAbout2->setObjectName(QStringLiteral("lblAbout2"));
-  auto* lblAbout3 = Label(QString::fromStdString(BuildLabel(ThisProduct())), TwRect(60, 750, 1440, 330), picAbout,
+  auto* lblAbout3 = Label(QString::fromStdString(BuildLabel(ThisProduct())), TwRect(60, 600, 1440, 270), picAbout,
                           Qt::AlignCenter);
   lblAbout3->setObjectName(QStringLiteral("lblAbout3"));
 }
 
 void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   const Product& product = ThisProduct();
-  Label(QStringLiteral("Number of uses:"), TwRect(240, 360, 2160, 330), frame);
-  lblNumUses_ = Label(QString(), TwRect(2400, 360, 900, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
+  Label(QStringLiteral("Number of uses:"), TwRect(240, 300, 2400, 330), frame);
+  lblNumUses_ = Label(QString(), TwRect(2760, 300, 720, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
   lblNumUses_->setObjectName(QStringLiteral("lblNumUses"));
-  Label(QStringLiteral("Number of scripts saved:"), TwRect(240, 780, 2160, 330), frame);
-  lblNumScriptsSaved_ = Label(QString(), TwRect(2400, 780, 900, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
+  Label(QStringLiteral("Number of scripts saved:"), TwRect(240, 720, 2400, 330), frame);
+  lblNumScriptsSaved_ = Label(QString(), TwRect(2760, 720, 720, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
   lblNumScriptsSaved_->setObjectName(QStringLiteral("lblNumScriptsSaved"));
   for (QLabel* box : {lblNumUses_, lblNumScriptsSaved_}) {
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
   }
-  connect(Button(QStringLiteral("The Tessary Web Page"), "cmdTSYWeb", TwRect(240, 1320, 2400, 420), frame),
+  connect(Button(QStringLiteral("The Tessary Web Page"), "cmdTSYWeb", TwRect(240, 1200, 2400, 420), frame),
           &QPushButton::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.webPage)); });
-  connect(Button(QStringLiteral("Mail the Author!"), "cmdMailAuthor", TwRect(240, 1860, 2400, 420), frame),
+  connect(Button(QStringLiteral("Mail the Author!"), "cmdMailAuthor", TwRect(240, 1710, 2400, 420), frame),
           &QPushButton::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.mailAddress)); });
 
   auto* picHomeLink = new GlyphBox(kDarkOlive, frame);
@@ -200,7 +220,7 @@ void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   picHomeLink->setToolTip(QString::fromUtf8(product.homePage));
   const QPixmap released = HomeLinkPicture(sheet_, false);
   const QPixmap pressed = HomeLinkPicture(sheet_, true);
-  picHomeLink->setGeometry(QRect(QPoint(Px(240), Px(2400) - released.height() / 2), released.size()));
+  picHomeLink->setGeometry(QRect(QPoint(Px(240), Px(2250)), released.size()));
   picHomeLink->SetPicture(released);
   connect(picHomeLink, &GlyphBox::pressed, picHomeLink, [picHomeLink, pressed] { picHomeLink->SetPicture(pressed); });
   connect(picHomeLink, &GlyphBox::released, picHomeLink, [picHomeLink, released] { picHomeLink->SetPicture(released); });
@@ -209,7 +229,7 @@ void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   auto* lblAbout1 = Label(QStringLiteral("Compose your player name from every glyph of the game, "
                                          "the coloured and decorative ones included, and save it as a "
                                          "name script the game can run.\n\nWritten and drawn by the Tessary team."),
-                          TwRect(3000, 360, 2580, 2160), frame, Qt::AlignLeft | Qt::AlignTop);
+                          TwRect(3720, 300, 2040, 2400), frame, Qt::AlignLeft | Qt::AlignTop);
   lblAbout1->setObjectName(QStringLiteral("lblAbout1"));
   lblAbout1->setWordWrap(true);
 }
@@ -227,18 +247,8 @@ void TessaryWindow::CreateNameSlots() {
     slot->setObjectName(QStringLiteral("Picture1_%1").arg(i));
     slot->setGeometry(TwRect(x, 360, 375, 360));
     slots_[i] = slot;
-    if (i < kSlotCount - 1) {
-      auto* separator = new QFrame(slotArea_);
-      separator->setFrameShape(QFrame::VLine);
-      separator->setGeometry(Px(x + 360) - 1, Px(360), 2, Px(360));
-    }
-    auto* underline = new QWidget(slotArea_);
+    auto* underline = Shape(kGold, TwRect(x, 720, 375, 60), slotArea_);
     underline->setObjectName(QStringLiteral("shpGoldUnder_%1").arg(i));
-    underline->setAutoFillBackground(true);
-    QPalette palette = underline->palette();
-    palette.setColor(QPalette::Window, kGold);
-    underline->setPalette(palette);
-    underline->setGeometry(TwRect(x, 720, 375, 60));
     underline->setVisible(i == composer_.Buffer().CurrentSlot());
     underlines_[i] = underline;
 
@@ -255,6 +265,10 @@ void TessaryWindow::CreateNameSlots() {
       Apply();
     });
   }
+  // The separators stand over the slots, which overlap by a pixel.
+  for (int i = 0; i < kSlotCount - 1; ++i) {
+    Shape(kSeparator, QRect(Px(240 + 360 * (i + 1)), Px(360), 1, Px(360)), slotArea_);
+  }
 }
 
 void TessaryWindow::CreateTab(int tab) {
@@ -264,7 +278,7 @@ void TessaryWindow::CreateTab(int tab) {
     const int code = glyphs.firstCode + k;
     auto* box = new GlyphBox(kDarkOlive, frame);
     box->setObjectName(QStringLiteral("pic%1s_%2").arg(glyphs.firstCode == 0 ? 1 : glyphs.firstCode).arg(k));
-    box->setGeometry(TwRect(480 + 480 * (k % kBoxesPerRow), 240 + 480 * (k / kBoxesPerRow), 375, 360));
+    box->setGeometry(TwRect(480 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 375, 360));
     box->setToolTip(QString::number(code));
     // The first tab picks on any button press; the others on a click.
     if (tab == 0) {
@@ -277,8 +291,11 @@ void TessaryWindow::CreateTab(int tab) {
     box->show();
   }
   for (int row = 0; row * kBoxesPerRow < glyphs.boxCount; ++row) {
-    auto* label = Label(QString::fromStdString(RowLabel(glyphs, row)), TwRect(30, 240 + 480 * row, 450, 360), frame,
-                        Qt::AlignRight | Qt::AlignVCenter);
+    auto* label = Label(QString::fromStdString(RowLabel(glyphs, row)),
+                        TwRect(0, kCaptionSpace + 240 + 480 * row, 450, 360), frame, Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    label->setFont(small);
     label->show();
   }
   if (tab == 0) {

@@ -117,6 +117,20 @@ class TessaryWindowTest : public QObject {
     QCOMPARE(Setting("TimesUsed"), QString("2"));
   }
 
+  void drawingFailuresAreCountedAndStopApply() {
+    QTemporaryDir noSheet;
+    TessaryWindow window(settings_, dialogs_, noSheet.path());
+    SplashWindow splash(window, QPixmap());
+    splash.Run();
+    QCOMPARE(window.composer().ErrorCount(), 255);  // 10 and 13 are drawn, then blanked
+    QTest::mouseClick(Child<GlyphBox>(window, "pic1s_16"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(window, "cmdApply"), Qt::LeftButton);
+    QCOMPARE(window.composer().ErrorCount(), 256);  // the pick failed, so Apply had nothing to draw
+    QCOMPARE(window.composer().Buffer().Slot(0).code, EmptySlotTag);
+    QCOMPARE(window.composer().ErrorInformation(), std::string("There have been 256 errors for this run of Tessary."));
+    window.close();
+  }
+
   void applyAdvancesFromTheCurrentSlot() {
     auto window = Start();
     window->findChild<QAction*>("mnuAutoAdvance")->trigger();
