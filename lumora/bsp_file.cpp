@@ -166,16 +166,16 @@ void WriteExactly(std::FILE* file, const void* buffer, size_t count) {
 }
 
 std::vector<uint8_t> LoadWholeFile(const std::string& path) {
-  std::FILE* file = OpenForRead(path);
-  const long start = std::ftell(file);
-  if (std::fseek(file, 0, SEEK_END) != 0) FatalError("File read failure");
-  const long end = std::ftell(file);
-  if (end < 0 || start < 0 || std::fseek(file, start, SEEK_SET) != 0)
+  // Closed on every way out, including an error that a test turns into an exception.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForRead(path), std::fclose);
+  const long start = std::ftell(file.get());
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) FatalError("File read failure");
+  const long end = std::ftell(file.get());
+  if (end < 0 || start < 0 || std::fseek(file.get(), start, SEEK_SET) != 0)
     FatalError("File read failure");
   // One byte more, holding a NUL, as the format's readers expect.
   std::vector<uint8_t> buffer(static_cast<size_t>(end - start) + 1, 0);
-  ReadExactly(file, buffer.data(), buffer.size() - 1);
-  std::fclose(file);
+  ReadExactly(file.get(), buffer.data(), buffer.size() - 1);
   buffer.pop_back();
   return buffer;
 }

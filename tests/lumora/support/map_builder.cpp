@@ -485,7 +485,7 @@ std::unique_ptr<BspTables> BuildMapTables(const MapSpec& spec) {
   auto t = AllocateBspTables();
   auto copy = [&](int lump, void* table, size_t elementSize, int32_t& count) {
     const auto& bytes = lumps.lumps[static_cast<size_t>(lump)];
-    std::memcpy(table, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(table, bytes.data(), bytes.size());
     count = static_cast<int32_t>(bytes.size() / elementSize);
   };
   copy(LUMP_ENTITIES, t->entdata, 1, t->entdatasize);
