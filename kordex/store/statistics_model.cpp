@@ -148,6 +148,11 @@ int StatisticsModel::FindSlot(int m, const std::string& name) const {
   return 0;
 }
 
+void StatisticsModel::CopyRecord(int from, int to) {
+  const Record& source = RecordAt(from);
+  RecordAt(to) = source;
+}
+
 void StatisticsModel::SetGameCount(int16_t n) {
   Check(n >= 0 && n <= maxMaps_);
   gameCount_ = n;

@@ -67,6 +67,9 @@ class StatisticsModel {
   bool IsCTF(int ctfMap) const;
   // The first slot of record m whose name equals name without regard to case; 0 if none.
   int FindSlot(int m, const std::string& name) const;
+  // Makes record `to` an exact copy of record `from` (title, slots, frags, statistics,
+  // events), as deleting a record moves the later ones down.
+  void CopyRecord(int from, int to);
 
   // --- limits and counts -----------------------------------------------------------
   int16_t MaxMaps() const { return maxMaps_; }

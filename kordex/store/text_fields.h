@@ -38,6 +38,8 @@ class FieldReader {
   bool AtEnd() const;
   // Line number (from 1) of the next field, for error messages.
   int Line() const;
+  // Offset of the next field in the buffer, for a caller that reads on by itself.
+  size_t Position() const { return pos_; }
 
  private:
   std::string_view ReadRawField(bool& quoted);

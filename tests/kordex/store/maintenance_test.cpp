@@ -1,0 +1,233 @@
+#include "kordex/store/maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include "kordex/analysis/formulas.h"
+#include "tests/kordex/store/store_test_files.h"
+#include "tests/kordex/support/scripted_dialogs.h"
+
+namespace kordex {
+namespace {
+
+using testing::ScriptedDialogs;
+
+const Recalculation kFormulas{CalcMapFinals, CalcSkillForAllMaps};
+
+// A model of games and levels: each level lists its players (roster names) and its frags
+// as (victim, killer) slot pairs, which become the frag matrix and the event list.
+class ModelBuilder {
+ public:
+  ModelBuilder() { model.SetArrays(20, 8); }
+
+  int AddGame(const std::string& name) {
+    const int g = model.GameCount() + 1;
+    model.SetGameCount(static_cast<int16_t>(g));
+    model.SetGameName(g, name);
+    return g;
+  }
+
+  int AddLevel(int g, const std::string& title, const std::vector<std::string>& players,
+               const std::vector<std::pair<int, int>>& frags) {
+    const int m = model.MapRecordCount() + 1;
+    model.SetGameMaps(0, 0, static_cast<int16_t>(m));
+    model.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    const int k = model.GameMaps(0, g) + 1;
+    model.SetGameMaps(0, g, static_cast<int16_t>(k));
+    model.SetGameMaps(k, g, static_cast<int16_t>(m));
+    model.SetMapName(m, title);
+    model.SetMapPlayerCount(m, static_cast<int16_t>(players.size()));
+    for (size_t s = 0; s < players.size(); ++s) {
+      model.SetSlotName(m, static_cast<int>(s) + 1, players[s]);
+      if (model.FindSlot(0, players[s]) == 0) {
+        const int p = model.PlayerCount() + 1;
+        model.SetMapPlayerCount(0, static_cast<int16_t>(p));
+        model.SetSlotName(0, p, players[s]);
+      }
+    }
+    model.SetMapEvents(0, 0, m, static_cast<int16_t>(frags.size()));
+    for (size_t i = 0; i < frags.size(); ++i) {
+      const auto [victim, killer] = frags[i];
+      model.SetMapEvents(1, static_cast<int>(i) + 1, m, static_cast<int16_t>(victim));
+      model.SetMapEvents(2, static_cast<int>(i) + 1, m, static_cast<int16_t>(killer));
+      if (killer > 0) model.AddFragMatrix(m, victim, killer, 1);
+    }
+    CalcMapFinals(model, m);
+    return m;
+  }
+
+  std::vector<int> GameList(int g) const {
+    std::vector<int> list;
+    for (int k = 1; k <= model.GameMaps(0, g); ++k) list.push_back(model.GameMaps(k, g));
+    return list;
+  }
+
+  StatisticsModel model;
+};
+
+TEST(Maintenance, DeletingRecordThreeOfFiveRenumbersEveryGameList) {
+  ModelBuilder b;
+  const int first = b.AddGame("first"), second = b.AddGame("second");
+  b.AddLevel(first, "dm1", {"A", "B"}, {{2, 1}});
+  b.AddLevel(second, "dm2", {"A", "B"}, {});
+  b.AddLevel(first, "dm3", {"A", "C"}, {{1, 2}});
+  b.AddLevel(second, "dm4", {"B", "C"}, {});
+  b.AddLevel(first, "dm5", {"C", "B"}, {{2, 1}});
+  ScriptedDialogs dialogs;
+  // Record 3 is the second map of the first game.
+  ASSERT_TRUE(DeleteMap(b.model, first, 2, dialogs, kFormulas));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Map is deleted!"});
+  EXPECT_EQ(b.model.MapRecordCount(), 4);
+  EXPECT_EQ(b.GameList(0), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(b.GameList(first), (std::vector<int>{1, 4}));
+  EXPECT_EQ(b.GameList(second), (std::vector<int>{2, 3}));
+  EXPECT_EQ(b.model.MapName(3), "dm4");
+  EXPECT_EQ(b.model.MapName(4), "dm5");
+  EXPECT_EQ(b.model.SlotName(4, 1), "C");
+  EXPECT_EQ(b.model.FragMatrix(4, 2, 1), 1);
+  EXPECT_EQ(b.model.MapEvents(0, 0, 4), 1);
+  EXPECT_EQ(b.model.MapName(5), "");
+  EXPECT_EQ(b.model.MapPlayerCount(5), 0);
+  EXPECT_EQ(b.model.MapEvents(0, 0, 5), 0);
+}
+
+TEST(Maintenance, SkillsAreReplayedAfterADeletion) {
+  ModelBuilder b;
+  const int g = b.AddGame("night");
+  b.AddLevel(g, "dm1", {"A", "B"}, {{2, 1}, {2, 1}});
+  b.AddLevel(g, "dm2", {"C", "B"}, {{2, 1}});
+  CalcSkillForAllMaps(b.model);
+  ASSERT_EQ(b.model.LastSkill(1), 1010);  // A: two frags of B at 1000
+  ASSERT_EQ(b.model.LastSkill(3), 1005);
+  const float allDataKills = b.model.Stat(0, 1, ColKills);
+
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(DeleteMap(b.model, g, 1, dialogs, kFormulas));
+  // A's frags were all in the deleted level; C keeps what the remaining level gave him.
+  EXPECT_EQ(b.model.LastSkill(1), 1000);
+  EXPECT_EQ(b.model.LastSkill(3), 1005);
+  EXPECT_EQ(b.model.Stat(1, 1, ColSkill), 1005);
+  EXPECT_EQ(b.model.Stat(0, 1, ColKills), allDataKills);  // "All Data" keeps the level's totals
+}
+
+TEST(Maintenance, DeletingTheOnlyMapThenTheGame) {
+  ModelBuilder b;
+  const int first = b.AddGame("first"), second = b.AddGame("second"), third = b.AddGame("third");
+  b.AddLevel(second, "dm1", {"A", "B"}, {});
+  b.AddLevel(third, "dm2", {"A", "B"}, {});
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(DeleteGame(b.model, second, dialogs));
+  ASSERT_TRUE(DeleteMap(b.model, second, 1, dialogs, kFormulas));
+  EXPECT_EQ(b.model.GameMaps(0, second), 0);
+  ASSERT_TRUE(DeleteGame(b.model, second, dialogs));
+  ASSERT_TRUE(DeleteGame(b.model, first, dialogs));
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{"You have to delete the maps in the game first!", "Map is deleted!"}));
+  EXPECT_EQ(b.model.GameCount(), 1);
+  EXPECT_EQ(b.model.GameName(1), "third");
+  EXPECT_EQ(b.GameList(1), std::vector<int>{1});
+  EXPECT_EQ(b.model.GameName(2), "");
+  EXPECT_EQ(b.model.GameMaps(0, 3), 0);
+}
+
+TEST(Maintenance, SlotRemovalRenumbersEventsAndTheMatrix) {
+  ModelBuilder b;
+  const int g = b.AddGame("night");
+  const int m = b.AddLevel(g, "dm1", {"A", "B", "C", "D"}, {{1, 2}, {3, 4}, {2, -2}, {4, 1}});
+  b.model.SetSlotTeam(m, 3, kTeamRed);
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(DeletePlayerFromMap(b.model, g, 1, 2, dialogs, kFormulas));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Player has been deleted!"});
+  EXPECT_EQ(b.model.MapPlayerCount(m), 3);
+  EXPECT_EQ(b.model.SlotName(m, 2), "C");
+  EXPECT_EQ(b.model.SlotName(m, 3), "D");
+  EXPECT_EQ(b.model.SlotTeam(m, 2), kTeamRed);
+  // Events (1 by 2) and (2, -2) are gone; (3 by 4) and (4 by 1) are renumbered.
+  EXPECT_EQ(b.model.MapEvents(0, 0, m), 2);
+  EXPECT_EQ(b.model.MapEvents(1, 1, m), 2);
+  EXPECT_EQ(b.model.MapEvents(2, 1, m), 3);
+  EXPECT_EQ(b.model.MapEvents(1, 2, m), 3);
+  EXPECT_EQ(b.model.MapEvents(2, 2, m), 1);
+  EXPECT_EQ(b.model.MapEvents(1, 3, m), 0);
+  EXPECT_EQ(b.model.FragMatrix(m, 2, 3), 1);
+  EXPECT_EQ(b.model.FragMatrix(m, 3, 1), 1);
+  EXPECT_EQ(b.model.FragMatrix(m, 1, 2), 0);
+  EXPECT_EQ(b.model.FragMatrix(m, 4, 1), 0);
+  EXPECT_EQ(b.model.Stat(m, 3, ColDeaths), 1);  // recomputed from the moved matrix
+  EXPECT_EQ(b.model.Stat(m, 1, ColKills), 1);
+  EXPECT_EQ(b.model.LastSkill(1), 1005);        // A's frag of D still counts
+  EXPECT_EQ(b.model.PlayerCount(), 4);          // the roster keeps the player
+}
+
+TEST(Maintenance, RefusalsShowTheirMessageAndChangeNothing) {
+  ModelBuilder b;
+  const int g = b.AddGame("night");
+  b.AddLevel(g, "dm1", {"A", "B"}, {{2, 1}});
+  const StatisticsModel before = b.model;
+  const std::string playerRefused =
+      "You can't delete this. Mark the column of a player!\rOr choose a different map. You cant delete 'All ...'";
+  const std::string renameRefused = "You cannot rename 'All ...'!\rChoose a Game and a Map!";
+  struct Case {
+    std::function<bool(StatisticsModel&, Dialogs&)> action;
+    std::string message;
+  } cases[] = {
+      {[](auto& m, auto& d) { return DeleteGame(m, 0, d); }, "You can not delete this game!"},
+      {[](auto& m, auto& d) { return DeleteMap(m, 1, 0, d, kFormulas); }, "You can't delete the totals!"},
+      {[](auto& m, auto& d) { return DeleteMap(m, 0, 1, d, kFormulas); },
+       "You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'."},
+      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 0, 1, 1, d, kFormulas); }, playerRefused},
+      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 0, 1, d, kFormulas); }, playerRefused},
+      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 1, 0, d, kFormulas); }, "You can't delete this Player!"},
+      {[](auto& m, auto& d) { return RenameGame(m, 0, d); }, renameRefused},
+      {[](auto& m, auto& d) { return RenameGame(m, -1, d); }, renameRefused},
+      {[](auto& m, auto& d) { return RenameMap(m, 1, 0, d); }, renameRefused},
+      {[](auto& m, auto& d) { return RenameMap(m, -1, 1, d); }, renameRefused},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(c.action(b.model, dialogs));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(b.model == before) << c.message;
+  }
+}
+
+TEST(Maintenance, RenameTakesANonEmptyAnswer) {
+  ModelBuilder b;
+  const int g = b.AddGame("night");
+  b.AddLevel(g, "dm1", {"A", "B"}, {});
+  b.AddLevel(g, "dm1", {"A", "B"}, {});
+  ScriptedDialogs dialogs;
+  dialogs.inputAnswers = {std::string("Friday"), std::string(""), std::string("e1m1"), std::nullopt};
+  EXPECT_TRUE(RenameGame(b.model, g, dialogs));
+  EXPECT_FALSE(RenameGame(b.model, g, dialogs));
+  EXPECT_TRUE(RenameMap(b.model, 0, 2, dialogs));  // "All Games" lists every record
+  EXPECT_FALSE(RenameMap(b.model, g, 1, dialogs));
+  EXPECT_EQ(b.model.GameName(g), "Friday");
+  EXPECT_EQ(b.model.MapName(1), "dm1");  // only the renamed record changes
+  EXPECT_EQ(b.model.MapName(2), "e1m1");
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
+                               "Type in the new name for the displayed Game!",
+                               "Type in the new name for the displayed Game!", "Rename aborted!",
+                               "Type in the new name for the displayed Map!",
+                               "Type in the new name for the displayed Map!", "Rename aborted!"}));
+}
+
+TEST(Maintenance, NewDatabaseWritesTheIniAndStartsAgain) {
+  testing::TempDir dir;
+  KordexSettings settings;
+  settings.IniDir = settings.DataDir = dir.path();
+  ScriptedDialogs dialogs;
+  int started = 0;
+  EXPECT_TRUE(NewDatabase(settings, dialogs, [&] { return ++started; }));
+  EXPECT_EQ(settings.DatabaseFile, "xyz.dat");
+  EXPECT_EQ(started, 1);
+  KordexSettings reread = settings;
+  reread.DatabaseFile = "other.dat";
+  KordexIniLoad(reread);
+  EXPECT_EQ(reread.DatabaseFile, "xyz.dat");
+
+  EXPECT_FALSE(NewDatabase(settings, dialogs, [] { return 0; }));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Kordex could not be started again."});
+}
+
+}  // namespace
+}  // namespace kordex
