@@ -5,6 +5,7 @@
 #include "kordex/analysis/formulas.h"
 #include "tests/kordex/store/store_test_files.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/views/views_model_builder.h"
 
 namespace kordex {
 namespace {
@@ -13,45 +14,20 @@ using testing::ScriptedDialogs;
 
 const Recalculation kFormulas{CalcMapFinals, CalcSkillForAllMaps};
 
-// A model of games and levels: each level lists its players (roster names) and its frags
-// as (victim, killer) slot pairs, which become the frag matrix and the event list.
-class ModelBuilder {
+// Levels given by their players and their events as (subject, second) slot pairs: a positive
+// second value is the killer, a negative one a single-player event's kind.
+class ModelBuilder : public testing::ViewsModelBuilder {
  public:
   ModelBuilder() { model.SetArrays(20, 8); }
 
-  int AddGame(const std::string& name) {
-    const int g = model.GameCount() + 1;
-    model.SetGameCount(static_cast<int16_t>(g));
-    model.SetGameName(g, name);
-    return g;
-  }
-
   int AddLevel(int g, const std::string& title, const std::vector<std::string>& players,
-               const std::vector<std::pair<int, int>>& frags) {
-    const int m = model.MapRecordCount() + 1;
-    model.SetGameMaps(0, 0, static_cast<int16_t>(m));
-    model.SetGameMaps(m, 0, static_cast<int16_t>(m));
-    const int k = model.GameMaps(0, g) + 1;
-    model.SetGameMaps(0, g, static_cast<int16_t>(k));
-    model.SetGameMaps(k, g, static_cast<int16_t>(m));
-    model.SetMapName(m, title);
-    model.SetMapPlayerCount(m, static_cast<int16_t>(players.size()));
-    for (size_t s = 0; s < players.size(); ++s) {
-      model.SetSlotName(m, static_cast<int>(s) + 1, players[s]);
-      if (model.FindSlot(0, players[s]) == 0) {
-        const int p = model.PlayerCount() + 1;
-        model.SetMapPlayerCount(0, static_cast<int16_t>(p));
-        model.SetSlotName(0, p, players[s]);
-      }
+               const std::vector<std::pair<int, int>>& events) {
+    const int m = AddMap(g, title, players);
+    for (const auto [subject, second] : events) {
+      const std::string& name = players[static_cast<size_t>(subject) - 1];
+      if (second > 0) Frag(m, players[static_cast<size_t>(second) - 1], name);
+      else Event(m, name, -second);
     }
-    model.SetMapEvents(0, 0, m, static_cast<int16_t>(frags.size()));
-    for (size_t i = 0; i < frags.size(); ++i) {
-      const auto [victim, killer] = frags[i];
-      model.SetMapEvents(1, static_cast<int>(i) + 1, m, static_cast<int16_t>(victim));
-      model.SetMapEvents(2, static_cast<int>(i) + 1, m, static_cast<int16_t>(killer));
-      if (killer > 0) model.AddFragMatrix(m, victim, killer, 1);
-    }
-    CalcMapFinals(model, m);
     return m;
   }
 
@@ -60,8 +36,6 @@ class ModelBuilder {
     for (int k = 1; k <= model.GameMaps(0, g); ++k) list.push_back(model.GameMaps(k, g));
     return list;
   }
-
-  StatisticsModel model;
 };
 
 TEST(Maintenance, DeletingRecordThreeOfFiveRenumbersEveryGameList) {
