@@ -10,32 +10,32 @@ namespace lumora {
 
 class TraceTree;
 
-constexpr int kMaxLightMaps = 4;          // light maps (styles) per face
-constexpr int kMaxGridSteps = 17;         // grid extent per axis, in light map steps
-constexpr int kMaxSamplePoints = 1296;    // 36 x 36: extra sampling doubles both grid axes
-constexpr double kTexelsPerSample = 16;   // texture units per light map sample
+constexpr int kMaxLightMaps = 4;         // light maps (styles) per face
+constexpr int kMaxGridSteps = 17;        // grid extent per axis, in light map steps
+constexpr int kMaxSamplePoints = 1296;   // 36 x 36: extra sampling doubles both grid axes
+constexpr double kTexelsPerSample = 16;  // texture units per light map sample
 
 // Everything one face needs while it is lit. Large, so each thread keeps one and reuses it.
 struct FaceLightWork {
-    double mapLight[kMaxLightMaps][kMaxSamplePoints];   // light per map and sample point
-    int32_t mapFloor[kMaxLightMaps][kMaxSamplePoints];  // flat floor level per map and point
-    int32_t mapCount;                                   // light maps in use, 0 to 4
-    double planeDistance;
-    double planeNormal[3];  // pointing to the lit side
-    int32_t pointCount;
-    double points[kMaxSamplePoints][3];  // grid order, row by row
-    double gridOrigin[3];                // texture coordinate (0, 0), one unit in front
-    double surfaceAxes[2][3];            // s and t texture axes, without offsets
-    double sampleSteps[2][3];            // world displacement per unit of s and of t
-    double coordMin[2];
-    double coordMax[2];
-    int32_t gridMin[2];   // first column and row, in light map steps
-    int32_t gridSize[2];  // grid extent minus one sample per axis
-    // Only the four slots of a face can hold a style, so four entries are all that is read.
-    int32_t mapStyles[kMaxLightMaps];
-    int32_t faceIndex;
-    BspFace face;
-    uint64_t lineTests;  // line tests made for this face, for the benchmark's figures
+  double mapLight[kMaxLightMaps][kMaxSamplePoints];   // light per map and sample point
+  int32_t mapFloor[kMaxLightMaps][kMaxSamplePoints];  // flat floor level per map and point
+  int32_t mapCount;                                   // light maps in use, 0 to 4
+  double planeDistance;
+  double planeNormal[3];  // pointing to the lit side
+  int32_t pointCount;
+  double points[kMaxSamplePoints][3];  // grid order, row by row
+  double gridOrigin[3];                // texture coordinate (0, 0), one unit in front
+  double surfaceAxes[2][3];            // s and t texture axes, without offsets
+  double sampleSteps[2][3];            // world displacement per unit of s and of t
+  double coordMin[2];
+  double coordMax[2];
+  int32_t gridMin[2];   // first column and row, in light map steps
+  int32_t gridSize[2];  // grid extent minus one sample per axis
+  // Only the four slots of a face can hold a style, so four entries are all that is read.
+  int32_t mapStyles[kMaxLightMaps];
+  int32_t faceIndex;
+  BspFace face;
+  uint64_t lineTests;  // line tests made for this face, for the benchmark's figures
 };
 
 // Clears the small fields and notes the face; the per-point arrays are cleared over the
@@ -50,8 +50,8 @@ void SetFacePlane(const BspTables& map, FaceLightWork& work);
 void SetupFaceVectors(const BspTables& map, FaceLightWork& work);
 
 // Texture extents of the face's vertices and the light map grid.
-// Stops through FatalError with "Bad surface extents" for a grid wider than 17 steps and for a face whose
-// extents come out negative (a face without edges).
+// Stops through FatalError with "Bad surface extents" for a grid wider than 17 steps and for a face
+// whose extents come out negative (a face without edges).
 void MeasureFaceExtents(const BspTables& map, FaceLightWork& work);
 
 // World positions of the sample points, each pulled toward the middle of the face until it
@@ -60,7 +60,7 @@ void PlaceSamplePoints(const TraceTree& tree, bool extraSampling, FaceLightWork&
 
 // Vector helpers with the tool's exact order of operations.
 inline double DotProduct(const double a[3], const double b[3]) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 // Divides by the length; a vector of length 0 is left unchanged.

@@ -67,8 +67,8 @@ uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
     const int top = 2 * t * width + 2 * s;
     const int bottom = (2 * t + 1) * width + 2 * s;
     value = (light[top] + light[top + 1] + light[bottom] + light[bottom + 1]) * 0.25;
-    const int64_t floorSum = static_cast<int64_t>(floors[top]) + floors[top + 1] +
-                             floors[bottom] + floors[bottom + 1];
+    const int64_t floorSum =
+        static_cast<int64_t>(floors[top]) + floors[top + 1] + floors[bottom] + floors[bottom + 1];
     floor = static_cast<int64_t>(static_cast<double>(floorSum) * 0.25);
   } else {
     const int c = t * (work.gridSize[0] + 1) + s;
@@ -135,8 +135,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       spotDirection[i] = target.origin[i] - light.origin[i];
     }
     Normalize(spotDirection);
-    const double half =
-        light.angle == 0 ? kDefaultSpotHalfAngle : light.angle * 0.5 * kPi / 180;
+    const double half = light.angle == 0 ? kDefaultSpotHalfAngle : light.angle * 0.5 * kPi / 180;
     cutoff = -std::cos(half);
   }
 
@@ -235,8 +234,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   const BspTables& map = inputs.map;
   const BspFace& face = map.faces[faceIndex];
   if (face.texInfoIndex < 0 || face.texInfoIndex >= map.texinfoCount) {
-    FatalError("Face %i refers to texinfo %i, which does not exist", faceIndex,
-               face.texInfoIndex);
+    FatalError("Face %i refers to texinfo %i, which does not exist", faceIndex, face.texInfoIndex);
   }
   if (map.texinfo[face.texInfoIndex].flags & TEX_SPECIAL) {
     return;

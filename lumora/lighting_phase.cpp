@@ -1,13 +1,14 @@
 #include "lumora/lighting_phase.h"
 
+#include "lumora/light_faces.h"
+#include "lumora/trace_tree.h"
+
 namespace lumora {
 
 void LightingPhase(BspTables& tables, EntityTable& entities, const LightSettings& settings) {
-  // LIGHTING SLOT: BuildTraceTree(tables) and LightFaces(tables, entities, settings) go here.
-  // Until they land the map keeps the lighting lump it was loaded with.
-  (void)tables;
-  (void)entities;
-  (void)settings;
+  TraceTree tree;
+  tree.Build(tables);
+  LightFaces(tables, entities, tree, settings);
 }
 
 }  // namespace lumora

@@ -1,0 +1,383 @@
+// Light maps of whole builder maps: LightFaces over every face, checked sample by sample, and
+// always the same for one thread and for fifteen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lumora/bsp_file.h"
+#include "lumora/entities.h"
+#include "lumora/face_geometry.h"
+#include "lumora/light_faces.h"
+#include "lumora/settings.h"
+#include "lumora/trace_tree.h"
+#include "tests/lumora/light_test_maps.h"
+#include "tests/lumora/support/map_builder.h"
+
+namespace lumora {
+namespace {
+
+using namespace lighttest;
+using Point = std::array<float, 3>;
+
+constexpr Point kUp = {0, 0, 1};
+const std::string kStyleWarning = "WARNING: Too many light styles on a face\n";
+
+struct LitMap {
+  std::unique_ptr<BspTables> tables;
+  std::string output;
+  std::string error;  // the fatal error's message; empty when lighting completed
+  LightingStatistics statistics;
+};
+
+using Damage = std::function<void(BspTables&)>;
+
+LitMap LightWithThreads(const MapSpec& spec, LightSettings settings, int threads,
+                        const Damage& damage) {
+  LitMap lit;
+  lit.tables = testmaps::BuildMapTables(spec);
+  if (damage)
+    damage(*lit.tables);
+  settings.threadCount = threads;
+  EntityTable entities;
+  ::testing::internal::CaptureStdout();
+  {
+    ScopedFatalErrorThrows throws;
+    try {
+      LoadEntities(*lit.tables, entities);
+      TraceTree tree;
+      tree.Build(*lit.tables);
+      lit.statistics = LightFaces(*lit.tables, entities, tree, settings);
+    } catch (const FatalErrorException& error) {
+      lit.error = error.what();
+    }
+  }
+  std::fflush(stdout);
+  lit.output = ::testing::internal::GetCapturedStdout();
+  return lit;
+}
+
+// Lights the map on one thread and on fifteen, checks that both give the same faces, lighting
+// lump, output and error, and returns the second.
+LitMap Relight(const MapSpec& spec, LightSettings settings = {}, const Damage& damage = {}) {
+  const LitMap one = LightWithThreads(spec, settings, 1, damage);
+  LitMap many = LightWithThreads(spec, settings, 15, damage);
+  EXPECT_EQ(one.output, many.output);
+  EXPECT_EQ(one.error, many.error);
+  EXPECT_EQ(one.statistics.lineTests, many.statistics.lineTests);
+  EXPECT_EQ(one.tables->lightdatasize, many.tables->lightdatasize);
+  EXPECT_EQ(
+      0, std::memcmp(one.tables->lightdata, many.tables->lightdata, sizeof one.tables->lightdata));
+  EXPECT_EQ(0, std::memcmp(one.tables->faces, many.tables->faces,
+                           sizeof(BspFace) * static_cast<size_t>(one.tables->faceCount)));
+  return many;
+}
+
+int FaceAt(const BspTables& tables, const Point& point, const Point& normal) {
+  const int face = testmaps::FindFace(tables, point, normal);
+  EXPECT_GE(face, 0) << "no face at " << point[0] << " " << point[1] << " " << point[2];
+  return face;
+}
+
+struct FaceGrid {
+  int width = 0;
+  int size = 0;
+  int column = 0;
+  int row = 0;
+};
+
+// The light map sample of a face nearest to a point on it.
+FaceGrid GridAt(const BspTables& tables, int face, const Point& point) {
+  auto work = std::make_unique<FaceLightWork>();
+  StartFaceLightWork(tables, face, *work);
+  SetFacePlane(tables, *work);
+  SetupFaceVectors(tables, *work);
+  MeasureFaceExtents(tables, *work);
+  const BspTexInfo& tex = tables.texinfo[tables.faces[face].texInfoIndex];
+  FaceGrid grid;
+  grid.width = work->gridSize[0] + 1;
+  grid.size = grid.width * (work->gridSize[1] + 1);
+  const double s =
+      point[0] * tex.axisS[0] + point[1] * tex.axisS[1] + point[2] * tex.axisS[2] + tex.axisS[3];
+  const double t =
+      point[0] * tex.axisT[0] + point[1] * tex.axisT[1] + point[2] * tex.axisT[2] + tex.axisT[3];
+  grid.column = static_cast<int>(std::lround(s / 16)) - work->gridMin[0];
+  grid.row = static_cast<int>(std::lround(t / 16)) - work->gridMin[1];
+  return grid;
+}
+
+// The byte of a map slot at the sample nearest to a point; none when the face has no maps.
+std::optional<int> SampleAt(const LitMap& lit, const Point& point, const Point& normal,
+                            int slot = 0) {
+  const BspTables& tables = *lit.tables;
+  const int face = FaceAt(tables, point, normal);
+  if (face < 0 || tables.faces[face].lightOffset < 0)
+    return std::nullopt;
+  const FaceGrid grid = GridAt(tables, face, point);
+  return tables.lightdata[tables.faces[face].lightOffset + slot * grid.size +
+                          grid.row * grid.width + grid.column];
+}
+
+// The light a single unblocked light gives a floor sample point, by the rules.
+double FloorLight(const double light[3], int level, const double point[3]) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) sum += (point[i] - light[i]) * (point[i] - light[i]);
+  const double distance = std::sqrt(sum);
+  const double cosine = (light[2] - point[2]) / distance;
+  return (level - distance) * (0.5 + 0.5 * cosine);
+}
+
+std::array<int, 4> StylesOf(const BspFace& face) {
+  return {face.styles[0], face.styles[1], face.styles[2], face.styles[3]};
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(LightFaces, ThePillarCastsAShadow) {
+  const LitMap lit = Relight(PillarRoom());
+  ASSERT_EQ(lit.error, "");
+  EXPECT_EQ(SampleAt(lit, {400, 256, 0}, kUp).value_or(0), 0);  // behind the pillar
+
+  const double light[3] = {128, 256, 128};
+  const double open[3] = {400, 64, 1};  // one unit above the floor, seen past the pillar
+  const int expected = static_cast<int>(FloorLight(light, 500, open) * 0.5);
+  EXPECT_GT(expected, 20);
+  EXPECT_EQ(SampleAt(lit, {400, 64, 0}, kUp), expected);
+  EXPECT_NE(lit.output.find("lightdatasize: " + std::to_string(lit.tables->lightdatasize) + "\n"),
+            std::string::npos);
+}
+
+TEST(LightFaces, FacesBehindALightOrOutOfReachGetNoMap) {
+  const LitMap pillar = Relight(PillarRoom());
+  const BspTables& tables = *pillar.tables;
+  // The pillar's side away from the light has the light behind its plane.
+  EXPECT_EQ(tables.faces[FaceAt(tables, {272, 256, 128}, {1, 0, 0})].lightOffset, -1);
+  EXPECT_GE(tables.faces[FaceAt(tables, {240, 256, 128}, {-1, 0, 0})].lightOffset, 0);
+
+  // A light of 100 at a height of 200 reaches the ceiling 56 units above it, never the floor.
+  const LitMap high = Relight(EmptyRoom({Light(256, 256, 200, 100)}));
+  EXPECT_EQ(high.tables->faces[FaceAt(*high.tables, {256, 256, 0}, kUp)].lightOffset, -1);
+  EXPECT_GT(SampleAt(high, {256, 256, 256}, {0, 0, -1}).value_or(0), 0);
+}
+
+TEST(LightFaces, SpotlightConesFollowTheirAngle) {
+  struct Case {
+    const char* angle;
+    float litRadius;
+    float darkRadius;
+  };
+  // Angle 0 means a cone of 20 degrees around the axis, angle 90 one of 45 degrees.
+  const Case cases[] = {{"0", 64, 96}, {"90", 176, 224}};
+  for (const Case& c : cases) {
+    const LitMap lit = Relight(Spotlight(c.angle));
+    EXPECT_GT(SampleAt(lit, {256 + c.litRadius, 256, 0}, kUp).value_or(0), 0) << c.angle;
+    EXPECT_EQ(SampleAt(lit, {256 + c.darkRadius, 256, 0}, kUp).value_or(0), 0) << c.angle;
+    EXPECT_EQ(SampleAt(lit, {256, 256 - c.darkRadius, 0}, kUp).value_or(0), 0) << c.angle;
+  }
+}
+
+TEST(LightFaces, WaitLightsLayAFlatFloor) {
+  const MapSpec spec = EmptyRoom({Light(256, 256, 64, 300, {{"wait", "1"}})});
+  LightSettings settings;
+  const LitMap lit = Relight(spec, settings);
+  EXPECT_EQ(SampleAt(lit, {256, 256, 0}, kUp), 255);  // the floor level 300, capped
+  EXPECT_EQ(SampleAt(lit, {16, 16, 0}, kUp), 0);      // seen, but no light arrives
+  // Every floor byte is the floor level, a quarter or a half of it, or nothing.
+  const BspTables& tables = *lit.tables;
+  for (int f = 0; f < tables.faceCount; ++f) {
+    const BspFace& face = tables.faces[f];
+    if (tables.planes[face.planeIndex].axisType != 2 || face.side != 0 || face.lightOffset < 0) {
+      continue;
+    }
+    const FaceGrid grid = GridAt(tables, f, {0, 0, 0});
+    for (int i = 0; i < grid.size; ++i) {
+      const int byte = tables.lightdata[face.lightOffset + i];
+      EXPECT_TRUE(byte == 0 || byte == 75 || byte == 150 || byte == 255) << byte;
+    }
+  }
+  // A minimum raises the light value first: 10 x 0.5 = 5 there, which gives half the floor.
+  settings.minimumLight = 10;
+  EXPECT_EQ(SampleAt(Relight(spec, settings), {16, 16, 0}, kUp), 150);
+}
+
+TEST(LightFaces, AFifthStyleOnAFaceWarnsAndIsLeftOut) {
+  const LitMap lit = Relight(FiveStyles());
+  ASSERT_EQ(lit.error, "");
+  const BspFace& floor = lit.tables->faces[FaceAt(*lit.tables, {256, 256, 0}, kUp)];
+  EXPECT_EQ(StylesOf(floor), (std::array<int, 4>{0, 1, 2, 3}));
+  EXPECT_GT(Count(lit.output, kStyleWarning), 0);
+  // The warnings come before the size line, in face order.
+  EXPECT_LT(lit.output.rfind(kStyleWarning), lit.output.find("lightdatasize"));
+}
+
+TEST(LightFaces, MinimumLightReachesUnlitFaces) {
+  LightSettings settings;
+  settings.minimumLight = 20;
+  const LitMap lit = Relight(EmptyRoom({}), settings);
+  const BspTables& tables = *lit.tables;
+  ASSERT_GT(tables.faceCount, 0);
+  for (int f = 0; f < tables.faceCount; ++f) {
+    const BspFace& face = tables.faces[f];
+    ASSERT_GE(face.lightOffset, 0);
+    EXPECT_EQ(StylesOf(face), (std::array<int, 4>{0, 255, 255, 255}));
+    const FaceGrid grid = GridAt(tables, f, {0, 0, 0});
+    for (int i = 0; i < grid.size; ++i) EXPECT_EQ(tables.lightdata[face.lightOffset + i], 20);
+  }
+  // Without a minimum, nothing at all.
+  const LitMap dark = Relight(EmptyRoom({}));
+  EXPECT_EQ(dark.tables->lightdatasize, 0);
+  EXPECT_NE(dark.output.find("lightdatasize: 0\n"), std::string::npos);
+}
+
+TEST(LightFaces, SwitchableLightsGiveTwoMapsStyle32First) {
+  LightSettings settings;
+  settings.minimumLight = 20;
+  const LitMap lit = Relight(SwitchableRoom(), settings);
+  ASSERT_EQ(lit.error, "");
+  const BspTables& tables = *lit.tables;
+  const BspFace& floor = tables.faces[FaceAt(tables, {128, 128, 0}, kUp)];
+  EXPECT_EQ(StylesOf(floor), (std::array<int, 4>{32, 0, 255, 255}));
+  EXPECT_GT(SampleAt(lit, {128, 256, 0}, kUp, 0).value_or(0), 20);
+  EXPECT_EQ(SampleAt(lit, {128, 256, 0}, kUp, 1), 20);
+  // The far side of the pillar never sees the switchable light.
+  const BspFace& away = tables.faces[FaceAt(tables, {272, 256, 128}, {1, 0, 0})];
+  EXPECT_EQ(StylesOf(away), (std::array<int, 4>{0, 255, 255, 255}));
+}
+
+TEST(LightFaces, ExtraSamplingAveragesFourPointsPerSample) {
+  LightSettings settings;
+  settings.extraSampling = true;
+  const LitMap extra = Relight(PillarRoom(), settings);
+  const LitMap plain = Relight(PillarRoom());
+  // The maps keep their sizes, so every block lies where it did.
+  EXPECT_EQ(extra.tables->lightdatasize, plain.tables->lightdatasize);
+  for (int f = 0; f < plain.tables->faceCount; ++f) {
+    EXPECT_EQ(extra.tables->faces[f].lightOffset, plain.tables->faces[f].lightOffset) << f;
+  }
+  // Sample (400, 64) averages the points half a step before it on both axes: s = 392 and
+  // 400, t = -72 and -64 (t runs along -y on the floor), in row order.
+  const double light[3] = {128, 256, 128};
+  const double points[4][3] = {{392, 72, 1}, {400, 72, 1}, {392, 64, 1}, {400, 64, 1}};
+  double sum = 0;
+  for (const auto& point : points) sum += FloorLight(light, 500, point);
+  const int expected = static_cast<int>(sum * 0.25 * 0.5);
+  EXPECT_EQ(SampleAt(extra, {400, 64, 0}, kUp), expected);
+  EXPECT_GT(extra.statistics.lineTests, 3 * plain.statistics.lineTests);
+}
+
+TEST(LightFaces, FacesWithoutLightMapsStayUnlit) {
+  LightSettings settings;
+  settings.minimumLight = 20;
+  const LitMap lit = Relight(PillarRoom({Light(128, 256, 128, 500)}, TEX_SPECIAL), settings);
+  const BspTables& tables = *lit.tables;
+  const BspFace& pillar = tables.faces[FaceAt(tables, {240, 256, 128}, {-1, 0, 0})];
+  EXPECT_EQ(pillar.lightOffset, -1);
+  EXPECT_EQ(StylesOf(pillar), (std::array<int, 4>{255, 255, 255, 255}));
+  EXPECT_GE(tables.faces[FaceAt(tables, {128, 128, 0}, kUp)].lightOffset, 0);
+}
+
+TEST(LightFaces, TheLumpIsRebuiltFromEmpty) {
+  // The map comes with old lighting everywhere; the bytes between blocks must come out zero.
+  const LitMap lit = Relight(PillarRoom(), {}, [](BspTables& tables) {
+    std::memset(tables.lightdata, 0xAA, sizeof tables.lightdata);
+    tables.lightdatasize = 4096;
+    for (int f = 0; f < tables.faceCount; ++f) tables.faces[f].lightOffset = 0;
+  });
+  const BspTables& tables = *lit.tables;
+  std::vector<bool> inBlock(static_cast<size_t>(tables.lightdatasize), false);
+  for (int f = 0; f < tables.faceCount; ++f) {
+    const BspFace& face = tables.faces[f];
+    if (face.lightOffset < 0)
+      continue;
+    EXPECT_EQ(face.lightOffset % 4, 0);
+    int maps = 0;
+    while (maps < 4 && face.styles[maps] != 255) ++maps;
+    const int size = GridAt(tables, f, {0, 0, 0}).size * maps;
+    for (int i = 0; i < size; ++i) inBlock[static_cast<size_t>(face.lightOffset + i)] = true;
+  }
+  int gaps = 0;
+  for (int i = 0; i < tables.lightdatasize; ++i) {
+    if (inBlock[static_cast<size_t>(i)])
+      continue;
+    ++gaps;
+    EXPECT_EQ(tables.lightdata[i], 0) << "byte " << i;
+  }
+  EXPECT_GT(gaps, 0);  // there were padding bytes to check
+}
+
+TEST(LightFaces, TheFirstFailingFaceInFaceOrderStopsTheRun) {
+  const MapSpec spec = FiveStyles();
+  const LitMap whole = Relight(spec);
+  const int floor = FaceAt(*whole.tables, {256, 256, 0}, kUp);
+  const int allWarnings = Count(whole.output, kStyleWarning);
+
+  auto withoutEdges = [](int face) {
+    return [face](BspTables& tables) { tables.faces[face].edgeCount = 0; };
+  };
+  auto withoutTextureAxes = [](int face) {
+    return [face](BspTables& tables) {
+      tables.texinfo[tables.texinfoCount] = BspTexInfo{};
+      tables.faces[face].texInfoIndex = static_cast<int16_t>(tables.texinfoCount++);
+    };
+  };
+  struct Case {
+    const char* name;
+    Damage damage;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"degenerate face", withoutEdges(floor), "Bad surface extents"},
+      {"axis first",
+       [&](BspTables& t) {
+         withoutTextureAxes(floor)(t);
+         withoutEdges(floor + 1)(t);
+       },
+       "Texture axis perpendicular to face"},
+      {"extents first",
+       [&](BspTables& t) {
+         withoutEdges(floor)(t);
+         withoutTextureAxes(floor + 1)(t);
+       },
+       "Bad surface extents"},
+  };
+  for (const Case& c : cases) {
+    const LitMap lit = Relight(spec, {}, c.damage);
+    EXPECT_EQ(lit.error, c.error) << c.name;
+    // Faces before the floor warned; the floor and everything after it printed nothing.
+    const int warnings = Count(lit.output, kStyleWarning);
+    EXPECT_GT(warnings, 0) << c.name;
+    EXPECT_LT(warnings, allWarnings) << c.name;
+    EXPECT_EQ(lit.output.find("lightdatasize"), std::string::npos) << c.name;
+  }
+
+  const LitMap first = Relight(spec, {}, withoutEdges(0));
+  EXPECT_EQ(first.error, "Bad surface extents");
+  EXPECT_EQ(Count(first.output, kStyleWarning), 0);
+}
+
+TEST(LightFaces, OverrunningTheLumpStopsAtTheSameFace) {
+  // A hall of 8192 x 8192 lit everywhere by one switchable light, plus the minimum: two maps
+  // on every face need more than the 1 MiB the lump can hold.
+  MapSpec spec = EmptyRoom({Light(4096, 4096, 128, 20000, {{"targetname", "hall"}})});
+  spec.worldMax[0] = spec.worldMax[1] = 8192;
+  LightSettings settings;
+  settings.minimumLight = 20;
+  const LitMap lit = Relight(spec, settings);
+  EXPECT_EQ(lit.error, "GetFileSpace: overrun");
+  EXPECT_EQ(lit.output.find("lightdatasize"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumora

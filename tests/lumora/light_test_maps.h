@@ -1,0 +1,78 @@
+// The small maps the lighting tests light, shared by the in-process tests and the
+// whole-program runs (which compare one thread with fifteen on every one of them).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/lumora/support/map_builder.h"
+
+namespace lumora::lighttest {
+
+using testmaps::Box;
+using testmaps::Entity;
+using testmaps::Light;
+using testmaps::MapSpec;
+using testmaps::Worldspawn;
+
+// A room of 512 x 512 x 256 with a pillar (x 240..272, y 224..288, full height) and a light
+// to the pillar's left.
+inline MapSpec PillarRoom(std::vector<testmaps::MapEntity> lights = {Light(128, 256, 128, 500)},
+                          int32_t pillarFlags = 0) {
+  MapSpec spec;
+  spec.boxes = {{{240, 224, 0}, {272, 288, 256}, CONTENTS_SOLID, pillarFlags}};
+  spec.entities = {Worldspawn()};
+  spec.entities.insert(spec.entities.end(), lights.begin(), lights.end());
+  return spec;
+}
+
+// The room without the pillar.
+inline MapSpec EmptyRoom(std::vector<testmaps::MapEntity> lights) {
+  MapSpec spec;
+  spec.entities = {Worldspawn()};
+  spec.entities.insert(spec.entities.end(), lights.begin(), lights.end());
+  return spec;
+}
+
+// A spotlight 200 above the floor's middle aiming straight down, with the given cone.
+inline MapSpec Spotlight(const std::string& angle) {
+  return EmptyRoom({Light(256, 256, 200, 1000, {{"target", "down"}, {"angle", angle}}),
+                    Entity("info_null", {{"origin", "256 256 0"}, {"targetname", "down"}})});
+}
+
+// Five lights of five styles around the middle of the floor.
+inline MapSpec FiveStyles() {
+  std::vector<testmaps::MapEntity> lights;
+  for (int style = 0; style < 5; ++style) {
+    lights.push_back(Light(240 + 8 * style, 256, 64, 300, {{"style", std::to_string(style)}}));
+  }
+  return EmptyRoom(lights);
+}
+
+// The pillar room lit by a light that a door switches (style 32).
+inline MapSpec SwitchableRoom() {
+  return PillarRoom({Light(128, 256, 128, 500, {{"targetname", "door"}}),
+                     Entity("func_door", {{"target", "door"}})});
+}
+
+struct NamedMap {
+  std::string name;
+  MapSpec spec;
+};
+
+// Every map of the lighting tests.
+inline std::vector<NamedMap> LightingTestMaps() {
+  return {
+      {"pillar", PillarRoom()},
+      {"out_of_reach", EmptyRoom({Light(256, 256, 200, 100)})},
+      {"spot_0", Spotlight("0")},
+      {"spot_90", Spotlight("90")},
+      {"wait", EmptyRoom({Light(256, 256, 64, 300, {{"wait", "1"}})})},
+      {"five_styles", FiveStyles()},
+      {"unlit", EmptyRoom({})},
+      {"switchable", SwitchableRoom()},
+      {"unlit_pillar", PillarRoom({Light(128, 256, 128, 500)}, TEX_SPECIAL)},
+  };
+}
+
+}  // namespace lumora::lighttest

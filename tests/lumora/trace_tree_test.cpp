@@ -1,0 +1,189 @@
+// Line-of-sight tracing: the trace tree built from a map's nodes, and the segment walk.
+#include "lumora/trace_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumora/bsp_file.h"
+#include "tests/lumora/trace_test_trees.h"
+
+namespace lumora {
+namespace {
+
+using tracetest::Axial;
+using tracetest::TreeOf;
+
+constexpr int32_t kEmpty = CONTENTS_EMPTY;
+constexpr int32_t kSolid = CONTENTS_SOLID;
+constexpr int32_t kWater = -3;
+
+struct Segment {
+  const char* name;
+  double start[3];
+  double end[3];
+  bool clear;
+};
+
+// Solid between x = 0 and x = 5 (root x = 0: back empty; front: x = 5, front empty, back solid).
+TEST(LineIsClear, SolidSlabBetweenEmptySpace) {
+  const TraceTree tree = TreeOf({Axial(0, 0, 1, kEmpty), Axial(0, 5, kEmpty, kSolid)});
+  const Segment cases[] = {
+      {"both ends in one empty leaf", {-3, 0, 0}, {-1, 7, 2}, true},
+      {"both ends beyond the slab", {6, 0, 0}, {9, -4, 1}, true},
+      {"ends inside the slab", {-1, 0, 0}, {2, 0, 0}, false},
+      {"starts inside the slab", {3, 0, 0}, {8, 0, 0}, false},
+      {"passes through the slab", {-1, 0, 0}, {6, 0, 0}, false},
+      {"passes through it the other way", {6, 1, 1}, {-1, 1, 1}, false},
+  };
+  for (const Segment& segment : cases) {
+    EXPECT_EQ(tree.LineIsClear(segment.start, segment.end), segment.clear) << segment.name;
+  }
+}
+
+TEST(LineIsClear, SegmentsOnAPlaneFollowTheFrontSide) {
+  // Front of x = 0 empty, back solid: within 0.1 of the plane only the front counts.
+  const TraceTree tree = TreeOf({Axial(0, 0, kEmpty, kSolid)});
+  const Segment cases[] = {
+      {"in the plane", {0, 0, 0}, {0, 5, 0}, true},
+      {"just behind the plane", {-0.05, 0, 0}, {-0.09, 5, 0}, true},
+      {"one end further behind", {-0.05, 0, 0}, {-0.2, 5, 0}, false},
+      {"fully behind", {-0.2, 0, 0}, {-0.3, 5, 0}, false},
+  };
+  for (const Segment& segment : cases) {
+    EXPECT_EQ(tree.LineIsClear(segment.start, segment.end), segment.clear) << segment.name;
+  }
+}
+
+TEST(LineIsClear, OnlySolidLeavesBlock) {
+  for (int32_t contents : {kEmpty, kWater, -4, -5, -6}) {
+    const TraceTree tree = TreeOf({Axial(2, 0, kEmpty, contents)});
+    const double above[3] = {0, 0, 10};
+    const double below[3] = {0, 0, -10};
+    EXPECT_TRUE(tree.LineIsClear(above, below)) << contents;
+  }
+}
+
+TEST(LineIsClear, GeneralPlanesUseTheirNormal) {
+  // The plane x + y = 0 (normal of length 1), solid behind it.
+  TraceNode node = Axial(0, 0, kEmpty, kSolid);
+  node.axisType = 3;
+  node.normal[0] = node.normal[1] = 0.70710678118654752;
+  const TraceTree tree = TreeOf({node});
+  const double a[3] = {1, 1, 0};
+  const double b[3] = {2, -1.5, 0};  // still in front: x + y = 0.5
+  const double c[3] = {1, -2, 0};    // behind
+  EXPECT_TRUE(tree.LineIsClear(a, b));
+  EXPECT_FALSE(tree.LineIsClear(a, c));
+}
+
+// A chain of 200 planes x = 0 .. 199; a segment from far in front to behind all of them splits
+// at every plane, so its stack holds one entry per plane.
+TEST(LineIsClear, DeepTreesGetAStackAsDeepAsTheTree) {
+  std::vector<TraceNode> chain;
+  const int depth = 200;
+  for (int i = 0; i < depth; ++i) {
+    const int32_t front = i + 1 < depth ? i + 1 : kEmpty;
+    chain.push_back(Axial(0, static_cast<float>(i), front, i == 0 ? kSolid : kEmpty));
+  }
+  const TraceTree tree = TreeOf(std::move(chain));
+  EXPECT_EQ(tree.Depth(), depth);
+  const double far[3] = {1000, 0, 0};
+  const double behindAll[3] = {-1, 0, 0};
+  const double justInFront[3] = {0.5, 0, 0};
+  EXPECT_FALSE(tree.LineIsClear(far, behindAll));
+  EXPECT_TRUE(tree.LineIsClear(far, justInFront));
+  EXPECT_TRUE(tree.LineIsClear(justInFront, far));
+}
+
+TEST(RayLength, DistanceOrMinusOneWhenBlocked) {
+  const TraceTree tree = TreeOf({Axial(0, 0, 1, kEmpty), Axial(0, 5, kEmpty, kSolid)});
+  const double origin[3] = {-10, 0, 0};
+  const double other[3] = {-7, 4, 0};
+  const double through[3] = {10, 0, 0};
+  EXPECT_EQ(tree.RayLength(origin, origin), 1);
+  EXPECT_EQ(tree.RayLength(origin, other), 5);
+  EXPECT_EQ(tree.RayLength(origin, through), -1);
+}
+
+// Tables with planes x = 0 (0), y = 0 (1) and the given nodes and leaf contents.
+std::unique_ptr<BspTables> TablesWith(const std::vector<BspNode>& nodes,
+                                      const std::vector<int32_t>& leafContents) {
+  auto tables = AllocateBspTables();
+  tables->planes[0] = {{1, 0, 0}, 0, 0};
+  tables->planes[1] = {{0, 1, 0}, 4, 1};
+  tables->planeCount = 2;
+  for (std::size_t i = 0; i < nodes.size(); ++i) tables->nodes[i] = nodes[i];
+  tables->nodeCount = static_cast<int32_t>(nodes.size());
+  for (std::size_t i = 0; i < leafContents.size(); ++i) {
+    tables->leafs[i].contents = leafContents[i];
+  }
+  tables->leafCount = static_cast<int32_t>(leafContents.size());
+  return tables;
+}
+
+BspNode Node(int32_t plane, int16_t front, int16_t back) {
+  BspNode node{};
+  node.planeIndex = plane;
+  node.child[0] = front;
+  node.child[1] = back;
+  return node;
+}
+
+TEST(BuildTraceTree, NumbersNodesDepthFirstFrontFirstAndFoldsInLeaves) {
+  // Node 0's front is node 2, its back node 1; node 3 belongs to another model. Leaf 0 is
+  // solid, leaf 1 empty, leaf 2 has the code 0, which blocks nothing.
+  const auto tables = TablesWith({Node(0, 2, 1), Node(1, -1, -2), Node(1, -2, -3), Node(0, -1, -1)},
+                                 {kSolid, kEmpty, 0});
+  TraceTree tree;
+  tree.Build(*tables);
+  ASSERT_EQ(tree.NodeCount(), 3u);
+  const std::vector<TraceNode>& nodes = tree.Nodes();
+  EXPECT_EQ(nodes[0].child[0], 1);  // file node 2, visited first
+  EXPECT_EQ(nodes[0].child[1], 2);  // file node 1
+  EXPECT_EQ(nodes[1].child[0], kEmpty);
+  EXPECT_EQ(nodes[1].child[1], kEmpty);  // code 0 folded into the empty code
+  EXPECT_EQ(nodes[2].child[0], kSolid);
+  EXPECT_EQ(nodes[2].child[1], kEmpty);
+  EXPECT_EQ(nodes[1].axisType, 1);
+  EXPECT_EQ(nodes[1].distance, 4.0f);
+  EXPECT_EQ(nodes[1].normal[1], 1.0);
+  EXPECT_EQ(tree.Depth(), 2);
+}
+
+TEST(BuildTraceTree, RefusesMapsItCannotTrace) {
+  struct Case {
+    const char* name;
+    std::vector<BspNode> nodes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no nodes", {}, "BuildTraceTree: the map has no nodes, so light cannot be traced"},
+      {"missing plane",
+       {Node(7, -1, -1)},
+       "BuildTraceTree: node 0 refers to plane 7, which does not exist"},
+      {"missing leaf",
+       {Node(0, -1, -9)},
+       "BuildTraceTree: node 0 refers to leaf 8, which does not exist"},
+      {"missing node",
+       {Node(0, 5, -1)},
+       "BuildTraceTree: node 0 refers to node 5, which does not exist"},
+      {"a loop", {Node(0, 1, -1), Node(0, 0, -1)}, "BuildTraceTree: node 0 is reached twice"},
+  };
+  for (const Case& c : cases) {
+    const auto tables = TablesWith(c.nodes, {kSolid, kEmpty});
+    ScopedFatalErrorThrows throws;
+    TraceTree tree;
+    try {
+      tree.Build(*tables);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const FatalErrorException& error) {
+      EXPECT_EQ(error.what(), c.message) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumora
