@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include <QFileIconProvider>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QTreeView>
 
 #include "tessary/composer.h"
 #include "tessary/ui/qt_platform.h"
@@ -33,14 +33,8 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
     if (volume.isValid() && volume.isReady()) drive1_->addItem(volume.rootPath());
   }
 
-  model_ = new QFileSystemModel(this);
-  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  model_->setRootPath(QDir::rootPath());
-  dir1_ = new QTreeView(this);
+  dir1_ = new QListWidget(this);
   dir1_->setObjectName(QStringLiteral("Dir1"));
-  dir1_->setModel(model_);
-  for (int column = 1; column < model_->columnCount(); ++column) dir1_->hideColumn(column);
-  dir1_->setHeaderHidden(true);
   dir1_->setGeometry(TwRect(120, 1140, 4560, 2640));
 
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -51,7 +45,9 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
   SetDirectory(QDir::currentPath());
   SetDirectory(QString::fromStdString(composer_.ScriptPath()));
   connect(drive1_, &QComboBox::activated, this, &ZentorDirDialog::ChooseDrive);
-  connect(dir1_, &QTreeView::clicked, this, [this](const QModelIndex& index) { directory_ = model_->filePath(index); });
+  // As in a directory list, a double-click (or Enter) opens a directory.
+  connect(dir1_, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { SetDirectory(item->data(Qt::UserRole).toString()); });
   connect(ok, &QPushButton::clicked, this, &ZentorDirDialog::Confirm);
   CenterWindow(*this);
 }
@@ -59,22 +55,33 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
 bool ZentorDirDialog::SetDirectory(const QString& path) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.isDir() || !info.isReadable()) return false;
-  directory_ = info.absoluteFilePath();
-  const QModelIndex index = model_->index(directory_);
-  dir1_->setCurrentIndex(index);
-  dir1_->expand(index);
-  dir1_->scrollTo(index);
+  directory_ = QDir::cleanPath(info.absoluteFilePath());
+  dir1_->clear();
+  const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
+  QStringList chain;
+  for (QDir dir(directory_);; ) {
+    chain.prepend(dir.absolutePath());
+    if (!dir.cdUp()) break;
+  }
+  const auto add = [&](const QString& path, int depth) {
+    const QString name = QDir(path).isRoot() ? path : QFileInfo(path).fileName();
+    auto* item = new QListWidgetItem(folder, QString(depth * 3, QLatin1Char(' ')) + name, dir1_);
+    item->setData(Qt::UserRole, path);
+    return item;
+  };
+  for (int depth = 0; depth < chain.size(); ++depth) add(chain[depth], depth);
+  dir1_->setCurrentRow(dir1_->count() - 1);
+  const QDir current(directory_);
+  for (const QString& sub : current.entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    add(current.absoluteFilePath(sub), static_cast<int>(chain.size()));
+  }
   return true;
 }
 
 QString ZentorDirDialog::Directory() const { return directory_; }
 
 void ZentorDirDialog::ChooseDrive(int index) {
-  const QString root = drive1_->itemText(index);
-  if (!QDir(root).isReadable()) return;
-  model_->setRootPath(root);
-  dir1_->setRootIndex(model_->index(root));
-  SetDirectory(root);
+  SetDirectory(drive1_->itemText(index));
 }
 
 void ZentorDirDialog::Confirm() {

@@ -4,8 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QFileSystemModel;
-class QTreeView;
+class QListWidget;
 
 namespace tessary {
 
@@ -18,7 +17,8 @@ class ZentorDirDialog : public QDialog {
   // Opens at the script directory of `composer`, or where the list stood when that fails.
   ZentorDirDialog(Composer& composer, QWidget* parent = nullptr);
 
-  // The directory list: false (and unchanged) when `path` is no readable directory.
+  // Opens `path` in the directory list: its parents, then its subdirectories. False (and the
+  // list unchanged) when `path` is no readable directory.
   bool SetDirectory(const QString& path);
   QString Directory() const;
 
@@ -28,8 +28,7 @@ class ZentorDirDialog : public QDialog {
 
   Composer& composer_;
   QComboBox* drive1_;
-  QTreeView* dir1_;
-  QFileSystemModel* model_;
+  QListWidget* dir1_;
   QString directory_;
 };
 
