@@ -318,10 +318,15 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
 
   // Write beside the map and rename over it only when every byte is out, so a failed save
   // never destroys the user's map.
-  std::string temporary = path + ".XXXXXX";
+  // A short name in the map's folder, so that a map whose own name is near the system's
+  // limit still gets one.
+  const size_t slash = path.rfind('/');
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".lumora-XXXXXX";
   const int descriptor = mkstemp(temporary.data());
+  // The user asked to write the map, so a refusal names the map.
   if (descriptor < 0)
-    FatalError("Error opening %s: %s", temporary.c_str(), SystemErrorText(errno).c_str());
+    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(errno).c_str());
   struct stat original;
   if (stat(path.c_str(), &original) == 0) fchmod(descriptor, original.st_mode & 07777);
   else {
@@ -334,7 +339,7 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
     const int error = errno;
     close(descriptor);
     std::remove(temporary.c_str());
-    FatalError("Error opening %s: %s", temporary.c_str(), SystemErrorText(error).c_str());
+    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(error).c_str());
   }
   try {
     ScopedFatalErrorThrows throws;
@@ -343,8 +348,10 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
   } catch (const FatalErrorException& error) {
     std::fclose(file);
     std::remove(temporary.c_str());
+    ConvertBspByteOrder(t, false, swap);
     FatalError("%s", error.what());
   }
+  ConvertBspByteOrder(t, false, swap);
   if (std::fclose(file) != 0) {
     std::remove(temporary.c_str());
     FatalError("File read failure");
@@ -355,7 +362,6 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
     FatalError("Error renaming %s to %s: %s", temporary.c_str(), path.c_str(),
                SystemErrorText(error).c_str());
   }
-  ConvertBspByteOrder(t, false, swap);
 }
 
 void ResetLightData(BspTables& t) {

@@ -189,9 +189,8 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
 
 TEST(BspFile, ASaveIntoAMissingFolderStopsWithoutWriting) {
   auto tables = testmaps::BuildMapTables(SmallRoom());
-  const std::string message = FatalMessageOf([&] { SaveBSPFile(*tables, "/nonexistent/map.bsp"); });
-  EXPECT_EQ(message.rfind("Error opening /nonexistent/map.bsp.", 0), 0u) << message;
-  EXPECT_NE(message.find(": No such file or directory"), std::string::npos) << message;
+  EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, "/nonexistent/map.bsp"); }),
+            "Error opening /nonexistent/map.bsp: No such file or directory");
 }
 
 TEST(BspFile, GetFileSpaceHandsOutBlocksAtMultiplesOfFour) {
