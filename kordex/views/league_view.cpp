@@ -1,0 +1,86 @@
+#include "kordex/views/league_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kordex/store/checked_int16.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex {
+
+namespace {
+
+constexpr int kLeagueColWidth = 1200;
+
+}  // namespace
+
+void LeagueView::SelectByPoints(bool byPoints) {
+  byPoints_ = byPoints;
+  UpDateLiga();
+}
+
+void LeagueView::UpDateLiga() {
+  const int column = byPoints_ ? ColTotalPoints : ColFrags;
+  const int players = model_.PlayerCount();
+  const int records = model_.MapRecordCount();
+
+  entries_.assign(static_cast<size_t>(players), LeagueEntry{});
+  for (int p = 1; p <= players; ++p) entries_[static_cast<size_t>(p) - 1].name = model_.SlotName(AllDataRecord, p);
+
+  std::vector<int> visible;
+  for (int p = 1; p <= players; ++p)
+    if (!model_.PlayerHidden(p)) visible.push_back(p);
+  chart_.ClearData();
+  chart_.SetAutoScale();
+  chart_.SetNumPoints(std::max(2, records));
+  chart_.SetNumSets(static_cast<int>(visible.size()));
+  for (int p : visible) chart_.AddLegend(model_.SlotName(AllDataRecord, p));
+  SetPreparedGraphMarks(chart_);
+
+  struct Place {
+    std::string name;
+    int16_t value;
+  };
+  for (int m = 1; m <= records; ++m) {
+    const int n = model_.MapPlayerCount(m);
+    std::vector<Place> placing;
+    for (int s = 1; s <= n; ++s)
+      placing.push_back({model_.SlotName(m, s), ToInt16(std::lrint(model_.Stat(m, s, column)))});
+    // Largest first; equal values keep slot order, as the exchange passes leave them.
+    std::stable_sort(placing.begin(), placing.end(), [](const Place& a, const Place& b) { return a.value > b.value; });
+    for (LeagueEntry& entry : entries_) {
+      for (int k = 1; k <= n; ++k) {
+        if (!SameName(placing[static_cast<size_t>(k) - 1].name, entry.name)) continue;
+        // A tie with the player placed just above earns what that place gives.
+        const bool tie = k > 1 && placing[static_cast<size_t>(k) - 1].value == placing[static_cast<size_t>(k) - 2].value;
+        entry.points = CheckedAdd16(entry.points, tie ? n - k + 1 : n - k);
+        entry.mapsPlayed = CheckedAdd16(entry.mapsPlayed, 1);
+      }
+    }
+    for (size_t i = 0; i < visible.size(); ++i)
+      chart_.SetValue(static_cast<int>(i) + 1, m, entries_[static_cast<size_t>(visible[i]) - 1].points);
+  }
+  chart_.Draw();
+
+  // Largest first; equal points keep roster order.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const LeagueEntry& a, const LeagueEntry& b) { return a.points > b.points; });
+  grid_.Clear();
+  grid_.Resize(players + 1, 4);
+  grid_.SetFixed(1, 1);
+  for (int c = 0; c < 4; ++c) {
+    grid_.SetColWidth(c, kLeagueColWidth);
+    grid_.SetColAlignment(c, c == 0 ? Alignment::Left : Alignment::Right);
+  }
+  const char* headers[] = {"Player Name", "Points", "Maps Played", "Points per Map"};
+  for (int c = 0; c < 4; ++c) grid_.SetText(0, c, headers[c]);
+  for (int r = 1; r <= players; ++r) {
+    const LeagueEntry& e = entries_[static_cast<size_t>(r) - 1];
+    grid_.SetText(r, 0, e.name);
+    grid_.SetText(r, 1, std::to_string(e.points));
+    grid_.SetText(r, 2, std::to_string(e.mapsPlayed));
+    grid_.SetText(r, 3, e.mapsPlayed != 0 ? Fixed3Text(static_cast<float>(e.points) / e.mapsPlayed) : "0");
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,45 @@
+#pragma once
+// The league table: every map record is a small competition in which each player earns one
+// league point for every player placed below him, by Frags or by Tot. Points; the table adds
+// them up over all records, and the league graph shows the running points.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kordex/store/statistics_model.h"
+#include "kordex/views/chart_data.h"
+#include "kordex/views/grid.h"
+
+namespace kordex {
+
+struct LeagueEntry {
+  std::string name;
+  int16_t points = 0;      // LeaguePoints
+  int16_t mapsPlayed = 0;  // LeagueMapsPlayed
+};
+
+class LeagueView {
+ public:
+  LeagueView(StatisticsModel& model, ChartData& chart) : model_(model), chart_(chart) {}
+
+  // Option1(0) "Liga by Frags" (selected at start) or Option1(1) "Liga by Total Points";
+  // choosing one computes again.
+  void SelectByPoints(bool byPoints);
+  bool ByPoints() const { return byPoints_; }
+  // UpDateLiga: the graph, the league points and the table, all from the model.
+  void UpDateLiga();
+
+  const Grid& LTable() const { return grid_; }
+  // The roster in table order, as the last computation left it.
+  const std::vector<LeagueEntry>& Entries() const { return entries_; }
+
+ private:
+  StatisticsModel& model_;
+  ChartData& chart_;
+  bool byPoints_ = false;
+  Grid grid_;
+  std::vector<LeagueEntry> entries_;
+};
+
+}  // namespace kordex
