@@ -147,10 +147,21 @@ class Builder {
           uniform = grid_.At(x, y, z).contents == first.contents;
     if (uniform) return -(MakeLeaf(lo, hi, first.contents) + 1);
 
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-      if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
-    const int split = (lo[axis] + hi[axis]) / 2;  // cells below split go to the back
+    // Split only where the content changes between neighbouring slabs, as near the middle
+    // of the region as possible: fewer nodes than cutting at every grid line.
+    int axis = -1, split = 0;
+    double bestBalance = 2;
+    for (int a = 0; a < 3; ++a) {
+      for (int k = lo[a] + 1; k < hi[a]; ++k) {
+        const double balance =
+            std::abs((k - lo[a]) - (hi[a] - k)) / static_cast<double>(hi[a] - lo[a]);
+        if (balance >= bestBalance || !SlabsDiffer(lo, hi, a, k)) continue;
+        bestBalance = balance;
+        axis = a;
+        split = k;  // cells below split go to the back
+      }
+    }
+    if (axis < 0) throw std::logic_error("a mixed region without a content change");
     const int index = static_cast<int>(nodes_.size());
     if (index >= MAX_MAP_NODES) throw std::length_error("too many nodes for the map format");
     nodes_.emplace_back();
@@ -167,6 +178,20 @@ class Builder {
     node.child[1] = static_cast<int16_t>(BuildNode(lo, backHi));
     nodes_[static_cast<size_t>(index)] = node;
     return index;
+  }
+
+  bool SlabsDiffer(const std::array<int, 3>& lo, const std::array<int, 3>& hi, int axis, int k) {
+    const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+    for (int v = lo[va]; v < hi[va]; ++v)
+      for (int u = lo[ua]; u < hi[ua]; ++u) {
+        std::array<int, 3> below{}, above{};
+        below[axis] = k - 1;
+        above[axis] = k;
+        below[ua] = above[ua] = u;
+        below[va] = above[va] = v;
+        if (grid_.At(below).contents != grid_.At(above).contents) return true;
+      }
+    return false;
   }
 
   int MakeLeaf(const std::array<int, 3>& lo, const std::array<int, 3>& hi, int32_t contents) {
