@@ -19,7 +19,6 @@ class Composer {
   Composer(SettingsStore& settings, FileDialogs& dialogs, ScriptWriter writer = DefaultWriter());
 
   NameBuffer& Buffer() { return buffer_; }
-  const NameBuffer& Buffer() const { return buffer_; }
 
   long long NumUses() const { return numUses_; }
   long long NumScriptsSaved() const { return numScriptsSaved_; }

@@ -18,7 +18,6 @@ constexpr int kBarWidth = 5055;  // twips at 100 %
 SplashWindow::SplashWindow(TessaryWindow& main, const QPixmap& logo)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), main_(main) {
   setObjectName(QStringLiteral("frmSplash"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   black.setColor(QPalette::WindowText, QColor(216, 216, 208));

@@ -335,14 +335,14 @@ bool TessaryWindow::ShowChar(GlyphBox* target, int code) {
   return true;
 }
 
-void TessaryWindow::FillBuffer(int code) { ShowChar(picBuffer_, code); }
+bool TessaryWindow::FillBuffer(int code) { return ShowChar(picBuffer_, code); }
 
 void TessaryWindow::SelectTab(int tab) {
   for (int i = 0; i < 7; ++i) frames_[i]->setVisible(i == tab);
 }
 
 void TessaryWindow::PickGlyph(int code) {
-  if (ShowChar(picBuffer_, code)) composer_.Buffer().Pick(code);
+  if (FillBuffer(code)) composer_.Buffer().Pick(code);
 }
 
 void TessaryWindow::Apply() {

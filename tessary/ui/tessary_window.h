@@ -35,7 +35,7 @@ class TessaryWindow : public QMainWindow {
 
   // Draws glyph `code` stretched to 24 x 24 pixels into `target`; a failure is counted.
   bool ShowChar(GlyphBox* target, int code);
-  void FillBuffer(int code);
+  bool FillBuffer(int code);
 
   Composer& composer() { return composer_; }
 
