@@ -42,6 +42,7 @@ class ClanScores {
   const std::vector<std::string>& MapList() const { return mapList_; }
   int MapIndex() const { return mapIndex_; }
   const Grid& ClanGrid() const { return grid_; }
+  Grid& ClanGrid() { return grid_; }  // a window marks the current cell
   // The three lists: 0 the chosen clan, 1 the opponent, 2 players of no or a third clan.
   const std::vector<std::string>& ClanPlayerName(int i) const { return lists_.at(i); }
   bool ClanPlayerNameVisible(int i) const { return listVisible_.at(i); }

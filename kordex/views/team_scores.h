@@ -52,6 +52,7 @@ class TeamScores {
   void FillGraph(ChartData& chart) const;
 
   const Grid& TSc() const { return grid_; }
+  Grid& TSc() { return grid_; }  // a window marks the current cell
   const std::vector<std::string>& Blue() const { return blue_; }
   const std::vector<std::string>& Red() const { return red_; }
   float TeamStat(int column, int team) const { return teamStat_.at(column).at(team); }

@@ -14,22 +14,22 @@ using testing::ScoreFixture;
 class ClanScoresTest : public ::testing::Test {
  protected:
   ClanScoresTest() {
-    alpha = f.Clan("Alpha");
-    bravo = f.Clan("Bravo");
-    delta = f.Clan("Delta");
+    alpha = f.AddClan("Alpha");
+    bravo = f.AddClan("Bravo");
+    delta = f.AddClan("Delta");
   }
   // A record of game 1 whose slots are the given players, with their clans.
   int Map(const std::string& title, const std::vector<std::pair<std::string, int>>& players) {
-    std::vector<std::pair<std::string, int16_t>> slots;
+    std::vector<std::string> names;
     for (const auto& [name, clan] : players) {
-      f.Player(name, static_cast<int16_t>(clan));
-      slots.push_back({name, kTeamBlue});
+      f.Member(name, clan);
+      names.push_back(name);
     }
-    return f.NewMap(game, title, slots);
+    return f.AddMap(game, title, names);
   }
 
   ScoreFixture f;
-  int game = f.NewGame("Friday");
+  int game = f.AddGame("Friday");
   int alpha = 0, bravo = 0, delta = 0;
   ClanScores clans{f.selection};
 };
@@ -47,17 +47,16 @@ TEST_F(ClanScoresTest, MatchIsAnotherClanInALaterSlotThanTheChosenClansFirstPlay
                                          {"own clan alone", {1, 1}, false}}) {
     SCOPED_TRACE(c.what);
     ScoreFixture g;
-    const int gm = g.NewGame("Game");
-    g.Clan("Alpha");
-    g.Clan("Bravo");
-    std::vector<std::pair<std::string, int16_t>> slots;
+    const int gm = g.AddGame("Game");
+    g.AddClan("Alpha");
+    g.AddClan("Bravo");
+    std::vector<std::string> names;
     for (size_t i = 0; i < c.slotClans.size(); ++i) {
-      const std::string name = "P" + std::to_string(i + 1);
-      g.Player(name, static_cast<int16_t>(c.slotClans[i]));
-      slots.push_back({name, kTeamBlue});
+      names.push_back("P" + std::to_string(i + 1));
+      g.Member(names.back(), c.slotClans[i]);
     }
-    g.NewMap(gm, "dm1", slots);
-    g.NewMap(gm, "dm1", slots);
+    g.AddMap(gm, "dm1", names);
+    g.AddMap(gm, "dm1", names);
     g.Select(0, 0);
     ClanScores view{g.selection};
     view.Activate();
@@ -71,10 +70,10 @@ TEST_F(ClanScoresTest, MatchIsAnotherClanInALaterSlotThanTheChosenClansFirstPlay
 
 TEST_F(ClanScoresTest, OneMatchSumsBothClansAndStatesTheResult) {
   const int r = Map("dm2", {{"Ann", alpha}, {"Bob", bravo}, {"Amy", alpha}, {"Zed", 0}});
-  f.Frag(r, 1, 2, 20);  // Ann 20 on Bob
-  f.Frag(r, 3, 2, 10);  // Amy 10 on Bob
-  f.Frag(r, 2, 1, 25);  // Bob 25 on Ann
-  f.Frag(r, 4, 1, 5);   // Zed, of no clan, counts for neither
+  f.Frag(r, "Ann", "Bob", 20);
+  f.Frag(r, "Amy", "Bob", 10);
+  f.Frag(r, "Bob", "Ann", 25);
+  f.Frag(r, "Zed", "Ann", 5);  // Zed, of no clan, counts for neither
   f.Select(0, 0);
   clans.Activate();
   EXPECT_THAT(clans.ClanList(), ElementsAre("Alpha", "Bravo", "Delta"));
@@ -115,8 +114,8 @@ TEST_F(ClanScoresTest, OneMatchSumsBothClansAndStatesTheResult) {
 
 TEST_F(ClanScoresTest, DrawAndTheTwoDigitEfficiency) {
   const int r = Map("dm3", {{"Ann", alpha}, {"Bob", bravo}});
-  f.Frag(r, 1, 2, 1);
-  f.Frag(r, 2, 1, 1);
+  f.Frag(r, "Ann", "Bob");
+  f.Frag(r, "Bob", "Ann");
   f.Select(0, 0);
   clans.Activate();
   clans.MapClick(1);
@@ -129,11 +128,11 @@ TEST_F(ClanScoresTest, DrawAndTheTwoDigitEfficiency) {
 
 TEST_F(ClanScoresTest, ThreeClansAndHiddenMembers) {
   const int r = Map("ctf1", {{"Ann", alpha}, {"Dan", delta}, {"Amy", alpha}, {"Bob", bravo}});
-  f.Frag(r, 1, 4, 4);  // Ann on Bob
-  f.Frag(r, 3, 4, 6);  // Amy on Bob, hidden below
-  f.Frag(r, 2, 1, 3);  // Dan on Ann
-  f.Frag(r, 4, 1, 9);  // Bob on Ann
-  f.Single(r, 4, 3, ColFlagCaptures, 15);
+  f.Frag(r, "Ann", "Bob", 4);
+  f.Frag(r, "Amy", "Bob", 6);  // Amy is hidden below
+  f.Frag(r, "Dan", "Ann", 3);
+  f.Frag(r, "Bob", "Ann", 9);
+  f.Event(r, "Bob", 3);  // a flag capture
   f.model.SetPlayerHidden(f.model.FindSlot(AllDataRecord, "Amy"), true);
   f.Select(0, 0);
   clans.Activate();
@@ -156,16 +155,16 @@ TEST_F(ClanScoresTest, ThreeClansAndHiddenMembers) {
 
 TEST_F(ClanScoresTest, SummaryAddsUpMatchesPerOpponentAndBalancesSumToZero) {
   const int won = Map("dm1", {{"Ann", alpha}, {"Bob", bravo}});
-  f.Frag(won, 1, 2, 7);
-  f.Frag(won, 2, 1, 2);
+  f.Frag(won, "Ann", "Bob", 7);
+  f.Frag(won, "Bob", "Ann", 2);
   const int lost = Map("dm2", {{"Ann", alpha}, {"Bob", bravo}});
-  f.Frag(lost, 1, 2, 1);
-  f.Frag(lost, 2, 1, 4);
+  f.Frag(lost, "Ann", "Bob", 1);
+  f.Frag(lost, "Bob", "Ann", 4);
   const int drawn = Map("dm3", {{"Amy", alpha}, {"Dan", delta}});
-  f.Frag(drawn, 1, 2, 3);
-  f.Frag(drawn, 2, 1, 3);
+  f.Frag(drawn, "Amy", "Dan", 3);
+  f.Frag(drawn, "Dan", "Amy", 3);
   Map("dm4", {{"Bob", bravo}, {"Dan", delta}});  // not Alpha's match
-  f.Player("Cid", static_cast<int16_t>(alpha));  // a member who never played
+  f.Member("Cid", alpha);  // a member who never played
   f.Select(0, 0);
   clans.Activate();
 
@@ -194,12 +193,12 @@ TEST_F(ClanScoresTest, SummaryAddsUpMatchesPerOpponentAndBalancesSumToZero) {
 
 TEST_F(ClanScoresTest, EveryActivationStartsAgainAtTheFirstClan) {
   const int r = Map("dm1", {{"Bob", bravo}, {"Ann", alpha}, {"Ben", bravo}});
-  f.Frag(r, 1, 2, 2);
+  f.Frag(r, "Bob", "Ann", 2);
   f.Select(0, 0);
   clans.Activate();
   clans.ClanClick(bravo - 1);
   EXPECT_EQ(clans.ChosenClan(), bravo);
-  f.Clan("Echo");
+  f.AddClan("Echo");
   clans.Activate();
   EXPECT_EQ(clans.ChosenClan(), alpha);
   EXPECT_EQ(clans.ClanIndex(), 0);

@@ -32,7 +32,7 @@ class TeamScoresTest : public ::testing::Test {
   ScoreFixture f;
   TeamScores team{f.selection};
   testing::ScriptedDialogs dialogs;
-  int game = f.NewGame("Friday");
+  int game = f.AddGame("Friday");
 };
 
 TEST_F(TeamScoresTest, CaptureEarnsTenPointsForEveryOtherTeamMember) {
@@ -45,12 +45,12 @@ TEST_F(TeamScoresTest, CaptureEarnsTenPointsForEveryOtherTeamMember) {
   for (const Case c : {Case{1, 1, 15, 15}, Case{3, 1, 35, 35}, Case{2, 2, 50, 25}}) {
     SCOPED_TRACE(c.redMembers);
     ScoreFixture g;
-    const int gm = g.NewGame("Game");
+    const int gm = g.AddGame("Game");
     std::vector<std::pair<std::string, int16_t>> slots{{"Blu", B}};
     for (int i = 1; i <= c.redMembers; ++i) slots.push_back({"Red" + std::to_string(i), R});
-    const int r = g.NewMap(gm, "ctf1", slots);
-    for (int s = 2; s <= c.redMembers + 1; ++s) g.Frag(r, s, 1);
-    for (int i = 0; i < c.captures; ++i) g.Single(r, 2, kCapture, ColFlagCaptures, 15);
+    const int r = g.TeamMap(gm, "ctf1", slots);
+    for (int i = 1; i <= c.redMembers; ++i) g.Frag(r, "Red" + std::to_string(i), "Blu");
+    for (int i = 0; i < c.captures; ++i) g.Event(r, "Red1", kCapture);
     g.Select(gm, 1);
     TeamScores t{g.selection};
     ASSERT_TRUE(t.Open(dialogs));
@@ -64,21 +64,21 @@ TEST_F(TeamScoresTest, CaptureEarnsTenPointsForEveryOtherTeamMember) {
 }
 
 TEST_F(TeamScoresTest, TeamSkillStartsFromTheMembersSkills) {
-  const int r = f.NewMap(game, "ctf1", {{"Rex", R}, {"Blu", B}});
+  const int r = f.TeamMap(game, "ctf1", {{"Rex", R}, {"Blu", B}});
   f.model.SetStat(r, 1, ColSkill, 1200);
-  f.Frag(r, 1, 2, 1);  // q = Int(2000 / 200) = 10
+  f.Frag(r, "Rex", "Blu");  // q = Int(2000 / 200) = 10
   Open(game, 1);
   EXPECT_EQ(team.TeamStat(ColSkill, R), 1000 + 1200 + 10);
   EXPECT_EQ(team.TeamStat(ColSkill, B), 1000 + 1000 - 10);
 }
 
 TEST_F(TeamScoresTest, ListsShownPlayersSortedAndShowsTheTeamGrid) {
-  const int r = f.NewMap(game, "ctf1", {{"zed", R}, {"Bob", B}, {"amy", B}, {"Cat", R}, {"Hid", R}});
-  f.Frag(r, 1, 2, 3);  // zed 3 kills, Bob 3 deaths
-  f.Frag(r, 2, 1, 1);  // Bob 1 kill
-  f.Frag(r, 3, 4, 2);  // amy 2 kills, Cat 2 deaths
-  f.Frag(r, 4, 2, 3);  // Cat 3 kills
-  f.Frag(r, 5, 3, 4);  // Hid, hidden in the main table
+  const int r = f.TeamMap(game, "ctf1", {{"zed", R}, {"Bob", B}, {"amy", B}, {"Cat", R}, {"Hid", R}});
+  f.Frag(r, "zed", "Bob", 3);
+  f.Frag(r, "Bob", "zed", 1);
+  f.Frag(r, "amy", "Cat", 2);
+  f.Frag(r, "Cat", "Bob", 3);
+  f.Frag(r, "Hid", "amy", 4);  // Hid is hidden in the main table
   f.model.SetPlayerHidden(f.model.FindSlot(0, "Hid"), true);
   Open(game, 1);
 
@@ -124,13 +124,21 @@ TEST_F(TeamScoresTest, EventPointsAndTheSkillExchange) {
     SCOPED_TRACE(c.what);
     ScoreFixture g;
     g.model.SuicideFactor = c.suicideFactor;
-    const int gm = g.NewGame("Game");
-    const int r = g.NewMap(gm, "ctf1", {{"Rex", R}, {"Blu", B}});
+    const int gm = g.AddGame("Game");
+    const int r = g.TeamMap(gm, "ctf1", {{"Rex", R}, {"Blu", B}});
     for (int s = 1; s <= 2; ++s) {
       g.model.SetStat(r, s, ColKills, 1);
       g.model.SetStat(r, s, ColSkill, 0);  // team skill starts at its 1000 alone
     }
-    if (c.kind == 1) g.Event(r, 2, 1); else g.Single(r, 1, c.kind);
+    if (c.kind == 1) {
+      g.Frag(r, "Rex", "Blu");
+    } else if (c.kind <= 10) {
+      g.Event(r, "Rex", c.kind);
+    } else {  // a kind of the pattern file that earns nothing here
+      g.model.SetMapEvents(0, 0, r, 1);
+      g.model.SetMapEvents(1, 1, r, 1);
+      g.model.SetMapEvents(2, 1, r, static_cast<int16_t>(-c.kind));
+    }
     g.Select(gm, 1);
     TeamScores t{g.selection};
     ASSERT_TRUE(t.Open(dialogs));
@@ -143,23 +151,23 @@ TEST_F(TeamScoresTest, EventPointsAndTheSkillExchange) {
 }
 
 TEST_F(TeamScoresTest, SkillOfTheTeamThatLosesItStopsAtTheFloor) {
-  const int r = f.NewMap(game, "ctf1", {{"Rex", R}, {"Blu", B}});
+  const int r = f.TeamMap(game, "ctf1", {{"Rex", R}, {"Blu", B}});
   f.model.SetStat(r, 1, ColSkill, 0);  // team skills start at their 1000 alone
   f.model.SetStat(r, 2, ColSkill, 0);
-  f.Frag(r, 1, 2, 50);  // red takes 5 a frag, or more as its skill grows; blue stays 1000
-  f.Frag(r, 2, 1, 1);   // blue takes Int(red / 200) from red
+  f.Frag(r, "Rex", "Blu", 50);  // red takes 5 a frag; blue stays at 1000
+  f.Frag(r, "Blu", "Rex", 1);   // blue takes Int(1250 / 200) from red
   Open(game, 1);
   EXPECT_EQ(team.TeamStat(ColSkill, B), 1000 + 6);
   EXPECT_EQ(team.TeamStat(ColSkill, R), 1000 + 50 * 5 - 6);
 }
 
 TEST_F(TeamScoresTest, PlayerWhoChangedTeamsIsListedInHisLatestTeamOfTheGame) {
-  const int r1 = f.NewMap(game, "ctf1", {{"Ann", R}, {"Bob", B}});
-  const int r2 = f.NewMap(game, "ctf2", {{"Ann", B}, {"Bob", R}, {"Cid", B}});
-  f.Frag(r1, 1, 2, 3);
-  f.Single(r1, 1, kCapture, ColFlagCaptures, 15);
-  f.Frag(r2, 2, 1, 1);
-  f.Frag(r2, 3, 2, 2);
+  const int r1 = f.TeamMap(game, "ctf1", {{"Ann", R}, {"Bob", B}});
+  const int r2 = f.TeamMap(game, "ctf2", {{"Ann", B}, {"Bob", R}, {"Cid", B}});
+  f.Frag(r1, "Ann", "Bob", 3);
+  f.Event(r1, "Ann", kCapture);
+  f.Frag(r2, "Bob", "Ann", 1);
+  f.Frag(r2, "Cid", "Bob", 2);
   Open(game, 0);
 
   EXPECT_THAT(team.Blue(), ElementsAre("Ann", "Cid"));
@@ -177,8 +185,8 @@ TEST_F(TeamScoresTest, PlayerWhoChangedTeamsIsListedInHisLatestTeamOfTheGame) {
 }
 
 TEST_F(TeamScoresTest, MovesRewriteTheTeamOfTheShownMap) {
-  const int r = f.NewMap(game, "ctf1", {{"Ann", R}, {"Bob", B}});
-  f.Frag(r, 1, 2, 2);
+  const int r = f.TeamMap(game, "ctf1", {{"Ann", R}, {"Bob", B}});
+  f.Frag(r, "Ann", "Bob", 2);
   Open(game, 1);
   ASSERT_TRUE(team.MovesEnabled());
 
@@ -194,8 +202,8 @@ TEST_F(TeamScoresTest, MovesRewriteTheTeamOfTheShownMap) {
 }
 
 TEST_F(TeamScoresTest, AllGamesWithAllMapsIsRefusedButOneMapUnderAllGamesIsComputed) {
-  const int r = f.NewMap(game, "ctf1", {{"Ann", R}, {"Bob", B}});
-  f.Frag(r, 1, 2, 2);
+  const int r = f.TeamMap(game, "ctf1", {{"Ann", R}, {"Bob", B}});
+  f.Frag(r, "Ann", "Bob", 2);
   f.Select(0, 0);
   EXPECT_FALSE(team.Open(dialogs));
   EXPECT_THAT(dialogs.messages, ElementsAre("Teamscores not available for all games!"));
@@ -216,13 +224,12 @@ TEST_F(TeamScoresTest, GraphThinsLongHistoriesToEveryAthStep) {
                        Case{4000, 3, 1333}}) {
     SCOPED_TRACE(c.steps);
     ScoreFixture g;
-    const int gm = g.NewGame("Game");
+    const int gm = g.AddGame("Game");
     // A map holds at most 3000 events; long histories span two maps of the game.
     for (int left = c.steps, k = 0; left > 0 || k == 0; ++k) {
-      const int r = g.NewMap(gm, "ctf", {{"Rex", R}, {"Blu", B}});
-      g.model.SetStat(r, 1, ColKills, 1);
+      const int r = g.TeamMap(gm, "ctf", {{"Rex", R}, {"Blu", B}});
       const int here = std::min(left, 2000);
-      for (int i = 0; i < here; ++i) g.Event(r, 2, 1);
+      g.Frag(r, "Rex", "Blu", here);
       left -= here;
     }
     g.Select(gm, 0);
