@@ -1,5 +1,7 @@
 #include "kordex/views/about_view.h"
 
+#include "kordex/store/external_programs.h"
+
 namespace kordex {
 
 std::vector<std::string> AboutNotice() {
@@ -11,8 +13,8 @@ std::vector<std::string> AboutNotice() {
       "Free software: use it, copy it and pass it on, free of charge.",
       "It comes without any warranty; keep a copy of your database.",
       "",
-      std::string("News and updates: ") + kHomePageAddress,
-      std::string("Comments, suggestions, bugs: ") + kFeedbackMailAddress,
+      std::string("News and updates: ") + kHomePage,
+      std::string("Comments, suggestions, bugs: ") + kFeedbackAddress,
   };
 }
 

@@ -43,7 +43,7 @@ void OptionsView::SetSubtractSuicides(StatisticsModel& model, bool ticked) {
 
 OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection,
                                         Dialogs& dialogs,
-                                        const std::function<void(int16_t, int16_t)>& saveWithLimits) {
+                                        const std::function<bool(int16_t, int16_t)>& saveWithLimits) {
   RecomputeDerivedColumns(model);
   options.MinimumPoints = MinFrag;
   options.ColumnWidth = ColWidth;
@@ -64,8 +64,8 @@ OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions&
                       std::to_string(model.MapRecordCount()) + " maps, " + std::to_string(model.GameCount()) +
                       " games and " + std::to_string(model.PlayerCount()) + " players.\rThe current limits are kept.");
       outcome = Outcome::LimitsRefused;
-    } else if (dialogs.AskYesNo(LimitsQuestion())) {
-      saveWithLimits(static_cast<int16_t>(maps), static_cast<int16_t>(players));
+    } else if (dialogs.AskYesNo(LimitsQuestion()) &&
+               saveWithLimits(static_cast<int16_t>(maps), static_cast<int16_t>(players))) {
       outcome = Outcome::LimitsSaved;
     } else {
       outcome = Outcome::LimitsKept;

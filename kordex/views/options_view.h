@@ -56,14 +56,15 @@ class OptionsView {
   enum class Outcome {
     Applied,         // limits unchanged
     LimitsSaved,     // the database was saved with the new limits; load it again to use them
-    LimitsKept,      // the user answered No; the fields show the current limits again
+    LimitsKept,      // No, or the save failed; the fields show the current limits again
     LimitsRefused,   // the new limits cannot hold the stored data; current limits kept
   };
   // The OK button: recompute every record's derived columns with the current SuicideFactor,
-  // handle changed limits (saveWithLimits writes the database with the given limits), store
+  // handle changed limits (saveWithLimits writes the database with the given limits and
+  // tells whether that worked; a failed save keeps the current limits in the fields), store
   // the option texts, select "All Games" when a game was selected, and show CurrentMap again.
   Outcome Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection, Dialogs& dialogs,
-                const std::function<void(int16_t maxMaps, int16_t maxPlayers)>& saveWithLimits);
+                const std::function<bool(int16_t maxMaps, int16_t maxPlayers)>& saveWithLimits);
 };
 
 }  // namespace kordex

@@ -34,6 +34,7 @@ struct OptionsApply : ::testing::Test {
   OptionsView::Outcome Apply() {
     return view.Apply(model, options, selection, dialogs, [&](int16_t maps, int16_t players) {
       savedLimits = {maps, players};
+      return true;
     });
   }
 

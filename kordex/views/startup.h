@@ -1,0 +1,48 @@
+#pragma once
+// What one run of kordex holds, and its start-up sequence, shared by the window and the
+// command line: read the ini file, load the pattern table and the database, find the browser,
+// and show the totals.
+
+#include <string>
+
+#include "kordex/analysis/pattern_table.h"
+#include "kordex/platform/dialogs.h"
+#include "kordex/store/kordex_error.h"
+#include "kordex/store/settings.h"
+#include "kordex/store/statistics_model.h"
+#include "kordex/views/main_selection.h"
+#include "kordex/views/options_view.h"
+
+namespace kordex {
+
+struct KordexSession {
+  KordexSettings settings;
+  DatabaseOptions options;
+  StatisticsModel model;
+  PatternTable patterns;
+  MainSelection selection{model, options};
+  OptionsView optionsView;
+  // The main window's caption: "Kordex", then "Kordex: " and the database file name once a
+  // database has been read or written.
+  std::string caption = "Kordex";
+};
+
+// Settings for the program directory, then the ini file (KordexIniLoad).
+void LoadStartSettings(KordexSession& session, const std::string& programDir);
+
+// The rest of the start-up, with the settings in place: the pattern table (a missing or
+// damaged table is reported and leaves the table empty), the database, the browser lookup,
+// the options dialog's values and the selectors ("All Games", "All Maps").
+void LoadSession(KordexSession& session, Dialogs& dialogs);
+
+// The general error message, with the error's context (file, line) on a second line.
+std::string ErrorMessageWithDetail(const KordexError& e);
+
+// Both steps, as the program starts.
+void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dialogs);
+
+// Replaces the model by the database file of the settings and shows it, as after every load:
+// the caption, the options dialog's values, the editor marks cleared, the selectors refilled.
+void LoadDatabase(KordexSession& session, Dialogs& dialogs);
+
+}  // namespace kordex
