@@ -17,6 +17,9 @@ namespace {
 thread_local bool fatalErrorsThrow = false;
 long long writeFailureAfter = -1;  // test seam: total bytes allowed before writes fail
 long long bytesWrittenSoFar = 0;
+bool forceByteSwap = false;  // test seam: load and save as a host of the other byte order
+
+bool FileOrderDiffers() { return HostIsBigEndian() || forceByteSwap; }
 
 const char* const kLumpNames[kLumpCount] = {
     "entities", "planes",    "textures", "vertexes",     "visibility",
@@ -187,7 +190,7 @@ void LoadBSPFile(BspTables& t, const std::string& path) {
                path.c_str(), file.size(), kBspHeaderSize);
   BspHeader header;
   std::memcpy(&header, file.data(), sizeof header);
-  const bool swap = HostIsBigEndian();
+  const bool swap = FileOrderDiffers();
   Convert(header.version, swap);
   for (LumpEntry& lump : header.lumps) {
     Convert(lump.offset, swap);
@@ -313,7 +316,7 @@ void ConvertBspByteOrder(BspTables& t, bool toFile, bool swap) {
 }
 
 void SaveBSPFile(BspTables& t, const std::string& path) {
-  const bool swap = HostIsBigEndian();
+  const bool swap = FileOrderDiffers();
   ConvertBspByteOrder(t, true, swap);
 
   // Write beside the map and rename over it only when every byte is out, so a failed save
@@ -384,6 +387,8 @@ uint8_t* GetFileSpace(BspTables& t, int size) {
 }
 
 namespace testing {
+void SetForceByteSwap(bool force) { forceByteSwap = force; }
+
 void SetWriteFailureAfterBytes(long long bytes) {
   writeFailureAfter = bytes;
   bytesWrittenSoFar = 0;

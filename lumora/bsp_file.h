@@ -236,6 +236,8 @@ namespace testing {
 // Makes writes fail once this many bytes have been written in total; a negative value (the
 // default) lets every write through. For tests of a failed save only.
 void SetWriteFailureAfterBytes(long long bytes);
+// Makes LoadBSPFile and SaveBSPFile swap every value as a host of the other byte order must.
+void SetForceByteSwap(bool force);
 }  // namespace testing
 
 }  // namespace lumora

@@ -254,6 +254,32 @@ TEST(BspFile, ByteOrderConversionOfABigEndianHost) {
   EXPECT_EQ(0, std::memcmp(tables.get(), copy.get(), sizeof(BspTables)));
 }
 
+TEST(BspFile, LoadAndSaveOfAHostOfTheOtherByteOrder) {
+  TemporaryFolder folder;
+  const std::string built = folder.File("built.bsp");
+  testmaps::WriteFileBytes(built, testmaps::BuildMapBytes(SmallRoom()));
+  auto tables = AllocateBspTables();
+  LoadBSPFile(*tables, built);
+  SaveBSPFile(*tables, folder.File("plain.bsp"));
+
+  testing::SetForceByteSwap(true);
+  SaveBSPFile(*tables, folder.File("swapped.bsp"));
+  const auto swapped = testmaps::ReadFileBytes(folder.File("swapped.bsp"));
+  // Every header word is turned: the version 29 reads as 00 00 00 1d, and the planes,
+  // written first, start at 00 00 00 7c.
+  EXPECT_EQ(std::vector<uint8_t>(swapped.begin(), swapped.begin() + 4),
+            (std::vector<uint8_t>{0, 0, 0, 29}));
+  EXPECT_EQ(std::vector<uint8_t>(swapped.begin() + 12, swapped.begin() + 16),
+            (std::vector<uint8_t>{0, 0, 0, 124}));
+  auto reloaded = AllocateBspTables();
+  LoadBSPFile(*reloaded, folder.File("swapped.bsp"));
+  testing::SetForceByteSwap(false);
+
+  SaveBSPFile(*reloaded, folder.File("again.bsp"));
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("again.bsp")),
+            testmaps::ReadFileBytes(folder.File("plain.bsp")));
+}
+
 TEST(BspFile, ByteOrderConversionNeverPassesATexturesLumpWhoseCountIsTooLarge) {
   auto tables = testmaps::BuildMapTables(SmallRoom());
   const int32_t count = 1 << 28;
