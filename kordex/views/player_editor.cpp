@@ -1,0 +1,219 @@
+#include "kordex/views/player_editor.h"
+
+#include "kordex/analysis/formulas.h"
+#include "kordex/store/kordex_error.h"
+#include "kordex/store/maintenance.h"
+
+namespace kordex {
+
+namespace {
+
+const char* const kTitle = "Kordex";
+
+std::string Ask(Dialogs& dialogs, const std::string& prompt) {
+  return dialogs.InputBox(prompt, kTitle, "").value_or("");
+}
+
+}  // namespace
+
+void PlayerEditor::Load() {
+  UpDatePlayerList();
+  UpDateClanName();
+}
+
+void PlayerEditor::UpDatePlayerList() {
+  StatisticsModel& model = Model();
+  players_.clear();
+  for (int p = 1; p <= model.PlayerCount(); ++p) players_.push_back(model.SlotName(AllDataRecord, p));
+  model.ClearPlayerHidden();
+  current_ = -1;
+}
+
+void PlayerEditor::Refresh() {
+  const StatisticsModel& model = Model();
+  bool same = static_cast<int>(players_.size()) == model.PlayerCount();
+  for (int p = 1; same && p <= model.PlayerCount(); ++p) same = players_[static_cast<size_t>(p) - 1] == model.SlotName(AllDataRecord, p);
+  if (!same) UpDatePlayerList();
+}
+
+void PlayerEditor::UpDateClanName() {
+  const StatisticsModel& model = Model();
+  clans_.assign(1, "No Clan");
+  for (int c = 1; c <= model.ClanCount(); ++c) clans_.push_back(model.ClanName(c));
+  clanIndex_ = -1;
+}
+
+void PlayerEditor::ClickPlayer(int index, bool add) {
+  StatisticsModel& model = Model();
+  if (index < 0 || index >= static_cast<int>(players_.size())) throw KordexError(ErrorCode::SubscriptOutOfRange);
+  if (add) {
+    model.SetPlayerHidden(index + 1, !model.PlayerHidden(index + 1));
+  } else {
+    model.ClearPlayerHidden();
+    model.SetPlayerHidden(index + 1, true);
+  }
+  current_ = index;
+  // The clan list follows the selected players; with several, the last one's clan stays.
+  for (int i = 0; i < static_cast<int>(players_.size()); ++i)
+    if (PlayerSelected(i)) clanIndex_ = model.PlayerClan(i + 1);
+}
+
+bool PlayerEditor::PlayerSelected(int index) const { return selection_.PlayerHidden(index + 1); }
+
+bool PlayerEditor::AnyPlayerSelected() const {
+  for (int i = 0; i < static_cast<int>(players_.size()); ++i)
+    if (PlayerSelected(i)) return true;
+  return false;
+}
+
+void PlayerEditor::SelectClan(int index) {
+  if (index < 0 || index >= static_cast<int>(clans_.size())) throw KordexError(ErrorCode::SubscriptOutOfRange);
+  clanIndex_ = index;
+}
+
+void PlayerEditor::NewPlayer() {
+  StatisticsModel& model = Model();
+  std::string name = Ask(dialogs_,
+                         "Type name of new player:\r(The name you type has to be the name with which the player "
+                         "played the games!)");
+  if (name.empty()) return;
+  // The roster can hold as many players as the database's limit, whatever it is.
+  if (model.PlayerCount() >= model.MaxPlayers()) {
+    dialogs_.Message("You cannot have more than " + std::to_string(model.MaxPlayers()) + " players!");
+    return;
+  }
+  const int p = model.PlayerCount() + 1;
+  model.SetSlotName(AllDataRecord, p, std::move(name));
+  model.SetLastSkill(p, kStartSkill);
+  model.SetPlayerClan(p, 0);
+  model.SetMapPlayerCount(AllDataRecord, static_cast<int16_t>(p));
+  UpDatePlayerList();
+}
+
+void PlayerEditor::RenamePlayer() {
+  StatisticsModel& model = Model();
+  if (current_ < 0) {
+    dialogs_.Message("Select a player first!");
+    return;
+  }
+  const std::string old = model.SlotName(AllDataRecord, current_ + 1);
+  const std::string name = Ask(dialogs_, "Type in new name for " + old + ".");
+  if (name.empty()) return;
+  // Two roster players of one name would become one player in every record they share.
+  const int other = model.FindSlot(AllDataRecord, name);
+  if (other != 0 && other != current_ + 1) {
+    dialogs_.Message("There is already a player named " + model.SlotName(AllDataRecord, other) + "!");
+    return;
+  }
+  for (int m = 0; m <= model.MapRecordCount(); ++m)
+    for (int s = 1; s <= model.MapPlayerCount(m); ++s)
+      if (SameName(model.SlotName(m, s), old)) model.SetSlotName(m, s, name);
+  UpDatePlayerList();
+}
+
+void PlayerEditor::DeletePlayer() {
+  StatisticsModel& model = Model();
+  if (current_ < 0) {
+    dialogs_.Message("Select a player first!");
+    return;
+  }
+  const int p = current_ + 1;
+  const std::string name = model.SlotName(AllDataRecord, p);
+  if (!dialogs_.AskYesNo("You are sure to delete this Player: " + name)) return;
+
+  for (int m = 1; m <= model.MapRecordCount(); ++m) {
+    model.CurrentMap = static_cast<int16_t>(m);
+    int s = 0;
+    for (int i = 1; i <= model.MapPlayerCount(m); ++i)
+      if (SameName(model.SlotName(m, i), name)) s = i;
+    if (s == 0) continue;
+    // The others of the record lose the frags that involved him, in the record and in
+    // "All Data".
+    DelPlayerFromFragHis(model, m, s);
+    MapAusZeroEntfernen(model);
+    FragTotMove(model, m, s);
+    CalcMapFinals(model, m);
+    AccumulateMap(model, m, AllDataRecord);
+  }
+  FragTotMove(model, AllDataRecord, p);
+  // The clans of the following players move up with them.
+  const int players = model.PlayerCount();
+  for (int q = p; q <= players; ++q) model.SetPlayerClan(q, model.PlayerClan(q + 1));
+  model.SetPlayerClan(players + 1, 0);
+  CalcMapFinals(model, AllDataRecord);
+  CalcSkillForAllMaps(model);
+  model.CurrentMap = AllDataRecord;
+  selection_.Show(AllDataRecord);
+  UpDatePlayerList();
+}
+
+void PlayerEditor::AssignClan() {
+  StatisticsModel& model = Model();
+  const int x = clanIndex_ < 0 ? 0 : clanIndex_;
+  for (int i = 0; i < static_cast<int>(players_.size()); ++i)
+    if (PlayerSelected(i)) model.SetPlayerClan(i + 1, static_cast<int16_t>(x));
+}
+
+void PlayerEditor::NewClan() {
+  StatisticsModel& model = Model();
+  if (model.ClanCount() >= kMaxClans) {
+    dialogs_.Message("You have reached max. number of clans!");
+    return;
+  }
+  std::string name = Ask(dialogs_, "Type in name of new clan:");
+  if (!name.empty()) {
+    model.SetClanName(model.ClanCount() + 1, std::move(name));
+    model.SetClanCount(static_cast<int16_t>(model.ClanCount() + 1));
+  }
+  UpDateClanName();
+}
+
+bool PlayerEditor::CheckClanChosen() {
+  if (clanIndex_ >= 0) return true;
+  dialogs_.Message("Select a clan first!");
+  return false;
+}
+
+void PlayerEditor::RenameClan() {
+  StatisticsModel& model = Model();
+  if (!CheckClanChosen()) return;
+  if (clanIndex_ == 0) {
+    dialogs_.Message("You cannot rename 'No Clan'!");
+    return;
+  }
+  const int x = clanIndex_;
+  std::string name = Ask(dialogs_, "Type in new name for " + clans_[static_cast<size_t>(x)] + ":");
+  if (!name.empty()) model.SetClanName(x, std::move(name));
+  UpDateClanName();
+}
+
+void PlayerEditor::DeleteClan() {
+  StatisticsModel& model = Model();
+  if (!CheckClanChosen()) return;
+  if (clanIndex_ == 0) {
+    dialogs_.Message("You cannot delete this Clan!");
+    return;
+  }
+  const int x = clanIndex_;
+  if (!dialogs_.AskYesNo("You want to delete " + clans_[static_cast<size_t>(x)] + "?")) return;
+  const int count = model.ClanCount();
+  for (int c = x; c < count; ++c) model.SetClanName(c, model.ClanName(c + 1));
+  model.SetClanName(count, "");
+  model.SetClanCount(static_cast<int16_t>(count - 1));
+  for (int p = 1; p <= model.PlayerCount(); ++p) {
+    const int clan = model.PlayerClan(p);
+    if (clan == x) model.SetPlayerClan(p, 0);
+    if (clan > x) model.SetPlayerClan(p, static_cast<int16_t>(clan - 1));
+  }
+  UpDateClanName();
+}
+
+void PlayerEditor::Close() {
+  if (AnyPlayerSelected() &&
+      dialogs_.AskYesNo("Some players are still selected.\rThey will not be displayed in the tables.\rDo you want to "
+                        "deselect them?"))
+    Model().ClearPlayerHidden();
+  selection_.Redraw();
+}
+
+}  // namespace kordex
