@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace lumora {
 
@@ -22,9 +24,9 @@ bool forceByteSwap = false;  // test seam: load and save as a host of the other 
 bool FileOrderDiffers() { return HostIsBigEndian() || forceByteSwap; }
 
 const char* const kLumpNames[kLumpCount] = {
-    "entities", "planes",    "textures", "vertexes",     "visibility",
-    "nodes",    "texinfo",   "faces",    "lighting",     "clipnodes",
-    "leafs",    "marksurfaces", "edges", "surfedges",    "models"};
+    "entities", "planes",    "textures", "vertexes",  "visibility",
+    "nodes",    "texinfo",   "faces",    "lighting",  "clipnodes",
+    "leafs",    "marksurfaces", "edges", "surfedges", "models"};
 
 template <typename T>
 T SwapBytes(T value) {
