@@ -1,0 +1,30 @@
+#include "kordex/cli/command_helpers.h"
+
+#include <algorithm>
+
+#include "kordex/store/database_file.h"
+
+namespace kordex::cli {
+
+int PickEntry(const std::vector<std::string>& entries, const std::string& wanted, const std::string& what) {
+  if (!wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const size_t index = wanted.size() > 6 ? entries.size() : std::stoul(wanted);
+    if (index < entries.size()) return static_cast<int>(index);
+  }
+  const auto it = std::find(entries.begin(), entries.end(), wanted);
+  if (it == entries.end()) throw UsageError{"no " + what + " \"" + wanted + "\""};
+  return static_cast<int>(it - entries.begin());
+}
+
+int SaveDatabase(CommandContext& context) {
+  KordexSession& s = context.session;
+  return SaveDataToDisk(s.model, s.options, s.settings, context.dialogs) ? kExitOk : kExitRefused;
+}
+
+void SelectGameAndMap(CommandContext& context) {
+  MainSelection& selection = context.session.selection;
+  if (auto game = context.args.Value("--game")) selection.SelectGame(PickEntry(selection.GameEntries(), *game, "game"));
+  if (auto map = context.args.Value("--map")) selection.SelectMap(PickEntry(selection.MapEntries(), *map, "map"));
+}
+
+}  // namespace kordex::cli

@@ -1,0 +1,22 @@
+#pragma once
+// Small steps several commands share: picking a selector entry by index or text, and saving
+// the database.
+
+#include <string>
+#include <vector>
+
+#include "kordex/cli/command_registry.h"
+
+namespace kordex::cli {
+
+// The index of an entry given as its number or as its exact text (the first such entry).
+// Raises UsageError naming `what` when there is none.
+int PickEntry(const std::vector<std::string>& entries, const std::string& wanted, const std::string& what);
+
+// SaveDataToDisk with the session's settings; the exit code of the command.
+int SaveDatabase(CommandContext& context);
+
+// The selection of --game G and --map K, as clicks on the selectors would make it.
+void SelectGameAndMap(CommandContext& context);
+
+}  // namespace kordex::cli

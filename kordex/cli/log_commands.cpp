@@ -1,0 +1,33 @@
+// Adding a console log of the game server as a new game.
+
+#include "kordex/analysis/add_log.h"
+#include "kordex/cli/command_helpers.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex::cli {
+namespace {
+
+int RunAddLog(CommandContext& c) {
+  KordexSession& s = c.session;
+  const auto game = c.args.Value("--game");
+  if (!game) throw UsageError{"add-log needs --game NAME"};
+  LogProgressObserver ignored;
+  AnalysisOptions analysis;
+  analysis.MinimumPoints = TextValue(s.options.MinimumPoints);
+  analysis.PatchCTF = c.args.Has("--patch-ctf");
+  AddLogContext context{s.model, s.patterns, analysis, c.dialogs, ignored, s.settings.DataDir};
+  if (AddLogFile(context, c.args.Operands().front(), *game) != AddLogOutcome::Analysed) return kExitRefused;
+  return SaveDatabase(c);
+}
+
+const RegisterCommand kAddLog{
+    {"add-log", "LOG --game NAME [--patch-ctf]", "analyse LOG as a new game, then save the database",
+     {{"--game", "NAME", "the name of the new game (for example the date)"},
+      {"--patch-ctf", "", "the server runs the patched CTF version (see the readme)"}},
+     1, 1, RunAddLog,
+     "Levels with fewer than two players or fewer points than the option \"--min-points\" of the\n"
+     "database are rejected. Lines no pattern recognises are written to logout.log in the data\n"
+     "directory. When the log cannot be read the database is left as it was and not saved."}};
+
+}  // namespace
+}  // namespace kordex::cli

@@ -1,0 +1,175 @@
+// kordex-cli: the statistics of kordex from the command line, for scripts and cron jobs.
+
+#include <filesystem>
+#include <memory>
+#include <iostream>
+#include <sstream>
+
+#include "kordex/cli/command_registry.h"
+#include "kordex/store/settings.h"
+
+namespace kordex::cli {
+namespace {
+
+const std::vector<OptionSpec>& GlobalOptions() {
+  static const std::vector<OptionSpec> options = {
+      {"--program-dir", "DIR", "directory of the supplied files (zwisch.dat, Kordex.txt); default: ../share/kordex beside this program"},
+      {"--data-dir", "DIR", "directory of the database, player.bak and logout.log; default: the one in Kordex.ini"},
+      {"--database", "FILE", "the database file; a path with a directory also sets the data directory; default: the one in Kordex.ini (player.dat)"},
+      {"--yes", "", "answer Yes to every question (the default)"},
+      {"--no", "", "answer No to every question"},
+      {"--help", "", "show this help, or with a command the help of that command"},
+  };
+  return options;
+}
+
+void PrintOptions(std::ostream& out, const std::vector<OptionSpec>& options) {
+  for (const OptionSpec& o : options) {
+    std::string head = "  " + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+    if (head.size() < 26) head.resize(26, ' ');
+    else head += "  ";
+    out << head << o.help << (o.repeatable ? " (may be given more than once)" : "") << '\n';
+  }
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "Usage: kordex-cli [GLOBAL OPTIONS] COMMAND [ARGUMENTS]\n\n"
+         "Adds game-server console logs to a kordex statistics database and prints its tables.\n"
+         "Messages of the program are printed to standard error exactly as kordex shows them;\n"
+         "the exit code is 0 on success, 1 when the program refused or failed the action and\n"
+         "2 for a wrong command line.\n\nGlobal options:\n";
+  PrintOptions(out, GlobalOptions());
+  out << "\nCommands:\n";
+  for (const auto& [name, spec] : Commands()) {
+    out << "  " << name << (spec.synopsis.empty() ? "" : " " + spec.synopsis) << '\n'
+        << "      " << spec.summary << '\n';
+  }
+  out << "\n'kordex-cli COMMAND --help' explains a command and its options.\n";
+}
+
+void PrintCommandHelp(std::ostream& out, const CommandSpec& spec) {
+  out << "Usage: kordex-cli [GLOBAL OPTIONS] " << spec.name << (spec.synopsis.empty() ? "" : " " + spec.synopsis)
+      << "\n\n" << spec.summary << '\n';
+  if (!spec.details.empty()) out << '\n' << spec.details << '\n';
+  if (!spec.options.empty()) {
+    out << "\nOptions:\n";
+    PrintOptions(out, spec.options);
+  }
+}
+
+const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::string& name) {
+  for (const OptionSpec& o : options)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+// Parses options and operands from argv[i] on, up to the end or (with stopAtOperand) the
+// first operand. Returns the index after what was parsed.
+int ParseArguments(int argc, char** argv, int i, const std::vector<OptionSpec>& options, bool stopAtOperand,
+                   Arguments& args) {
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
+      if (stopAtOperand) return i;
+      args.AddOperand(arg);
+      continue;
+    }
+    std::optional<std::string> inlineValue;
+    if (const auto eq = arg.find('='); eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg.erase(eq);
+    }
+    const OptionSpec* spec = FindOption(options, arg);
+    if (!spec) throw UsageError{"unknown option " + arg};
+    if (!spec->repeatable && args.Has(arg)) throw UsageError{"option " + arg + " given twice"};
+    if (spec->valueName.empty()) {
+      if (inlineValue) throw UsageError{"option " + arg + " takes no value"};
+      args.Add(arg, "");
+    } else if (inlineValue) {
+      args.Add(arg, *inlineValue);
+    } else {
+      if (i + 1 >= argc) throw UsageError{"option " + arg + " needs a value " + spec->valueName};
+      args.Add(arg, argv[++i]);
+    }
+  }
+  return i;
+}
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The start-up of the program, with the directories the command line names.
+void StartSession(KordexSession& session, const Arguments& global, CliDialogs& dialogs) {
+  LoadStartSettings(session, global.Value("--program-dir").value_or(DefaultProgramDir()));
+  KordexSettings& settings = session.settings;
+  if (auto dir = global.Value("--data-dir")) {
+    if (!std::filesystem::is_directory(*dir)) throw UsageError{"data directory " + *dir + " does not exist"};
+    settings.DataDir = WithSlash(*dir);
+  }
+  if (auto database = global.Value("--database")) {
+    if (database->empty() || database->back() == '/') throw UsageError{"--database needs a file name"};
+    if (database->find('/') != std::string::npos) {
+      SplitChosenFile(*database, settings.DataDir, settings.DatabaseFile);
+      if (!std::filesystem::is_directory(settings.DataDir))
+        throw UsageError{"data directory " + settings.DataDir + " does not exist"};
+    } else {
+      settings.DatabaseFile = *database;
+    }
+  }
+  LoadSession(session, dialogs);
+}
+
+int Run(int argc, char** argv) {
+  Arguments global;
+  const int commandAt = ParseArguments(argc, argv, 1, GlobalOptions(), true, global);
+  if (commandAt >= argc) {
+    PrintHelp(global.Has("--help") ? std::cout : std::cerr);
+    return global.Has("--help") ? kExitOk : kExitUsage;
+  }
+  const std::string name = argv[commandAt];
+  const auto found = Commands().find(name);
+  if (found == Commands().end()) throw UsageError{"unknown command " + name + " (see kordex-cli --help)"};
+  const CommandSpec& spec = found->second;
+
+  std::vector<OptionSpec> options = spec.options;
+  options.push_back({"--help", "", "show this help"});
+  Arguments args;
+  ParseArguments(argc, argv, commandAt + 1, options, false, args);
+  if (global.Has("--help") || args.Has("--help")) {
+    PrintCommandHelp(std::cout, spec);
+    return kExitOk;
+  }
+  const int operands = static_cast<int>(args.Operands().size());
+  if (operands < spec.minOperands || operands > spec.maxOperands)
+    throw UsageError{name + " takes " +
+                     (spec.minOperands == spec.maxOperands ? std::to_string(spec.minOperands)
+                                                           : std::to_string(spec.minOperands) + " to " +
+                                                                 std::to_string(spec.maxOperands)) +
+                     " operand(s); see kordex-cli " + name + " --help"};
+  if (global.Has("--yes") && global.Has("--no")) throw UsageError{"--yes and --no exclude each other"};
+
+  CliDialogs dialogs(std::cerr);
+  dialogs.answerYes = !global.Has("--no");
+  auto session = std::make_unique<KordexSession>();
+  StartSession(*session, global, dialogs);
+  CommandContext context{*session, dialogs, args, std::cout};
+  return spec.run(context);
+}
+
+}  // namespace
+}  // namespace kordex::cli
+
+int main(int argc, char** argv) {
+  using namespace kordex::cli;
+  try {
+    return Run(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "kordex-cli: " << e.text << '\n';
+    return kExitUsage;
+  } catch (const kordex::KordexError& e) {
+    std::cerr << kordex::ErrorMessageWithDetail(e) << '\n';
+    return kExitRefused;
+  }
+}
