@@ -43,12 +43,6 @@ std::string WithoutElapsedLine(const std::string& output) {
   return match.empty() ? output : output.substr(0, static_cast<size_t>(match.position(0)));
 }
 
-// The lines of a run on a map that no light reaches: the lighting phase, when it is built
-// in, reports an empty lighting lump.
-bool IsUnlitRun(const std::string& body, const std::string& before, const std::string& after) {
-  return body == before + after || body == before + "lightdatasize: 0\n" + after;
-}
-
 TEST(Program, WrongCommandLinesPrintTheirErrorAndExitWithOne) {
   const std::string usage = std::string(kUsageText) + "\n";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -78,11 +72,10 @@ TEST(Program, ACompleteRunRewritesOnlyTheEntitiesOfAnUnlitMap) {
   testmaps::WriteFileBytes(path, built);
   const ProgramResult result = Lumora({"-extra", "-light", "0", folder.File("room")});
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_TRUE(IsUnlitRun(WithoutElapsedLine(result.output),
-                         kBanner + "extra sampling enabled\nminimum light level adjusted\n"
-                                   "2 entities read\n",
-                         "0 switchable light styles\n"))
-      << result.output;
+  // No light reaches the map, so the lighting lump comes out empty.
+  EXPECT_EQ(WithoutElapsedLine(result.output),
+            kBanner + "extra sampling enabled\nminimum light level adjusted\n2 entities read\n"
+                      "lightdatasize: 0\n0 switchable light styles\n");
 
   const auto before = testmaps::ReadMapLumps(built);
   const auto after = testmaps::ReadMapLumps(testmaps::ReadFileBytes(path));
@@ -135,9 +128,8 @@ TEST(Program, MapPathsOfAnyLengthWork) {
   testmaps::WriteMap(path + ".bsp", UnlitRoom());
   const ProgramResult result = Lumora({path});
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_TRUE(IsUnlitRun(WithoutElapsedLine(result.output), kBanner + "2 entities read\n",
-                         "0 switchable light styles\n"))
-      << result.output;
+  EXPECT_EQ(WithoutElapsedLine(result.output),
+            kBanner + "2 entities read\nlightdatasize: 0\n0 switchable light styles\n");
 }
 
 TEST(Program, TheSampleMapToolWritesAMapThatLumoraRelights) {
@@ -149,12 +141,12 @@ TEST(Program, TheSampleMapToolWritesAMapThatLumoraRelights) {
   EXPECT_EQ(made.output, "wrote " + path + "\n");
   const ProgramResult result = Lumora({"-threads", "2", "-light", "16", path});
   EXPECT_EQ(result.exitCode, 0) << result.output;
+  static const std::regex lines(
+      "minimum light level adjusted\n8 entities read\nlightdatasize: [1-9][0-9]*\n"
+      "1 switchable light styles\n");
   const std::string body = WithoutElapsedLine(result.output);
-  const std::string start = kBanner + "minimum light level adjusted\n8 entities read\n";
-  EXPECT_EQ(body.substr(0, start.size()), start) << result.output;
-  const std::string end = "1 switchable light styles\n";
-  ASSERT_GE(body.size(), end.size());
-  EXPECT_EQ(body.substr(body.size() - end.size()), end) << result.output;
+  ASSERT_EQ(body.substr(0, kBanner.size()), kBanner);
+  EXPECT_TRUE(std::regex_match(body.substr(kBanner.size()), lines)) << result.output;
 }
 
 }  // namespace
