@@ -130,7 +130,13 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
                           std::optional<SavedLimits> limits) {
   std::string out;
   const int records = model.MapRecordCount();
-  out.reserve(static_cast<size_t>(records + 1) * 4096);
+  // A close estimate of the size saves the copies of a growing buffer.
+  size_t estimate = 4096;
+  for (int m = 0; m <= records; ++m) {
+    const size_t n = static_cast<size_t>(model.MapPlayerCount(m));
+    estimate += 64 + n * (n + 16) * 4 + static_cast<size_t>(model.MapEvents(0, 0, m)) * 10;
+  }
+  out.reserve(estimate);
   WriteTextLine(out, kVersionMark);
   WriteWholeLine(out, limits ? limits->maxMaps : model.MaxMaps());
   WriteWholeLine(out, limits ? limits->maxPlayers : model.MaxPlayers());

@@ -4,6 +4,7 @@ namespace kordex {
 
 std::string ErrorDescription(ErrorCode code) {
   switch (code) {
+    case ErrorCode::InvalidProcedureCall: return "Invalid procedure call or argument";
     case ErrorCode::Overflow: return "Overflow";
     case ErrorCode::SubscriptOutOfRange: return "Subscript out of range";
     case ErrorCode::TypeMismatch: return "Type mismatch";

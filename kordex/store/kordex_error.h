@@ -8,6 +8,7 @@
 namespace kordex {
 
 enum class ErrorCode : int {
+  InvalidProcedureCall = 5,
   Overflow = 6,
   SubscriptOutOfRange = 9,
   TypeMismatch = 13,

@@ -199,7 +199,11 @@ int16_t StatisticsModel::MapPlayerCount(int m) const { return RecordAt(m).player
 void StatisticsModel::SetMapPlayerCount(int m, int16_t n) {
   CheckSlot(n);
   Check(n >= 0);
-  RecordAt(m).playerCount = n;
+  Record& r = RecordAt(m);
+  r.playerCount = n;
+  // The slots are about to be written: make room for them at once.
+  GrowSlots(r, n);
+  GrowFrag(r, n + 1);
 }
 
 const std::string& StatisticsModel::SlotName(int m, int s) const {
@@ -285,6 +289,7 @@ void StatisticsModel::SetMapEvents(int i, int j, int m, int16_t value) {
     if (j == 0) {
       Check(value >= 0 && value <= kMaxEvents);
       r.eventCount = value;
+      r.events.reserve(static_cast<size_t>(value));
     }
     return;
   }

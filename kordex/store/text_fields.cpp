@@ -18,27 +18,34 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+namespace {
+
+// Writes value in decimal to buf and returns the end; buf holds at least 21 chars.
+char* PutWhole(char* buf, long value) { return std::to_chars(buf, buf + 21, value).ptr; }
+
+}  // namespace
+
 void WriteTextLine(std::string& out, std::string_view text) {
   if (text.find('"') == std::string_view::npos) {
     out += '"';
     out += text;
-    out += '"';
-  } else {
-    out += "#\"";
-    for (char c : text) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    out += '"';
+    out += "\"\r\n";
+    return;
   }
-  out += kLineEnd;
+  out += "#\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += "\"\r\n";
 }
 
 void WriteWholeLine(std::string& out, long value) {
   char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
-  out += kLineEnd;
+  char* end = PutWhole(buf, value);
+  *end++ = '\r';
+  *end++ = '\n';
+  out.append(buf, static_cast<size_t>(end - buf));
 }
 
 void WriteSingleLine(std::string& out, float value) {
@@ -56,8 +63,9 @@ std::string FormatSingle(float value) {
   // Round to seven significant digits, then lay the digits out in plain decimal, so that
   // the text holds no exponent and no trailing zeros.
   char sci[32];
-  std::snprintf(sci, sizeof sci, "%.6e", static_cast<double>(value));
-  std::string_view s(sci);
+  char* sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 6).ptr;
+  *sciEnd = '\0';
+  std::string_view s(sci, static_cast<size_t>(sciEnd - sci));
   const bool negative = s.front() == '-';
   if (negative) s.remove_prefix(1);
   std::string digits;
@@ -160,7 +168,29 @@ std::string FieldReader::ReadText() {
 int16_t FieldReader::ReadInt16() { return static_cast<int16_t>(ReadWhole(INT16_MIN, INT16_MAX)); }
 int32_t FieldReader::ReadInt32() { return static_cast<int32_t>(ReadWhole(INT32_MIN, INT32_MAX)); }
 
+bool FieldReader::TryPlainWhole(long& value) {
+  // The form our files hold: an optional "-" and a few digits up to the line end.
+  size_t p = pos_;
+  const bool negative = p < data_.size() && data_[p] == '-';
+  if (negative) ++p;
+  const size_t digits = p;
+  long v = 0;
+  while (p < data_.size() && p - digits < 9 && data_[p] >= '0' && data_[p] <= '9') v = v * 10 + (data_[p++] - '0');
+  if (p == digits || (p < data_.size() && data_[p] != '\r' && data_[p] != '\n')) return false;
+  if (p < data_.size() && data_[p] == '\r') ++p;
+  if (p < data_.size() && data_[p] == '\n') ++p;
+  pos_ = p;
+  value = negative ? -v : v;
+  return true;
+}
+
 long FieldReader::ReadWhole(long min, long max) {
+  const size_t plainStart = pos_;
+  long plain = 0;
+  if (TryPlainWhole(plain)) {
+    if (plain < min || plain > max) throw NumberError(ErrorCode::Overflow, plainStart);
+    return plain;
+  }
   bool quoted = false;
   const size_t start = pos_;
   std::string_view field = ReadRawField(quoted);
@@ -175,6 +205,8 @@ long FieldReader::ReadWhole(long min, long max) {
 }
 
 float FieldReader::ReadSingle() {
+  long plain = 0;
+  if (TryPlainWhole(plain)) return static_cast<float>(plain);
   bool quoted = false;
   const size_t start = pos_;
   std::string_view field = ReadRawField(quoted);

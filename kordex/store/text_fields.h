@@ -44,6 +44,7 @@ class FieldReader {
  private:
   std::string_view ReadRawField(bool& quoted);
   long ReadWhole(long min, long max);
+  bool TryPlainWhole(long& value);
   int LineAt(size_t pos) const;
   KordexError NumberError(ErrorCode code, size_t fieldStart) const;
   void SkipToFieldEnd();
