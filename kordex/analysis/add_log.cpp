@@ -1,0 +1,81 @@
+#include "kordex/analysis/add_log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "kordex/store/kordex_error.h"
+
+namespace kordex {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// Empties logout.log for the new analysis: one line holding a carriage return.
+void ResetLogout(const std::string& path) {
+  if (!IsFile(path)) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "\r\r\n";
+  if (!out) throw KordexError(ErrorCode::PermissionDenied, path);
+}
+
+}  // namespace
+
+AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName) {
+  if (gameName.empty()) {
+    context.dialogs.Message("You have to specify a name for this game!");
+    return AddLogOutcome::Refused;
+  }
+  if (!IsFile(logPath)) {
+    context.dialogs.Message("File not found!");
+    return AddLogOutcome::Refused;
+  }
+  const StatisticsModel before = context.model;
+  LogAnalysis analysis(context.model, context.patterns, context.options, context.dialogs, context.observer);
+  AddLogOutcome outcome = AddLogOutcome::Analysed;
+  try {
+    const std::string logout = context.dataDir + kLogoutFile;
+    ResetLogout(logout);
+    if (!analysis.AnalyseLogFile(logPath, gameName, logout)) outcome = AddLogOutcome::Refused;
+  } catch (const RosterFullError& e) {
+    analysis.HideProgress();
+    context.dialogs.Message(e.what());
+    outcome = AddLogOutcome::Abandoned;
+  } catch (const AnalysisCancelled&) {
+    analysis.HideProgress();
+    outcome = AddLogOutcome::Abandoned;
+  } catch (const KordexError& e) {
+    analysis.HideProgress();
+    context.dialogs.Message(GeneralErrorMessage(e));
+    outcome = AddLogOutcome::Abandoned;
+  }
+  if (outcome == AddLogOutcome::Abandoned) context.model = before;
+  context.observer.AnalysisFinished();
+  return outcome;
+}
+
+AddLogOutcome MnAddLog(AddLogContext& context) {
+  FileDialogRequest request;
+  request.title = "Select a log ...";
+  request.filter = "*.*|*.*";
+  request.initialFile = "*.log";
+  const std::optional<std::string> chosen = context.dialogs.OpenFile(request);
+  if (!chosen) {
+    context.dialogs.Message("You cancled the action!");
+    return AddLogOutcome::Refused;
+  }
+  if (chosen->empty() || chosen->find('*') != std::string::npos || !IsFile(*chosen)) {
+    context.dialogs.Message("No File has been selected!");
+    return AddLogOutcome::Refused;
+  }
+  const std::string fileName = std::filesystem::path(*chosen).filename().string();
+  const std::optional<std::string> name = context.dialogs.InputBox(
+      "Specify the name(for example the date) of the game!", *chosen, fileName.substr(0, fileName.find('.')));
+  return AddLogFile(context, *chosen, name.value_or(""));
+}
+
+}  // namespace kordex

@@ -1,0 +1,43 @@
+#pragma once
+// The "Add a Zentor Log" action: choose a log, name the game, read it into the model.
+// Whatever goes wrong while the log is read (a full roster, any error, a cancel), the log is
+// abandoned and the model is restored to exactly what it was before the action.
+
+#include <string>
+
+#include "kordex/analysis/log_analysis.h"
+#include "kordex/analysis/log_progress.h"
+#include "kordex/analysis/pattern_table.h"
+#include "kordex/platform/dialogs.h"
+#include "kordex/store/statistics_model.h"
+
+namespace kordex {
+
+enum class AddLogOutcome {
+  Analysed,   // the log was read (a log without levels adds no game)
+  Refused,    // a message explained why nothing was done; the model is unchanged
+  Abandoned,  // reading failed or was cancelled; the model was restored
+};
+
+// Everything the analysis needs besides the log and the game name.
+struct AddLogContext {
+  StatisticsModel& model;
+  const PatternTable& patterns;
+  AnalysisOptions options;
+  Dialogs& dialogs;
+  LogProgressObserver& observer;
+  // DataDir (ending in "/"): logout.log lives here and is emptied at every add-log action.
+  std::string dataDir;
+};
+
+// Reads logPath into a new game named gameName (the command line calls this directly).
+// Messages: "You have to specify a name for this game!" for an empty name, "File not found!"
+// for a missing log, the roster message, and "Something went wrong: " + number + " " +
+// description for any other error.
+AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName);
+
+// The menu entry: the open dialog "Select a log ...", the game-name input box, then
+// AddLogFile. Messages "You cancled the action!" and "No File has been selected!".
+AddLogOutcome MnAddLog(AddLogContext& context);
+
+}  // namespace kordex

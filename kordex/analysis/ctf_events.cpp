@@ -1,0 +1,49 @@
+#include "kordex/analysis/ctf_events.h"
+
+#include "kordex/analysis/pattern_table.h"
+#include "kordex/store/kordex_error.h"
+
+namespace kordex {
+
+CtfAward CtfAwardOf(int kind) {
+  switch (kind) {
+    case KindFlagCapture: return {ColFlagCaptures, 15};
+    case KindFlagDefence: return {ColFlagDefences, 1};
+    case KindFlagReturn: return {ColFlagReturns, 1};
+    case KindCarrierDefence: return {ColCarrierDefences, 2};
+    case KindCaptureAssist: return {ColCaptureAssists, 1};
+    case KindCaptureAssistHigh: return {ColCaptureAssists, 2};
+    case KindCarrierFraggedUnpatched:
+    case KindCarrierFragPatched: return {ColCarrierFrag, 2};
+    default: return {};
+  }
+}
+
+bool HasFlagWord(std::string_view line) {
+  for (std::string_view word : {kFlagGot, kFlagLost, kFlagCaptured, kFlagReturned})
+    if (line.find(word) != std::string_view::npos) return true;
+  return false;
+}
+
+void SpielerTeamZuordnen(StatisticsModel& model, std::string_view test) {
+  std::string_view name;
+  bool takes = false;
+  bool returns = false;
+  for (std::string_view word : {kFlagLost, kFlagGot, kFlagCaptured, kFlagReturned}) {
+    const size_t pos = test.find(word);
+    if (pos == std::string_view::npos) continue;
+    if (pos == 0) throw KordexError(ErrorCode::InvalidProcedureCall, "flag word at the start of a line");
+    name = test.substr(0, pos - 1);
+    (word == kFlagReturned ? returns : takes) = true;
+  }
+  const bool blue = test.find(kFlagBlue) != std::string_view::npos;
+  const int m = model.CurrentMap;
+  const int slots = model.MapPlayerCount(m);
+  for (int s = 1; s <= slots; ++s) {
+    if (model.SlotName(m, s) != name) continue;
+    if (takes) model.SetSlotTeam(m, s, blue ? kTeamRed : kTeamBlue);
+    if (returns) model.SetSlotTeam(m, s, blue ? kTeamBlue : kTeamRed);
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,415 @@
+#include "kordex/analysis/log_analysis.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "kordex/analysis/ctf_events.h"
+#include "kordex/analysis/formulas.h"
+#include "kordex/analysis/glyph_text.h"
+#include "kordex/store/checked_int16.h"
+#include "kordex/store/kordex_error.h"
+#include "kordex/store/text_fields.h"
+
+namespace kordex {
+
+namespace {
+
+// The level separator: one character 29, 35 characters 30, one character 31.
+const std::string kSeparator = "\x1D" + std::string(35, '\x1E') + "\x1F";
+constexpr size_t kLogoutFlushSize = 1 << 20;
+constexpr long kLinesBetweenCancelChecks = 4096;
+
+// Cuts " [" up to the first "]" after it out of the line; a tag left open stays.
+void CutTag(std::string& line) {
+  const size_t open = line.find(" [");
+  if (open == std::string::npos) return;
+  const size_t close = line.find(']', open + 2);
+  if (close == std::string::npos) return;
+  line.erase(open, close - open + 1);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw KordexError(ErrorCode::FileNotFound, path);
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw KordexError(ErrorCode::DeviceIOError, path);
+  return std::move(content).str();
+}
+
+}  // namespace
+
+RosterFullError::RosterFullError(int maxPlayers)
+    : std::runtime_error("Only  " + std::to_string(maxPlayers) +
+                         " Players allowed. Create a new database or raise Max. Player in View/Options !") {}
+
+LineMatcher::LineMatcher(const PatternTable& table) : table_(table) {
+  for (const PatternTable::Row& row : table.Rows()) {
+    firstId_.push_back(matcher_.Add(row.first));
+    secondId_.push_back(row.second.empty() ? -1 : matcher_.Add(row.second));
+  }
+  for (std::string_view word : {kFlagGot, kFlagLost, kFlagCaptured, kFlagReturned})
+    flagIds_.push_back(matcher_.Add(word));
+  youG_ = matcher_.Add("You g");
+  tagOpen_ = matcher_.Add(" [");
+  bot_ = matcher_.Add("bot");
+  matcher_.Build();
+  rowsByFirst_.resize(static_cast<size_t>(matcher_.NeedleCount()));
+  for (size_t row = 0; row < firstId_.size(); ++row)
+    rowsByFirst_[static_cast<size_t>(firstId_[row])].push_back(static_cast<int>(row));
+}
+
+void LineMatcher::Match(std::string_view line, Result& result) {
+  result = Result();
+  matcher_.Scan(line, hits_);
+  if (!hits_.Any()) return;
+  // The first row in table order whose two texts both occurred.
+  int best = static_cast<int>(firstId_.size());
+  hits_.ForEach([&](int id) {
+    for (int row : rowsByFirst_[static_cast<size_t>(id)]) {
+      if (row >= best) break;
+      const int second = secondId_[static_cast<size_t>(row)];
+      if (second < 0 || hits_.Has(second)) {
+        best = row;
+        break;
+      }
+    }
+  });
+  if (best < static_cast<int>(firstId_.size())) {
+    const auto r = static_cast<size_t>(best);
+    result.row = best + 1;
+    result.kind = table_.Rows()[r].kind;
+    result.firstPos = hits_.FirstPos(firstId_[r]);
+    result.firstEnd = result.firstPos + table_.Rows()[r].first.size();
+    result.secondPos = secondId_[r] < 0 ? line.size() : hits_.FirstPos(secondId_[r]);
+  }
+  for (int id : flagIds_) result.flagWord = result.flagWord || hits_.Has(id);
+  result.youG = hits_.Has(youG_);
+  result.botTag = hits_.Has(tagOpen_) && hits_.Has(bot_);
+}
+
+LogAnalysis::LogAnalysis(StatisticsModel& model, const PatternTable& table, const AnalysisOptions& options,
+                         Dialogs& dialogs, LogProgressObserver& observer)
+    : model_(model), matcher_(table), options_(options), dialogs_(dialogs), observer_(observer) {}
+
+LogAnalysis::~LogAnalysis() {
+  try {
+    FlushLogout(true);
+  } catch (const KordexError&) {
+    // Only the unrecognised lines are lost; the action has reported its own outcome.
+  }
+}
+
+void LogAnalysis::ShowProgress() { observer_.ProgressChanged(progress_); }
+
+void LogAnalysis::HideProgress() {
+  progress_.Visible = false;
+  ShowProgress();
+}
+
+void LogAnalysis::CheckCancel() {
+  linesSinceCheck_ = 0;
+  if (observer_.CancelRequested()) throw AnalysisCancelled();
+}
+
+void LogAnalysis::FlushLogout(bool force) {
+  if (logout_.empty() || (!force && logout_.size() < kLogoutFlushSize)) return;
+  std::ofstream out(logoutPath_, std::ios::binary | std::ios::app);
+  out.write(logout_.data(), static_cast<std::streamsize>(logout_.size()));
+  out.close();
+  logout_.clear();
+  if (!out) throw KordexError(ErrorCode::PermissionDenied, logoutPath_);
+}
+
+bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& gameName,
+                                 const std::string& logoutPath) {
+  const auto start = std::chrono::steady_clock::now();
+  LevelRunning = false;
+  progress_ = LogProgress();
+  progress_.Visible = true;
+  ShowProgress();
+
+  const std::string log = ReadWholeFile(logPath);
+  logoutPath_ = logoutPath;
+  if (!std::ofstream(logoutPath_, std::ios::binary | std::ios::app))
+    throw KordexError(ErrorCode::PermissionDenied, logoutPath_);
+
+  const bool full = model_.MapRecordCount() == model_.MaxMaps() - 1;
+  if (full) {
+    dialogs_.Message(kModelFullMessage);
+  } else {
+    model_.SetGameCount(CheckedAdd16(model_.GameCount(), 1));
+    const int16_t game = model_.GameCount();
+    model_.SetGameName(game, gameName);
+    model_.CurrentGame = game;
+
+    ReadLines(log);
+
+    if (LevelRunning) {
+      AddLevelPoints();
+      if (LevelRejected()) {
+        RemoveRejectedLevel();
+      } else {
+        AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
+        UpDateLastSkill(model_);
+        observer_.LevelAccepted(model_.CurrentMap);
+      }
+    } else {
+      model_.SetGameName(game, "");
+      model_.SetGameCount(static_cast<int16_t>(game - 1));
+      model_.CurrentGame = static_cast<int16_t>(game - 1);
+    }
+    progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
+  }
+  FlushLogout(true);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  progress_.ZeitAnzeige = FormatSingle(static_cast<float>(elapsed.count()));
+  progress_.OkEnabled = true;
+  ShowProgress();
+  return !full;
+}
+
+void LogAnalysis::ReadLines(std::string_view log) {
+  size_t pos = 0;
+  while (pos < log.size()) {
+    const char* nl = static_cast<const char*>(std::memchr(log.data() + pos, '\n', log.size() - pos));
+    const size_t end = nl ? static_cast<size_t>(nl - log.data()) : log.size();
+    std::string_view line = log.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = end + 1;
+
+    if (line.starts_with("You")) continue;
+    if (line == kSeparator) {
+      // The title is read as input fields: the empty line after the separator, then the
+      // title up to a comma; what follows a comma is read as the next line.
+      FieldReader fields(pos < log.size() ? log.substr(pos) : std::string_view());
+      fields.ReadText();
+      titleLine_ = fields.ReadText();
+      pos += fields.Position();
+      CurLine = titleLine_;
+      NeueMap();
+      continue;
+    }
+    if (!LevelRunning) continue;
+    ProcessLine(line);
+    if (++linesSinceCheck_ >= kLinesBetweenCancelChecks) {
+      CheckCancel();
+      FlushLogout(false);
+    }
+  }
+}
+
+void LogAnalysis::ProcessLine(std::string_view line) {
+  matcher_.Match(line, match_);
+  CurLine = line;
+  if (match_.botTag) {
+    cutLine_.assign(line);
+    CutTag(cutLine_);
+    // A second tag (the other player's) goes as well, whatever it says.
+    if (cutLine_.find(" [") != std::string::npos) CutTag(cutLine_);
+    CurLine = cutLine_;
+    matcher_.Match(CurLine, match_);
+  }
+  ArtDesVorgangsFinden();
+  BeteiligteFinden();
+  PunkteVergeben();
+}
+
+void LogAnalysis::AddLevelPoints() {
+  pointsSoFar_ += LevelPoints;
+  progress_.Frags = std::to_string(pointsSoFar_);
+}
+
+bool LogAnalysis::LevelRejected() const {
+  return model_.MapPlayerCount(model_.CurrentMap) < 2 || options_.MinimumPoints > LevelPoints;
+}
+
+void LogAnalysis::NeueMap() {
+  model_.CurrentMap = model_.MapRecordCount();
+  AddLevelPoints();
+  progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
+  ShowProgress();
+  CheckCancel();
+  if (model_.MapRecordCount() == model_.MaxMaps() - 1) {
+    dialogs_.Message(kModelFullMessage);
+    return;
+  }
+  LevelTitle = ConvertName(CurLine.empty() ? CurLine : CurLine.substr(1));
+  // Every stored level gets a usable title, whatever came before it in the log.
+  if (LevelTitle.size() < 2) {
+    dialogs_.Message(
+        "The name of the map seems corrupted (happens with custom levels)\r"
+        "Rename it later. It is logged as 'Unknown Map Name'");
+    LevelTitle = kUnknownMapName;
+  }
+  if (LevelRunning) {
+    if (LevelRejected()) {
+      rejected_ += 1;
+      progress_.Rejected = std::to_string(rejected_);
+      const int m = model_.CurrentMap;
+      model_.ZeroTheMap(m);
+      model_.SetMapName(m, LevelTitle);
+      model_.SetMapEvents(0, 0, m, 0);
+      LevelPoints = 0;
+      lowerSlots_.clear();
+      ShowProgress();
+      return;
+    }
+    AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
+    UpDateLastSkill(model_);
+    observer_.LevelAccepted(model_.CurrentMap);
+    LevelPoints = 0;
+  }
+  OpenLevel();
+}
+
+void LogAnalysis::OpenLevel() {
+  LevelRunning = true;
+  const int16_t m = CheckedAdd16(model_.MapRecordCount(), 1);
+  model_.SetGameMaps(0, 0, m);
+  model_.ZeroTheMap(m);
+  const int g = model_.CurrentGame;
+  const int16_t k = CheckedAdd16(model_.GameMaps(0, g), 1);
+  model_.SetGameMaps(k, g, m);
+  model_.SetGameMaps(0, g, k);
+  model_.SetGameMaps(m, 0, m);
+  model_.CurrentMap = m;
+  model_.SetMapEvents(0, 0, m, 0);
+  model_.SetMapName(m, LevelTitle);
+  progress_.Games = std::to_string(k);
+  LevelPoints = 0;
+  lowerSlots_.clear();
+  ShowProgress();
+}
+
+void LogAnalysis::RemoveRejectedLevel() {
+  rejected_ += 1;
+  progress_.Rejected = std::to_string(rejected_);
+  const int m = model_.CurrentMap;
+  const int g = model_.CurrentGame;
+  const int k = model_.GameMaps(0, g);
+  model_.SetGameMaps(k, g, 0);
+  model_.SetGameMaps(0, g, static_cast<int16_t>(k - 1));
+  model_.SetGameMaps(m, 0, 0);
+  model_.ZeroTheMap(m);
+  model_.SetMapName(m, "");
+  model_.SetGameMaps(0, 0, static_cast<int16_t>(model_.MapRecordCount() - 1));
+}
+
+void LogAnalysis::ArtDesVorgangsFinden() {
+  if (match_.flagWord) SpielerTeamZuordnen(model_, CurLine);
+  if (match_.row < 0 && !match_.youG) {
+    logout_.append(CurLine);
+    logout_ += "\r\r\n";
+  }
+}
+
+void LogAnalysis::BeteiligteFinden() {
+  VictimSlot = -1;
+  KillerSlot = -1;
+  if (match_.row < 0) return;
+  const std::string_view first = CurLine.substr(0, match_.firstPos);
+  if (match_.kind != KindFrag) {
+    VictimSlot = BeteiligterVorhanden(model_.CurrentMap, first);
+    return;
+  }
+  // The killer runs from the end of the first text to the first occurrence of the second.
+  if (match_.secondPos < match_.firstEnd)
+    throw KordexError(ErrorCode::InvalidProcedureCall, "second pattern text before the end of the first");
+  const std::string_view second = CurLine.substr(match_.firstEnd, match_.secondPos - match_.firstEnd);
+  VictimSlot = BeteiligterVorhanden(model_.CurrentMap, first);
+  KillerSlot = BeteiligterVorhanden(model_.CurrentMap, second);
+  // An empty name is no player: the line records nothing.
+  if (VictimSlot < 0 || KillerSlot < 0) VictimSlot = KillerSlot = -1;
+}
+
+int LogAnalysis::BeteiligterVorhanden(int mapNr, std::string_view pName) {
+  std::string_view name = pName;
+  if (HasHighGlyph(pName)) {
+    ConvertNameInto(pName, nameBuffer_);
+    name = nameBuffer_;
+  }
+  if (name.empty()) return -1;
+  const int slots = model_.MapPlayerCount(mapNr);
+  for (int s = 1; s <= slots; ++s)
+    if (model_.SlotName(mapNr, s) == name) return s;
+  // Slot names of a record differ without regard to case, so an exact hit is the only
+  // one; otherwise compare the lower-case forms, kept per record.
+  const std::string lower = LowerName(std::string(name));
+  if (mapNr != model_.CurrentMap) {
+    const int found = model_.FindSlot(mapNr, lower);
+    if (found > 0) return found;
+  } else {
+    while (static_cast<int>(lowerSlots_.size()) <= slots)
+      lowerSlots_.push_back(LowerName(model_.SlotName(mapNr, static_cast<int>(lowerSlots_.size()))));
+    for (int s = 1; s <= slots; ++s)
+      if (lowerSlots_[static_cast<size_t>(s)] == lower) return s;
+  }
+
+  const int16_t slot = CheckedAdd16(model_.MapPlayerCount(mapNr), 1);
+  const int player = model_.FindSlot(AllDataRecord, lower);
+  int16_t skill = kStartSkill;
+  if (player > 0) {
+    skill = model_.LastSkill(player);
+  } else if (model_.PlayerCount() < model_.MaxPlayers()) {
+    const int16_t p = static_cast<int16_t>(model_.PlayerCount() + 1);
+    model_.SetSlotName(AllDataRecord, p, std::string(name));
+    model_.SetMapPlayerCount(AllDataRecord, p);
+    model_.SetLastSkill(p, kStartSkill);
+    model_.ClearPlayerHidden();
+    observer_.RosterChanged();
+  } else {
+    throw RosterFullError(model_.MaxPlayers());
+  }
+  model_.SetSlotName(mapNr, slot, std::string(name));
+  model_.SetMapPlayerCount(mapNr, slot);
+  model_.SetStat(mapNr, slot, ColSkill, skill);
+  return slot;
+}
+
+void LogAnalysis::AppendEvent(int subject, int second) {
+  const int m = model_.CurrentMap;
+  const int16_t n = CheckedAdd16(model_.MapEvents(0, 0, m), 1);
+  model_.SetMapEvents(0, 0, m, n);
+  model_.SetMapEvents(1, n, m, static_cast<int16_t>(subject));
+  model_.SetMapEvents(2, n, m, static_cast<int16_t>(second));
+}
+
+void LogAnalysis::PunkteVergeben() {
+  LinePoints = 0;
+  if (VictimSlot == KillerSlot) return;
+  const int m = model_.CurrentMap;
+  const int kind = match_.kind;
+  if (KillerSlot >= 0 && kind == KindFrag) {
+    model_.AddFragMatrix(m, VictimSlot, KillerSlot, 1);
+    LinePoints = 1;
+    UpdateSkill(model_, KillerSlot, VictimSlot);
+    AppendEvent(VictimSlot, KillerSlot);
+  } else if (kind == KindSuicide) {
+    model_.AddStat(m, VictimSlot, ColSuicides, 1);
+    LinePoints = -1;
+    AppendEvent(VictimSlot, -kind);
+  } else if (kind == KindCarrierFraggedUnpatched) {
+    // The frag of the carrier was the line before; its killer earns the credit.
+    if (!options_.PatchCTF && PrevVictimSlot == VictimSlot && PrevKillerSlot > 0) {
+      const CtfAward award = CtfAwardOf(kind);
+      model_.AddStat(m, PrevKillerSlot, award.column, award.amount);
+      LinePoints = static_cast<int16_t>(award.amount);
+      AppendEvent(PrevKillerSlot, -kind);
+    }
+  } else {
+    const CtfAward award = CtfAwardOf(kind);
+    if (award.column != 0 && (kind != KindCarrierFragPatched || options_.PatchCTF)) {
+      model_.AddStat(m, VictimSlot, award.column, award.amount);
+      LinePoints = static_cast<int16_t>(award.amount);
+    }
+    AppendEvent(VictimSlot, -kind);
+  }
+  PrevVictimSlot = VictimSlot;
+  PrevKillerSlot = KillerSlot;
+  LevelPoints = CheckedAdd16(LevelPoints, LinePoints);
+}
+
+}  // namespace kordex

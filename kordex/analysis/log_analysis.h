@@ -1,0 +1,149 @@
+#pragma once
+// Reading one console log of the game server into a new game of the model: the level
+// boundaries, the acceptance of each level, the participants and points of every line, and
+// the file of unrecognised lines.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kordex/analysis/log_progress.h"
+#include "kordex/analysis/multi_matcher.h"
+#include "kordex/analysis/pattern_table.h"
+#include "kordex/platform/dialogs.h"
+#include "kordex/store/statistics_model.h"
+
+namespace kordex {
+
+inline constexpr const char* kLogoutFile = "logout.log";
+inline constexpr const char* kModelFullMessage = "No more than 500 Games may be stored!";
+inline constexpr const char* kUnknownMapName = "Unknown Map Name";
+
+// The options of the options dialog that enter the analysis.
+struct AnalysisOptions {
+  // "State the minimum points for a level to be included into the database:": the number at
+  // the start of the option text (0 when it starts with none).
+  double MinimumPoints = 0;
+  // "Playing with patched CTF version! (see readme for details)".
+  bool PatchCTF = false;
+};
+
+// A new player arrived while the roster holds MaxPlayers players. what() is the message.
+class RosterFullError : public std::runtime_error {
+ public:
+  explicit RosterFullError(int maxPlayers);
+};
+
+// The user cancelled the analysis through the progress observer.
+class AnalysisCancelled : public std::runtime_error {
+ public:
+  AnalysisCancelled() : std::runtime_error("analysis cancelled") {}
+};
+
+// The pattern table compiled for one pass over each line: its row texts, the flag words and
+// the few fixed texts the reader looks for.
+class LineMatcher {
+ public:
+  explicit LineMatcher(const PatternTable& table);
+
+  struct Result {
+    int row = -1;        // MatchedPattern, 1-based; -1 for none
+    int kind = -1;       // MatchedKind
+    size_t firstPos = 0;   // start of the row's first text
+    size_t firstEnd = 0;   // just after it
+    size_t secondPos = 0;  // start of its second text (the line's end when it is empty)
+    bool flagWord = false;
+    bool youG = false;     // "You g"
+    bool botTag = false;   // " [" and "bot": bot tags to cut before matching
+  };
+  void Match(std::string_view line, Result& result);
+
+ private:
+  const PatternTable& table_;
+  MultiMatcher matcher_;
+  MultiMatcher::Hits hits_;
+  std::vector<int> firstId_, secondId_;       // per row (0-based); -1 for an empty second text
+  std::vector<std::vector<int>> rowsByFirst_;  // needle id -> rows whose first text it is
+  std::vector<int> flagIds_;
+  int youG_ = -1, tagOpen_ = -1, bot_ = -1;
+};
+
+// One add-log analysis. The model is changed in place; on an exception the caller restores
+// it (see add_log.h).
+class LogAnalysis {
+ public:
+  LogAnalysis(StatisticsModel& model, const PatternTable& table, const AnalysisOptions& options, Dialogs& dialogs,
+              LogProgressObserver& observer);
+  // Appends what is still buffered for logout.log, also after an abandoned analysis.
+  ~LogAnalysis();
+  LogAnalysis(const LogAnalysis&) = delete;
+  LogAnalysis& operator=(const LogAnalysis&) = delete;
+
+  // Reads logPath into a new game named gameName; unrecognised lines are appended to
+  // logoutPath. False when the model was already full ("No more than 500 Games may be
+  // stored!") and no game was added. Raises KordexError for a file that cannot be read or
+  // written and for the run-time errors of the analysis, RosterFullError and
+  // AnalysisCancelled.
+  bool AnalyseLogFile(const std::string& logPath, const std::string& gameName, const std::string& logoutPath);
+
+  const LogProgress& Progress() const { return progress_; }
+  // Hides the progress window (after an abandoned analysis).
+  void HideProgress();
+
+ private:
+  void ReadLines(std::string_view log);
+  void ProcessLine(std::string_view line);
+  // The level boundary: closes the running level (accept or reject), opens a new record.
+  void NeueMap();
+  bool LevelRejected() const;
+  void RemoveRejectedLevel();
+  void AcceptLevel();
+  void OpenLevel();
+  void ArtDesVorgangsFinden();
+  void BeteiligteFinden();
+  // The slot of name in record mapNr, adding a slot and, for a new name, a roster player.
+  // -1 for a name that is empty (also after conversion from glyphs).
+  int BeteiligterVorhanden(int mapNr, std::string_view pName);
+  void PunkteVergeben();
+  void AppendEvent(int subject, int second);
+  void AddLevelPoints();
+  void ShowProgress();
+  void CheckCancel();
+  void FlushLogout(bool force);
+
+  StatisticsModel& model_;
+  LineMatcher matcher_;
+  const AnalysisOptions& options_;
+  Dialogs& dialogs_;
+  LogProgressObserver& observer_;
+  LogProgress progress_;
+
+  // Analysis state.
+  std::string_view CurLine;
+  std::string cutLine_;  // CurLine after bot tags were cut out
+  bool LevelRunning = false;
+  int16_t LevelPoints = 0;
+  std::string LevelTitle;
+  std::string titleLine_;
+  long pointsSoFar_ = 0;
+  int rejected_ = 0;
+
+  // Per-line state.
+  LineMatcher::Result match_;
+  int VictimSlot = -1;
+  int KillerSlot = -1;
+  int16_t LinePoints = 0;
+  int PrevVictimSlot = 0;
+  int PrevKillerSlot = 0;
+
+  // Lower-case slot names of CurrentMap, so a lookup allocates nothing.
+  std::vector<std::string> lowerSlots_;
+  std::string nameBuffer_;
+  std::string logout_;
+  std::string logoutPath_;
+  long linesSinceCheck_ = 0;
+};
+
+}  // namespace kordex

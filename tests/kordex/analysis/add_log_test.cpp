@@ -1,0 +1,123 @@
+#include "kordex/analysis/add_log.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/kordex/analysis/analysis_fixture.h"
+
+namespace kordex::testing {
+namespace {
+
+using AddLog = AnalysisTest;
+
+TEST_F(AddLog, MenuRefusalsShowTheirMessagesAndChangeNothing) {
+  const std::string log = LogBuilder().Level("dm1").Frag("A", "B").WriteTo(Dir(), "friday.2.log");
+  struct Case {
+    std::optional<std::string> file;
+    std::optional<std::string> name;  // nullopt: no input box expected
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "You cancled the action!"},
+      {"", std::nullopt, "No File has been selected!"},
+      {Dir() + "*.log", std::nullopt, "No File has been selected!"},
+      {Dir() + "missing.log", std::nullopt, "No File has been selected!"},
+      {log, "", "You have to specify a name for this game!"},
+  };
+  const StatisticsModel before = model;
+  for (const Case& c : cases) {
+    ScriptedDialogs script;
+    script.fileAnswers.push_back(c.file);
+    if (c.name) script.inputAnswers.push_back(c.name);
+    AddLogContext context{model, patterns, options, script, observer, Dir()};
+    EXPECT_EQ(MnAddLog(context), AddLogOutcome::Refused);
+    EXPECT_EQ(script.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(script.inputAnswers.empty());
+    EXPECT_EQ(model, before);
+  }
+}
+
+TEST_F(AddLog, MenuAsksForTheFileAndTheGameName) {
+  const std::string log = LogBuilder().Level("dm1").Frag("A", "B").WriteTo(Dir(), "friday.2.log");
+  dialogs.fileAnswers.push_back(log);
+  dialogs.inputAnswers.push_back("Friday");
+  AddLogContext context{model, patterns, options, dialogs, observer, Dir()};
+  EXPECT_EQ(MnAddLog(context), AddLogOutcome::Analysed);
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs.fileRequests[0].title, "Select a log ...");
+  EXPECT_EQ(dialogs.fileRequests[0].initialFile, "*.log");
+  EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Specify the name(for example the date) of the game!"});
+  EXPECT_EQ(model.GameName(1), "Friday");
+  EXPECT_EQ(model.MapRecordCount(), 1);
+}
+
+TEST_F(AddLog, AVanishedLogIsFileNotFound) {
+  AddLogContext context{model, patterns, options, dialogs, observer, Dir()};
+  EXPECT_EQ(AddLogFile(context, Dir() + "gone.log", "game"), AddLogOutcome::Refused);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"File not found!"});
+}
+
+TEST_F(AddLog, AFullRosterAbandonsTheLogAndRestoresTheModel) {
+  model.SetArrays(100, 3);
+  ASSERT_EQ(Add(LogBuilder().Level("dm1").Frag("A", "B")), AddLogOutcome::Analysed);
+  const StatisticsModel before = model;
+
+  LogBuilder crowded;
+  crowded.Level("dm2").Frag("A", "C").Frag("B", "A").Level("dm3").Frag("A", "D");
+  EXPECT_EQ(Add(crowded), AddLogOutcome::Abandoned);
+  EXPECT_EQ(dialogs.messages,
+            std::vector<std::string>{"Only  3 Players allowed. Create a new database or raise Max. Player in View/Options !"});
+  EXPECT_EQ(model, before);
+  EXPECT_FALSE(observer.last.Visible);
+  EXPECT_EQ(observer.finished, 2);
+
+  // The program keeps running: the next log is read as usual.
+  EXPECT_EQ(Add(LogBuilder().Level("dm4").Frag("B", "C")), AddLogOutcome::Analysed);
+  EXPECT_EQ(model.GameCount(), 2);
+}
+
+TEST_F(AddLog, AnErrorWhileReadingShowsTheGeneralMessageAndRestoresTheModel) {
+  ASSERT_EQ(Add(LogBuilder().Level("dm1").Frag("A", "B")), AddLogOutcome::Analysed);
+  const StatisticsModel before = model;
+  struct Case {
+    LogBuilder log;
+    std::string message;
+  };
+  LogBuilder tooManyEvents;
+  tooManyEvents.Level("dm2");
+  for (int i = 0; i < 1501; ++i) tooManyEvents.Frag("A", "B").Frag("B", "A");
+  LogBuilder flagFirst;
+  flagFirst.Level("dm3").Frag("A", "B").Line(Glyphs("got") + " the flag");
+  LogBuilder secondTextFirst;
+  secondTextFirst.Level("dm4").Frag("A", "B").Line("A's arc rifle: A was split by B");
+  LogBuilder titleAtTheEnd;
+  titleAtTheEnd.Level("dm5").Frag("A", "B").Line("\x1D" + std::string(35, '\x1E') + "\x1F");
+  const Case cases[] = {
+      {tooManyEvents, "Something went wrong: 9 Subscript out of range"},
+      {flagFirst, "Something went wrong: 5 Invalid procedure call or argument"},
+      {secondTextFirst, "Something went wrong: 5 Invalid procedure call or argument"},
+      {titleAtTheEnd, "Something went wrong: 62 Input past end of file"},
+  };
+  for (const Case& c : cases) {
+    dialogs.messages.clear();
+    EXPECT_EQ(Add(c.log), AddLogOutcome::Abandoned) << c.message;
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(model, before) << c.message;
+    EXPECT_FALSE(observer.last.Visible);
+  }
+}
+
+TEST_F(AddLog, ACancelAbandonsTheLogAndRestoresTheModel) {
+  ASSERT_EQ(Add(LogBuilder().Level("dm1").Frag("A", "B")), AddLogOutcome::Analysed);
+  const StatisticsModel before = model;
+  observer.cancelChecks = 0;
+  observer.cancelAfter = 1;  // the second level boundary
+  LogBuilder log;
+  log.Level("dm2").Frag("C", "D").Level("dm3").Frag("C", "D");
+  EXPECT_EQ(Add(log), AddLogOutcome::Abandoned);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(model, before);
+  EXPECT_EQ(observer.accepted, std::vector<int>{1});  // only the first game's level
+}
+
+}  // namespace
+}  // namespace kordex::testing
