@@ -73,6 +73,36 @@ TEST(MapBuilder, FacesCoverTheBoundariesInPiecesOfAtMost240Units) {
   EXPECT_EQ(t->models[0].faceCount, t->faceCount);
 }
 
+TEST(MapBuilder, EveryFaceIsListedByTheOpenLeavesItBounds) {
+  auto t = BuildMapTables(RoomWithPillar());
+  std::vector<int> listed(static_cast<size_t>(t->faceCount), 0);
+  EXPECT_EQ(t->leafs[0].markSurfaceCount, 0);
+  for (int l = 1; l < t->leafCount; ++l) {
+    const BspLeaf& leaf = t->leafs[l];
+    EXPECT_GT(leaf.markSurfaceCount, 0) << "leaf " << l;
+    for (int m = 0; m < leaf.markSurfaceCount; ++m) {
+      const int f = t->marksurfaces[leaf.firstMarkSurface + m];
+      ASSERT_LT(f, t->faceCount);
+      ++listed[static_cast<size_t>(f)];
+      // The face touches the leaf's box.
+      float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+      for (int e = 0; e < t->faces[f].edgeCount; ++e) {
+        const int32_t se = t->surfedges[t->faces[f].firstEdge + e];
+        const BspVertex& v = t->vertexes[se > 0 ? t->edges[se].vertex[0] : t->edges[-se].vertex[1]];
+        for (int a = 0; a < 3; ++a) {
+          lo[a] = std::min(lo[a], v.position[a]);
+          hi[a] = std::max(hi[a], v.position[a]);
+        }
+      }
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_LE(lo[a], leaf.boundsMax[a]) << "face " << f << " leaf " << l;
+        EXPECT_GE(hi[a], leaf.boundsMin[a]) << "face " << f << " leaf " << l;
+      }
+    }
+  }
+  for (int f = 0; f < t->faceCount; ++f) EXPECT_GE(listed[static_cast<size_t>(f)], 1) << f;
+}
+
 TEST(MapBuilder, FacesPointIntoTheOpenSpace) {
   auto t = BuildMapTables(RoomWithPillar());
   EXPECT_GE(FindFace(*t, {100, 100, 0}, {0, 0, 1}), 0);     // floor looks up

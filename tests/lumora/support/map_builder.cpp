@@ -262,8 +262,8 @@ class Builder {
     return index;
   }
 
-  void AddFace(int axis, float distance, bool towardPlus, int32_t flags, float u0, float u1,
-               float v0, float v1) {
+  int AddFace(int axis, float distance, bool towardPlus, int32_t flags, float u0, float u1,
+              float v0, float v1) {
     const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
     std::array<std::array<float, 3>, 4> corners;
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
@@ -289,20 +289,39 @@ class Builder {
     if (faces_.size() >= static_cast<size_t>(MAX_MAP_FACES))
       throw std::length_error("too many faces for the map format");
     faces_.push_back(face);
+    return static_cast<int>(faces_.size()) - 1;
   }
 
-  // Cuts a rectangle so no piece spans more than the allowed texture units per axis.
-  void AddCutFace(int axis, float distance, bool towardPlus, int32_t flags, float u0, float u1,
-                  float v0, float v1) {
+  // Cuts a rectangle so no piece spans more than the allowed texture units per axis, and
+  // lists every piece in the leaves of the open cells it bounds (cells u..u1, v..v1 of the
+  // slab open at index open along axis).
+  void AddCutFace(int axis, float distance, bool towardPlus, int32_t flags, int open, int u,
+                  int u1, int v, int v1) {
+    const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
     const float span = spec_.maxFaceSpan;
-    for (float u = u0; u < u1; u += span)
-      for (float v = v0; v < v1; v += span)
-        AddFace(axis, distance, towardPlus, flags, u, std::min(u + span, u1), v,
-                std::min(v + span, v1));
+    const float pu0 = grid_.Low(ua, u), pu1 = grid_.High(ua, u1);
+    const float pv0 = grid_.Low(va, v), pv1 = grid_.High(va, v1);
+    for (float a = pu0; a < pu1; a += span)
+      for (float b = pv0; b < pv1; b += span) {
+        const float a1 = std::min(a + span, pu1), b1 = std::min(b + span, pv1);
+        const int face = AddFace(axis, distance, towardPlus, flags, a, a1, b, b1);
+        for (int y = v; y <= v1; ++y)
+          for (int x = u; x <= u1; ++x) {
+            if (grid_.High(ua, x) <= a || grid_.Low(ua, x) >= a1) continue;
+            if (grid_.High(va, y) <= b || grid_.Low(va, y) >= b1) continue;
+            std::array<int, 3> cell{};
+            cell[axis] = open;
+            cell[ua] = x;
+            cell[va] = y;
+            auto& list = leafFaces_[static_cast<size_t>(grid_.At(cell).leaf)];
+            if (list.empty() || list.back() != face) list.push_back(face);
+          }
+      }
   }
 
   void MakeFaces() {
     edges_.push_back(BspEdge{});  // edge 0 cannot carry a sign
+    leafFaces_.assign(leafs_.size(), {});
     for (int axis = 0; axis < 3; ++axis) {
       const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
       const int nu = grid_.cells[ua], nv = grid_.cells[va];
@@ -346,9 +365,9 @@ class Builder {
             }
             for (int y = v; y <= v1; ++y)
               for (int x = u; x <= u1; ++x) label[static_cast<size_t>(y) * nu + x] = 0;
-            AddCutFace(axis, grid_.coords[axis][static_cast<size_t>(k)], (l & 3) == 1,
-                       static_cast<int32_t>(l >> 2), grid_.Low(ua, u), grid_.High(ua, u1),
-                       grid_.Low(va, v), grid_.High(va, v1));
+            const bool towardPlus = (l & 3) == 1;
+            AddCutFace(axis, grid_.coords[axis][static_cast<size_t>(k)], towardPlus,
+                       static_cast<int32_t>(l >> 2), towardPlus ? k + 1 : k, u, u1, v, v1);
           }
       }
     }
@@ -418,7 +437,16 @@ class Builder {
     out.lumps[LUMP_TEXINFO] = records(texinfo_);
     out.lumps[LUMP_FACES] = records(faces_);
     out.lumps[LUMP_CLIPNODES] = records(clipnodes);
+    std::vector<uint16_t> marksurfaces;
+    for (size_t i = 0; i < leafs_.size(); ++i) {
+      if (marksurfaces.size() + leafFaces_[i].size() > static_cast<size_t>(MAX_MAP_MARKSURFACES))
+        throw std::length_error("too many marksurfaces for the map format");
+      leafs_[i].firstMarkSurface = static_cast<uint16_t>(marksurfaces.size());
+      leafs_[i].markSurfaceCount = static_cast<uint16_t>(leafFaces_[i].size());
+      for (int face : leafFaces_[i]) marksurfaces.push_back(static_cast<uint16_t>(face));
+    }
     out.lumps[LUMP_LEAFS] = records(leafs_);
+    out.lumps[LUMP_MARKSURFACES] = records(marksurfaces);
     out.lumps[LUMP_EDGES] = records(edges_);
     out.lumps[LUMP_SURFEDGES] = records(surfedges_);
     out.lumps[LUMP_MODELS] = records(std::vector<BspModel>{world});
@@ -439,6 +467,7 @@ class Builder {
   std::map<std::pair<int, int>, int> edgeIndex_;
   std::vector<int32_t> surfedges_;
   std::vector<BspFace> faces_;
+  std::vector<std::vector<int>> leafFaces_;  // faces bounding each leaf, in face order
 };
 
 }  // namespace

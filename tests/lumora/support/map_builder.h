@@ -12,7 +12,8 @@
 //    texture coordinates are world coordinates (unit axes, offset 0);
 //  - texinfo per face orientation and flags, edges (edge 0 unused), surfedges, vertexes,
 //    model 0 over all faces, and a textures lump of two small textures with its directory.
-// The visibility lump is empty, leaves have no marksurfaces and nodes list no faces.
+//  - marksurfaces: each open leaf lists the faces that bound it.
+// The visibility lump is empty and nodes list no faces.
 #pragma once
 
 #include <array>
