@@ -27,4 +27,12 @@ void SelectGameAndMap(CommandContext& context) {
   if (auto map = context.args.Value("--map")) selection.SelectMap(PickEntry(selection.MapEntries(), *map, "map"));
 }
 
+void HidePlayers(CommandContext& context) {
+  for (const std::string& name : context.args.Values("--hide")) {
+    const int p = context.session.model.FindSlot(AllDataRecord, name);
+    if (p == 0) throw UsageError{"no player \"" + name + "\""};
+    context.session.selection.SetPlayerHidden(p, true);
+  }
+}
+
 }  // namespace kordex::cli

@@ -19,4 +19,7 @@ int SaveDatabase(CommandContext& context);
 // The selection of --game G and --map K, as clicks on the selectors would make it.
 void SelectGameAndMap(CommandContext& context);
 
+// Marks every player of --hide NAME hidden, as the player editor's selection does.
+void HidePlayers(CommandContext& context);
+
 }  // namespace kordex::cli

@@ -16,8 +16,8 @@ void Check(bool inRange) {
 
 }  // namespace
 
-GraphView::GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs)
-    : model_(model), chart_(chart), dialogs_(dialogs), replay_(model) {}
+GraphView::GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs, const std::string& lineThickness)
+    : model_(model), chart_(chart), dialogs_(dialogs), lineThickness_(lineThickness), replay_(model) {}
 
 void GraphView::Open() {
   AllGraphVisible(true);
@@ -33,9 +33,14 @@ void GraphView::UpdateRanking() {
 }
 
 void GraphView::UpdateChooseDate() {
+  FillChooseDate();
+  SelectGame(0);
+}
+
+void GraphView::FillChooseDate() {
   chooseDate_.assign(1, "All Games");
   for (int g = 1; g <= model_.GameCount(); ++g) chooseDate_.push_back(model_.GameName(g));
-  SelectGame(0);
+  dateIndex_ = -1;
 }
 
 void GraphView::UpdateChooseMap() {
@@ -53,11 +58,16 @@ std::vector<int> GraphView::GameRecords() const {
 }
 
 void GraphView::SelectGame(int index) {
-  Check(index >= 0 && index < static_cast<int>(chooseDate_.size()));
-  dateIndex_ = index;
-  game_ = index;
+  SetSelection(index, 0);
+  ComputeGraph();
+}
+
+void GraphView::SetSelection(int game, int map) {
+  Check(game >= 0 && game < static_cast<int>(chooseDate_.size()));
+  dateIndex_ = game_ = game;
   UpdateChooseMap();
-  SelectMap(0);
+  Check(map >= 0 && map < static_cast<int>(chooseMap_.size()));
+  mapIndex_ = map;
 }
 
 void GraphView::SelectMap(int index) {
@@ -103,7 +113,7 @@ void GraphView::ComputeGraph() {
   scope_ = records;
   replay_.InitGraphArray(events, mode_, column);
   for (int m : records) replay_.MapIntoGraphArray(m);
-  replay_.DisplayGraphArray(chart_, dialogs_, lineThickness);
+  replay_.DisplayGraphArray(chart_, dialogs_, lineThickness_);
 }
 
 void GraphView::ClickCTFScores() {

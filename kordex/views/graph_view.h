@@ -15,10 +15,9 @@ namespace kordex {
 
 class GraphView {
  public:
-  GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs);
-
-  // The options' "Thickness of lines in graphs in pixels (1-5):" text.
-  std::string lineThickness = "2";
+  // lineThickness is the options' "Thickness of lines in graphs in pixels (1-5):" text, read
+  // at every graph; it must outlive the view.
+  GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs, const std::string& lineThickness);
 
   // Main menu "Graphs": selectors visible, Kills, "All Games" and "All Maps", shown.
   void Open();
@@ -31,8 +30,13 @@ class GraphView {
   bool Visible() const { return visible_; }
 
   void UpdateRanking();
+  // Fills ChooseDate and selects "All Games", which draws the graph of "All Maps".
   void UpdateChooseDate();
+  // Fills ChooseDate only.
+  void FillChooseDate();
   void UpdateChooseMap();
+  // Sets both selectors as code does before a graph is asked for: nothing is drawn.
+  void SetSelection(int game, int map);
   const std::vector<std::string>& ChooseDate() const { return chooseDate_; }
   const std::vector<std::string>& ChooseMap() const { return chooseMap_; }
   const std::vector<std::string>& ChooseRanking() const { return chooseRanking_; }
@@ -72,6 +76,7 @@ class GraphView {
   StatisticsModel& model_;
   ChartData& chart_;
   Dialogs& dialogs_;
+  const std::string& lineThickness_;
   GraphReplay replay_;
   std::vector<std::string> chooseDate_;
   std::vector<std::string> chooseMap_;

@@ -36,7 +36,9 @@ class HistoryView {
   const std::string& LevelCount() const { return levelCount_; }
   const std::vector<HistoryEntry>& History() const { return history_; }
   const Grid& Maps() const { return maps_; }
+  Grid& Maps() { return maps_; }
   const Grid& Opps() const { return opps_; }
+  Grid& Opps() { return opps_; }
 
   void UpDateMaps();
   void UpDateOpps();

@@ -31,6 +31,7 @@ class LeagueView {
   void UpDateLiga();
 
   const Grid& LTable() const { return grid_; }
+  Grid& LTable() { return grid_; }
   // The roster in table order, as the last computation left it.
   const std::vector<LeagueEntry>& Entries() const { return entries_; }
 

@@ -43,19 +43,32 @@ void PlayerEditor::UpDateClanName() {
   clanIndex_ = -1;
 }
 
-void PlayerEditor::ClickPlayer(int index, bool add) {
-  StatisticsModel& model = Model();
+void PlayerEditor::CheckPlayerIndex(int index) const {
   if (index < 0 || index >= static_cast<int>(players_.size())) throw KordexError(ErrorCode::SubscriptOutOfRange);
-  if (add) {
-    model.SetPlayerHidden(index + 1, !model.PlayerHidden(index + 1));
-  } else {
-    model.ClearPlayerHidden();
-    model.SetPlayerHidden(index + 1, true);
-  }
+}
+
+void PlayerEditor::ClickPlayer(int index, bool add) {
+  CheckPlayerIndex(index);
+  if (!add) Model().ClearPlayerHidden();
+  SetPlayerSelected(index, !add || !PlayerSelected(index));
+  SetCurrentPlayer(index);
+  ShowSelectedPlayersClan();
+}
+
+void PlayerEditor::SetPlayerSelected(int index, bool selected) {
+  CheckPlayerIndex(index);
+  Model().SetPlayerHidden(index + 1, selected);
+}
+
+void PlayerEditor::SetCurrentPlayer(int index) {
+  if (index != -1) CheckPlayerIndex(index);
   current_ = index;
-  // The clan list follows the selected players; with several, the last one's clan stays.
+}
+
+void PlayerEditor::ShowSelectedPlayersClan() {
+  // With several players selected, the last one's clan stays.
   for (int i = 0; i < static_cast<int>(players_.size()); ++i)
-    if (PlayerSelected(i)) clanIndex_ = model.PlayerClan(i + 1);
+    if (PlayerSelected(i)) clanIndex_ = Model().PlayerClan(i + 1);
 }
 
 bool PlayerEditor::PlayerSelected(int index) const { return selection_.PlayerHidden(index + 1); }
@@ -90,12 +103,15 @@ void PlayerEditor::NewPlayer() {
   UpDatePlayerList();
 }
 
+bool PlayerEditor::CheckPlayerChosen() {
+  if (current_ >= 0) return true;
+  dialogs_.Message("Select a player first!");
+  return false;
+}
+
 void PlayerEditor::RenamePlayer() {
   StatisticsModel& model = Model();
-  if (current_ < 0) {
-    dialogs_.Message("Select a player first!");
-    return;
-  }
+  if (!CheckPlayerChosen()) return;
   const std::string old = model.SlotName(AllDataRecord, current_ + 1);
   const std::string name = Ask(dialogs_, "Type in new name for " + old + ".");
   if (name.empty()) return;
@@ -113,10 +129,7 @@ void PlayerEditor::RenamePlayer() {
 
 void PlayerEditor::DeletePlayer() {
   StatisticsModel& model = Model();
-  if (current_ < 0) {
-    dialogs_.Message("Select a player first!");
-    return;
-  }
+  if (!CheckPlayerChosen()) return;
   const int p = current_ + 1;
   const std::string name = model.SlotName(AllDataRecord, p);
   if (!dialogs_.AskYesNo("You are sure to delete this Player: " + name)) return;

@@ -32,6 +32,11 @@ class PlayerEditor {
   // `add` (Ctrl) it toggles it; either way it becomes the current entry, and the clan list
   // shows the clan of the selected players.
   void ClickPlayer(int index, bool add);
+  // The same in steps, as a list widget reports them: the selection, the current entry, and
+  // the click that shows the selected players' clan.
+  void SetPlayerSelected(int index, bool selected);
+  void SetCurrentPlayer(int index);
+  void ShowSelectedPlayersClan();
   bool PlayerSelected(int index) const;
   bool AnyPlayerSelected() const;
   int CurrentPlayer() const { return current_; }
@@ -52,6 +57,8 @@ class PlayerEditor {
  private:
   StatisticsModel& Model() { return selection_.Model(); }
   bool CheckClanChosen();
+  bool CheckPlayerChosen();
+  void CheckPlayerIndex(int index) const;
 
   MainSelection& selection_;
   Dialogs& dialogs_;

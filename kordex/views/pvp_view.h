@@ -29,6 +29,7 @@ class PvpView {
   int LeftIndex() const { return leftIndex_; }
   int RightIndex() const { return rightIndex_; }
   const Grid& PDat() const { return grid_; }
+  Grid& PDat() { return grid_; }
 
  private:
   // Fills PDat for the slots L and R of CurrentMap.

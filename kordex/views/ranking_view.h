@@ -29,6 +29,7 @@ class RankingView {
   const std::string& GameText() const { return gameText_; }  // Label3
   const std::string& MapText() const { return mapText_; }    // Label5
   const Grid& PRanking() const { return grid_; }
+  Grid& PRanking() { return grid_; }
   // The "Graph" button: enabled when at least two records went into the graph.
   bool DisplayGraphEnabled() const { return displayGraph_; }
 

@@ -32,7 +32,8 @@ class GraphViewTest : public ::testing::Test {
   int second = 0;
   ChartData chart;
   testing::ScriptedDialogs dialogs;
-  GraphView view{b.model, chart, dialogs};
+  std::string lineThickness = "2";
+  GraphView view{b.model, chart, dialogs, lineThickness};
 };
 
 TEST_F(GraphViewTest, OpeningShowsKillsOfAllMapsOfAllGames) {
