@@ -1,0 +1,219 @@
+// Whole-program tests: the built kordex-cli on small logs in a fresh data directory.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kordex/views/options_view.h"
+#include "tests/kordex/support/log_builder.h"
+
+extern char** environ;
+
+namespace kordex {
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kordex-cli-XXXXXX").string();
+    dir_ = std::string(::mkdtemp(pattern.data())) + "/";
+    log_ = testing::LogBuilder()
+               .Level("dm1")
+               .Frag("Ann", "Bob")
+               .Frag("Bob", "Ann")
+               .FragPlain("Bob", "Ann")
+               .Suicide("Ann")
+               .FragPlain("Bob", "Cy")
+               .Line("a line no pattern knows")
+               .Level("e1m1")
+               .FragPlain("Ann", "Bob")
+               .Level("lonely")
+               .Suicide("Ann")
+               .WriteTo(dir_, "friday.log");
+  }
+  ~CliTest() override { std::filesystem::remove_all(dir_); }
+
+  // kordex-cli with the data directory of the test, then the given arguments.
+  Outcome Cli(std::vector<std::string> args) const {
+    args.insert(args.begin(), {std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--data-dir", dir_});
+    return RunProgram(args);
+  }
+
+  Outcome RunProgram(const std::vector<std::string>& args) const {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = dir_ + "stdout", err = dir_ + "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = FileText(out);
+    run.err = FileText(err);
+    return run;
+  }
+
+  std::string Database() const { return FileText(dir_ + "player.dat"); }
+
+  std::string dir_;
+  std::string log_;
+};
+
+TEST_F(CliTest, AddLogThenInfoGamesMapsAndTable) {
+  const Outcome added = Cli({"add-log", log_, "--game", "Friday"});
+  EXPECT_EQ(added.code, 0);
+  EXPECT_EQ(added.err, "No Data on Players!\n");  // the first run finds no database
+  EXPECT_NE(Database().find("\"Friday\"\r\n2\r\n1\r\n2\r\n"), std::string::npos);
+
+  const Outcome info = Cli({"info"});
+  EXPECT_EQ(info.code, 0);
+  EXPECT_EQ(info.err, "");
+  EXPECT_EQ(info.out, "Games:\t1\nMaps:\t2\nPlayers:\t3\nTotal Frags:\t4\nTotal CTF:\t0\nTotal Points:\t4\n");
+
+  EXPECT_EQ(Cli({"games"}).out, "0\tAll Games\n1\tFriday\n");
+  EXPECT_EQ(Cli({"maps", "--game", "Friday"}).out, "0\tAll Maps\n1\tdm1\n2\te1m1\n");
+
+  const Outcome level = Cli({"table", "--game", "1", "--map", "dm1"});
+  EXPECT_EQ(level.code, 0);
+  EXPECT_EQ(level.out,
+            "\tAnn\tBob\tCy\n"
+            "Ann\t0\t1\t0\n"
+            "Bob\t2\t0\t1\n"
+            "Cy\t0\t0\t0\n"
+            "Kills\t2\t1\t1\n"
+            "Deaths\t1\t3\t0\n"
+            "Efficiency\t0.000\t0.000\t0.000\n"
+            "Skill\t1010\t1000\t1005\n"
+            "Suicides\t1\t0\t0\n"
+            "Frags\t1\t1\t1\n");
+
+  const Outcome totals = Cli({"table"});
+  EXPECT_EQ(totals.out.substr(0, totals.out.find('\n', totals.out.find("Kills"))),
+            "\tAnn\tBob\tCy\nAnn\t0\t2\t0\nBob\t2\t0\t1\nCy\t0\t0\t0\nKills\t2\t2\t1");
+
+  const Outcome hidden = Cli({"table", "--title", "dm1", "--hide", "cy"});
+  EXPECT_EQ(hidden.code, 0);
+  EXPECT_EQ(hidden.out.substr(0, hidden.out.find("Kills")), "\tAnn\tBob\nAnn\t0\t1\nBob\t2\t0\n");
+}
+
+TEST_F(CliTest, RefusedActionsExitNonZeroAndSaveNothing) {
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
+  const std::string saved = Database();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"add-log", dir_ + "missing.log", "--game", "Saturday"}, "File not found!\n"},
+      {{"add-log", log_, "--game", ""}, "You have to specify a name for this game!\n"},
+      {{"options", "--max-maps", "1"},
+       "Max maps must be between 3 and 32767 and max players between 3 and 32767:\rthe database holds 2 maps, "
+       "1 games and 3 players.\rThe current limits are kept.\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Cli(c.args);
+    EXPECT_EQ(run.code, 1) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Database(), saved);
+  }
+}
+
+TEST_F(CliTest, OptionsAreAppliedAndSaved) {
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
+  const Outcome applied = Cli({"options", "--subtract-suicides", "off", "--min-points", "5", "--column-width", "800"});
+  EXPECT_EQ(applied.code, 0);
+  EXPECT_EQ(applied.err, "");
+  const std::string header = "\"V.90BETA\"\r\n100\r\n50\r\n2\r\n1\r\n\"5\"\r\n0\r\n\"800\"\r\n";
+  EXPECT_EQ(Database().substr(0, header.size()), header);
+  const Outcome table = Cli({"table", "--game", "1", "--map", "1"});
+  EXPECT_NE(table.out.find("\nFrags\t2\t1\t1\n"), std::string::npos) << table.out;  // Ann's suicide no longer counts
+
+  const Outcome declined = Cli({"--no", "options", "--max-maps", "300"});
+  EXPECT_EQ(declined.code, 0);
+  EXPECT_EQ(declined.err, LimitsQuestion() + "\nNo\n");
+  EXPECT_EQ(Database().substr(12, 5), "100\r\n");
+
+  const Outcome accepted = Cli({"options", "--max-maps", "300", "--max-players", "64"});
+  EXPECT_EQ(accepted.code, 0);
+  EXPECT_EQ(Database().substr(12, 9), "300\r\n64\r\n");
+  EXPECT_EQ(Cli({"info"}).out.substr(0, 17), "Games:\t1\nMaps:\t2\n");
+}
+
+TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"nosuch"}, "kordex-cli: unknown command nosuch (see kordex-cli --help)\n"},
+      {{"table", "--game", "9"}, "kordex-cli: no game \"9\"\n"},
+      {{"table", "--title", "dm1", "--game", "1"},
+       "kordex-cli: --title shows the scores by maps; it goes without --game and --map\n"},
+      {{"add-log", "--game", "x"}, "kordex-cli: add-log takes 1 operand(s); see kordex-cli add-log --help\n"},
+      {{"info", "--bogus"}, "kordex-cli: unknown option --bogus\n"},
+      {{"options", "--subtract-suicides", "maybe"}, "kordex-cli: --subtract-suicides takes on or off\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Cli(c.args);
+    EXPECT_EQ(run.code, 2) << c.args[0];
+    // The start-up may have said there is no database yet; the complaint comes last.
+    ASSERT_GE(run.err.size(), c.err.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - c.err.size()), c.err);
+  }
+}
+
+TEST_F(CliTest, HelpExplainsEveryCommand) {
+  const Outcome help = RunProgram({std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--help"});
+  EXPECT_EQ(help.code, 0);
+  for (const char* word : {"--program-dir DIR", "--data-dir DIR", "--database FILE", "add-log LOG --game NAME",
+                           "options [--max-maps N]", "info", "games", "maps [--game G]", "table [--game G]"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  const Outcome command = Cli({"add-log", "--help"});
+  EXPECT_EQ(command.code, 0);
+  EXPECT_NE(command.out.find("--patch-ctf"), std::string::npos);
+}
+
+TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
+  std::filesystem::create_directory(dir_ + "league");
+  const std::string league = dir_ + "league/league.dat";
+  ASSERT_EQ(Cli({"--database", league, "add-log", log_, "--game", "Friday"}).code, 0);
+  EXPECT_TRUE(std::filesystem::exists(league));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "player.dat"));
+
+  std::ofstream(league, std::ios::binary) << "\"V.90BETA\"\r\nabc\r\n";
+  const Outcome info = Cli({"--database", league, "info"});
+  EXPECT_EQ(info.code, 0);
+  EXPECT_EQ(info.err, "The database " + league +
+                          " could not be read: 13 Type mismatch (line 2)\r"
+                          "Kordex starts with an empty database instead.\n");
+  EXPECT_EQ(info.out.substr(0, 17), "Games:\t0\nMaps:\t0\n");
+}
+
+}  // namespace
+}  // namespace kordex
