@@ -21,16 +21,6 @@ void TakeChosenFile(KordexSession& session, const std::string& path) {
   session.optionsView.DataDirLabel = session.settings.DataDir;
 }
 
-// The ini file is a convenience: a failure to write it is shown, never fatal.
-void WriteIni(KordexSession& session, Dialogs& dialogs) {
-  try {
-    KordexIniSave(session.settings);
-    session.optionsView.DataDirLabel = session.settings.DataDir;
-  } catch (const KordexError& e) {
-    dialogs.Message(ErrorMessageWithDetail(e));
-  }
-}
-
 enum class SaveResult { Cancelled, Failed, Saved };
 
 SaveResult SaveChosen(KordexSession& session, Dialogs& dialogs) {
@@ -49,9 +39,18 @@ Recalculation Replay() { return {CalcMapFinals, CalcSkillForAllMaps}; }
 
 }  // namespace
 
+void WriteIniFile(KordexSession& session, Dialogs& dialogs) {
+  try {
+    KordexIniSave(session.settings);
+    session.optionsView.DataDirLabel = session.settings.DataDir;
+  } catch (const KordexError& e) {
+    dialogs.Message(ErrorMessageWithDetail(e));
+  }
+}
+
 bool SaveDatabaseAction(KordexSession& session, Dialogs& dialogs) {
   if (SaveChosen(session, dialogs) != SaveResult::Saved) return false;
-  WriteIni(session, dialogs);
+  WriteIniFile(session, dialogs);
   return true;
 }
 
@@ -78,7 +77,7 @@ bool QuitAction(KordexSession& session, Dialogs& dialogs) {
       case SaveResult::Saved: break;
     }
   }
-  WriteIni(session, dialogs);
+  WriteIniFile(session, dialogs);
   return true;
 }
 

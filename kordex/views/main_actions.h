@@ -22,6 +22,9 @@ void LoadDatabaseAction(KordexSession& session, Dialogs& dialogs);
 // the save failed (the message is shown and the data stays in hand).
 bool QuitAction(KordexSession& session, Dialogs& dialogs);
 
+// Writes the ini file; a failure is shown as a message (the settings are a convenience).
+void WriteIniFile(KordexSession& session, Dialogs& dialogs);
+
 // The options dialog's save of new limits: the database with those limits in its header.
 // False, after a message, when it could not be written.
 bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int16_t maxMaps, int16_t maxPlayers);

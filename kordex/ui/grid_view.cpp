@@ -1,0 +1,129 @@
+#include "kordex/ui/grid_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScreen>
+#include <algorithm>
+
+#include "kordex/ui/qt_text.h"
+
+namespace kordex::ui {
+
+namespace {
+
+Qt::Alignment ToQt(Alignment a) {
+  switch (a) {
+    case Alignment::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case Alignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Alignment::General: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+constexpr double kTwipsPerInch = 1440.0;
+
+}  // namespace
+
+void GridTableModel::SetGrid(const Grid* grid) {
+  beginResetModel();
+  grid_ = grid;
+  endResetModel();
+}
+
+void GridTableModel::Refresh() {
+  beginResetModel();
+  endResetModel();
+}
+
+int GridTableModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !grid_) return 0;
+  return std::max(0, grid_->Rows() - grid_->FixedRows());
+}
+
+int GridTableModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !grid_) return 0;
+  return std::max(0, grid_->Cols() - grid_->FixedCols());
+}
+
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
+  if (!grid_ || !index.isValid()) return {};
+  const int row = index.row() + grid_->FixedRows();
+  const int col = index.column() + grid_->FixedCols();
+  if (role == Qt::DisplayRole) return FromBytes(grid_->Text(row, col));
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(grid_->ColAlignment(col)));
+  return {};
+}
+
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (!grid_) return {};
+  if (orientation == Qt::Horizontal) {
+    const int col = section + grid_->FixedCols();
+    if (col >= grid_->Cols()) return {};
+    if (role == Qt::DisplayRole) return grid_->FixedRows() > 0 && grid_->Rows() > 0 ? FromBytes(grid_->Text(0, col)) : QString();
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(grid_->ColAlignment(col)));
+  } else {
+    const int row = section + grid_->FixedRows();
+    if (row >= grid_->Rows()) return {};
+    if (role == Qt::DisplayRole) return grid_->FixedCols() > 0 && grid_->Cols() > 0 ? FromBytes(grid_->Text(row, 0)) : QString();
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  }
+  return {};
+}
+
+GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridTableModel(this)) {
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FollowSelection(); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FollowSelection(); });
+}
+
+void GridView::SetGrid(Grid* grid) {
+  grid_ = grid;
+  model_->SetGrid(grid);
+  Refresh();
+}
+
+int GridView::TwipsToPixels(int twips) const {
+  const QScreen* s = screen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5);
+}
+
+void GridView::Refresh() {
+  model_->Refresh();
+  if (!grid_) return;
+  const int fixedCols = std::min(grid_->FixedCols(), grid_->Cols());
+  for (int c = fixedCols; c < grid_->Cols(); ++c) setColumnWidth(c - fixedCols, TwipsToPixels(grid_->ColWidth(c)));
+  verticalHeader()->setVisible(fixedCols > 0);
+  if (fixedCols > 0) verticalHeader()->setFixedWidth(TwipsToPixels(grid_->ColWidth(0)));
+  horizontalHeader()->setVisible(grid_->FixedRows() > 0);
+}
+
+QString GridView::CellText(int row, int col) const { return grid_ ? FromBytes(grid_->Text(row, col)) : QString(); }
+
+void GridView::MarkCell(int row, int col) {
+  if (!grid_) return;
+  const QModelIndex index = model_->index(row - grid_->FixedRows(), col - grid_->FixedCols());
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void GridView::FollowSelection() {
+  if (!grid_) return;
+  const QModelIndexList marked = selectionModel()->selectedIndexes();
+  QModelIndex first = marked.isEmpty() ? selectionModel()->currentIndex() : marked.first();
+  for (const QModelIndex& i : marked)
+    if (i.column() < first.column()) first = i;
+  if (!first.isValid()) {
+    grid_->Row = grid_->Col = 0;
+    return;
+  }
+  grid_->Row = first.row() + grid_->FixedRows();
+  grid_->Col = first.column() + grid_->FixedCols();
+}
+
+}  // namespace kordex::ui

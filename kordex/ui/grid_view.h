@@ -1,0 +1,55 @@
+#pragma once
+// Shows a kordex Grid in a Qt table: the fixed row and column become the headers, widths in
+// twips become pixels at the screen's resolution, and the current cell follows the user's
+// clicks back into the Grid (the first marked column wins when several are marked).
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include "kordex/views/grid.h"
+
+namespace kordex::ui {
+
+class GridTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit GridTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  // The grid must outlive the model; Refresh after every change of it.
+  void SetGrid(const Grid* grid);
+  void Refresh();
+  const Grid* grid() const { return grid_; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  const Grid* grid_ = nullptr;
+};
+
+class GridView : public QTableView {
+  Q_OBJECT
+ public:
+  explicit GridView(QWidget* parent = nullptr);
+
+  // Shows grid (which the view may mark: Row and Col follow the current cell).
+  void SetGrid(Grid* grid);
+  // Re-reads cells, widths and alignments after the grid changed.
+  void Refresh();
+  // Twips to pixels at this screen's logical resolution.
+  int TwipsToPixels(int twips) const;
+  // The text of a grid cell as shown (row and column in grid numbering).
+  QString CellText(int row, int col) const;
+  // Marks the cell (grid numbering), as a click does.
+  void MarkCell(int row, int col);
+
+ private:
+  void FollowSelection();
+
+  Grid* grid_ = nullptr;
+  GridTableModel* model_;
+};
+
+}  // namespace kordex::ui

@@ -1,0 +1,361 @@
+#include "kordex/ui/kordex_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "kordex/analysis/add_log.h"
+#include "kordex/platform/process.h"
+#include "kordex/store/external_programs.h"
+#include "kordex/store/maintenance.h"
+#include "kordex/ui/about_window.h"
+#include "kordex/ui/info_window.h"
+#include "kordex/ui/log_progress_window.h"
+#include "kordex/ui/options_dialog.h"
+#include "kordex/ui/qt_text.h"
+#include "kordex/views/main_actions.h"
+#include "kordex/views/main_menu.h"
+#include "kordex/views/number_text.h"
+
+// The icon lives in a static library, whose resources are linked only when asked for by name.
+static void InitKordexResources() { Q_INIT_RESOURCE(kordex); }
+
+namespace kordex::ui {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+// The open dialog of "Add a Zentor Log" answered with a file dropped on the window; every
+// other question goes to the real dialogs.
+class DroppedFileDialogs : public Dialogs {
+ public:
+  DroppedFileDialogs(Dialogs& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
+  void Message(const std::string& text) override { inner_.Message(text); }
+  bool AskYesNo(const std::string& text) override { return inner_.AskYesNo(text); }
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override {
+    return inner_.InputBox(prompt, title, defaultText);
+  }
+  std::optional<std::string> OpenFile(const FileDialogRequest&) override { return path_; }
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override { return inner_.SaveFile(request); }
+
+ private:
+  Dialogs& inner_;
+  std::string path_;
+};
+
+// Follows the analysis: the progress window and the table are repainted at every level
+// boundary and pending events are processed, so the window stays alive and Cancel works.
+class AnalysisFollower : public LogProgressObserver {
+ public:
+  AnalysisFollower(KordexSession& session, KordexWindow& window, LogProgressWindow& progress)
+      : session_(session), window_(window), progress_(progress) {}
+  void ProgressChanged(const LogProgress& p) override {
+    progress_.Show(p);
+    QApplication::processEvents();
+  }
+  void LevelAccepted(int m) override {
+    session_.selection.Show(m);
+    window_.Players()->repaint();
+  }
+  void RosterChanged() override { session_.model.ClearPlayerHidden(); }
+  void AnalysisFinished() override { session_.selection.UpdateChooseDate(); }
+  bool CancelRequested() override {
+    QApplication::processEvents();
+    return progress_.CancelClicked();
+  }
+
+ private:
+  KordexSession& session_;
+  KordexWindow& window_;
+  LogProgressWindow& progress_;
+};
+
+}  // namespace
+
+KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), session_(session), dialogs_(dialogs) {
+  InitKordexResources();
+  setObjectName(QStringLiteral("Kordex"));
+  setWindowIcon(QIcon(QStringLiteral(":/kordex/kordex.svg")));
+  setAcceptDrops(true);
+  restart_ = [] { return StartSelfAgain({}); };
+  end_ = [] { QCoreApplication::quit(); };
+  BuildControls();
+  BuildMenus();
+  session_.selection.SetListener([this] { Refresh(); });
+  resize(800, 560);
+  Refresh();
+}
+
+KordexWindow::~KordexWindow() { session_.selection.SetListener(nullptr); }
+
+void KordexWindow::BuildControls() {
+  auto* central = new QWidget(this);
+  chooseDate_ = new QComboBox(central);
+  chooseDate_->setObjectName(QStringLiteral("ChooseDate"));
+  chooseMap_ = new QComboBox(central);
+  chooseMap_->setObjectName(QStringLiteral("ChooseMap"));
+  chooseMapForMap_ = new QComboBox(central);
+  chooseMapForMap_->setObjectName(QStringLiteral("ChooseMapForMap"));
+  labelTimesPlayed_ = new QLabel(QStringLiteral("Times played:"), central);
+  labelTimesPlayed_->setObjectName(QStringLiteral("label_timesplayed"));
+  mapPlayed_ = new QLabel(central);
+  mapPlayed_->setObjectName(QStringLiteral("MapPlayed"));
+  for (QComboBox* box : {chooseDate_, chooseMap_, chooseMapForMap_}) {
+    box->setMinimumContentsLength(18);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  }
+  players_ = new GridView(central);
+  players_->setObjectName(QStringLiteral("Players"));
+  players_->SetGrid(&session_.selection.Players());
+
+  auto* selectors = new QHBoxLayout;
+  selectors->addWidget(chooseDate_);
+  selectors->addWidget(chooseMap_);
+  selectors->addWidget(chooseMapForMap_);
+  selectors->addWidget(labelTimesPlayed_);
+  selectors->addWidget(mapPlayed_);
+  selectors->addStretch();
+  // The table takes the rest of the window and follows its size.
+  auto* layout = new QVBoxLayout(central);
+  layout->addLayout(selectors);
+  layout->addWidget(players_, 1);
+  setCentralWidget(central);
+
+  connect(chooseDate_, &QComboBox::activated, this, [this](int i) { session_.selection.SelectGame(i); });
+  connect(chooseMap_, &QComboBox::activated, this, [this](int i) { session_.selection.SelectMap(i); });
+  connect(chooseMapForMap_, &QComboBox::activated, this, [this](int i) { session_.selection.SelectTitle(i); });
+}
+
+void KordexWindow::BuildMenus() {
+  QHash<QString, QMenu*> menus;
+  for (const MenuEntry& entry : MainMenu()) {
+    const QString parent = QString::fromStdString(entry.parent);
+    if (entry.IsSeparator()) {
+      menus.value(parent)->addSeparator();
+      continue;
+    }
+    const QString name = QString::fromStdString(entry.name);
+    const QString caption = QString::fromStdString(entry.caption);
+    QAction* action = nullptr;
+    if (entry.IsMenu()) {
+      QMenu* menu = parent.isEmpty() ? menuBar()->addMenu(caption) : menus.value(parent)->addMenu(caption);
+      menu->setObjectName(name);
+      menus.insert(name, menu);
+      action = menu->menuAction();
+    } else {
+      action = menus.value(parent)->addAction(caption);
+    }
+    action->setObjectName(name);
+    actions_.insert(name, action);
+  }
+  Action(QStringLiteral("MnLoad"))->setShortcut(QKeySequence::Open);
+  Action(QStringLiteral("MnSave"))->setShortcut(QKeySequence::Save);
+  Action(QStringLiteral("MnQuit"))->setShortcut(QKeySequence::Quit);
+  Action(QStringLiteral("MnHelp"))->setShortcut(QKeySequence::HelpContents);
+  Action(QStringLiteral("MnScoresbyMaps"))->setCheckable(true);
+
+  Connect("MnNew", [this] {
+    if (NewDatabase(session_.settings, dialogs_, restart_)) {
+      ending_ = true;
+      end_();
+    }
+  });
+  Connect("MnLoad", [this] { LoadDatabaseAction(session_, dialogs_); });
+  Connect("MnSave", [this] { SaveDatabaseAction(session_, dialogs_); });
+  Connect("MnAddLog", [this] { AddLog(); });
+  Connect("MnQuit", [this] { close(); });
+  Connect("MnDeleteGame", [this] { DeleteGameAction(session_, dialogs_); });
+  Connect("MnDeleteMap", [this] { DeleteMapAction(session_, dialogs_); });
+  Connect("MnDeletePlayer", [this] { DeletePlayerAction(session_, dialogs_); });
+  Connect("MnRenameGame", [this] { RenameGameAction(session_, dialogs_); });
+  Connect("MnRenameMap", [this] { RenameMapAction(session_, dialogs_); });
+  Connect("MnScoresbyMaps", [this] { session_.selection.SwitchMapsPlayed(); });
+  Connect("MnOptions", [this] {
+    Options()->Prepare();
+    Options()->show();
+    Options()->raise();
+  });
+  Connect("MnHome", [this] { ShowHomePage(session_.options, dialogs_); });
+  Connect("MnMail", [this] { SendFeedbackMail(session_.options, dialogs_); });
+  Connect("MnHelp", [this] { ShowHelp(); });
+  Connect("MnInfo", [this] {
+    Info()->show();
+    Info()->raise();
+  });
+  Connect("MnAbout", [this] { About()->ShowPainted(); });
+}
+
+void KordexWindow::Connect(const char* mnName, std::function<void()> action) {
+  connect(Action(QString::fromLatin1(mnName)), &QAction::triggered, this, [this, action = std::move(action)] {
+    // An error of an action is reported and the program goes on; the model checks every index.
+    try {
+      action();
+    } catch (const KordexError& e) {
+      dialogs_.Message(ErrorMessageWithDetail(e));
+    }
+    Refresh();
+  });
+}
+
+QAction* KordexWindow::Action(const QString& mnName) const { return actions_.value(mnName, nullptr); }
+
+void KordexWindow::Refresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  const MainSelection& sel = session_.selection;
+  setWindowTitle(FromPath(session_.caption));
+  auto fill = [](QComboBox* box, const std::vector<std::string>& entries, int index) {
+    QSignalBlocker block(box);
+    QStringList items;
+    for (const std::string& e : entries) items << FromBytes(e);
+    QStringList current;
+    for (int i = 0; i < box->count(); ++i) current << box->itemText(i);
+    if (current != items) {
+      box->clear();
+      box->addItems(items);
+    }
+    box->setCurrentIndex(index);
+  };
+  fill(chooseDate_, sel.GameEntries(), sel.GameIndex());
+  fill(chooseMap_, sel.MapEntries(), sel.MapIndex());
+  fill(chooseMapForMap_, sel.TitleEntries(), sel.TitleIndex());
+  const bool byMaps = sel.ScoresByMaps();
+  chooseDate_->setVisible(!byMaps);
+  chooseMap_->setVisible(!byMaps);
+  chooseMapForMap_->setVisible(byMaps);
+  labelTimesPlayed_->setVisible(byMaps);
+  mapPlayed_->setVisible(byMaps);
+  mapPlayed_->setText(QString::number(sel.TimesPlayed()));
+  Action(QStringLiteral("MnScoresbyMaps"))->setChecked(byMaps);
+  for (const auto& [name, enabled] : MnControl(session_.model, sel)) Action(QString::fromStdString(name))->setEnabled(enabled);
+  players_->Refresh();
+  refreshing_ = false;
+}
+
+void KordexWindow::PlaceWindow() {
+  const QScreen* s = screen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  auto px = [dpi](int twips) { return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5); };
+  if (const auto& p = session_.settings.placement; p && p->width > 0 && p->height > 0) {
+    setGeometry(px(p->left), px(p->top), px(p->width), px(p->height));
+  } else if (s) {
+    QRect frame = geometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void KordexWindow::StorePlacement() {
+  const QScreen* s = screen();
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  auto twips = [dpi](int pixels) { return static_cast<int>(pixels * kTwipsPerInch / dpi + 0.5); };
+  const QRect g = geometry();
+  session_.settings.placement = WindowPlacement{twips(g.top()), twips(g.left()), twips(g.height()), twips(g.width())};
+}
+
+AboutWindow* KordexWindow::About() {
+  if (!about_) {
+    about_ = new AboutWindow(this);
+    connect(about_, &AboutWindow::Closed, this, [this] {
+      show();
+      activateWindow();
+    });
+  }
+  return about_;
+}
+
+OptionsDialog* KordexWindow::Options() {
+  if (!options_) {
+    options_ = new OptionsDialog(session_, dialogs_, this);
+    connect(options_, &OptionsDialog::Applied, this, [this] { Refresh(); });
+    options_->SetAfterLimitsSaved([this] { Restart(); });
+  }
+  return options_;
+}
+
+InfoWindow* KordexWindow::Info() {
+  if (!info_) info_ = new InfoWindow(session_.model, this);
+  return info_;
+}
+
+LogProgressWindow* KordexWindow::Progress() {
+  if (!progress_) progress_ = new LogProgressWindow(this);
+  return progress_;
+}
+
+void KordexWindow::AddLog(const std::string& path) {
+  LogProgressWindow* progress = Progress();
+  progress->ResetCancel();
+  AnalysisFollower follower(session_, *this, *progress);
+  DroppedFileDialogs dropped(dialogs_, path);
+  Dialogs& dialogs = path.empty() ? dialogs_ : static_cast<Dialogs&>(dropped);
+  AddLogContext context{session_.model,
+                        session_.patterns,
+                        AnalysisOptions{TextValue(session_.options.MinimumPoints), session_.optionsView.PatchCTF},
+                        dialogs,
+                        follower,
+                        session_.settings.DataDir};
+  MnAddLog(context);
+  Refresh();
+}
+
+void KordexWindow::RunQuit() {
+  StorePlacement();
+  if (!QuitAction(session_, dialogs_)) return;
+  ending_ = true;
+  end_();
+}
+
+// New limits were saved: the settings go to the ini file and kordex starts again on them.
+void KordexWindow::Restart() {
+  WriteIniFile(session_, dialogs_);
+  if (restart_() == 0) {
+    dialogs_.Message("Kordex could not be started again. Load the database to use the new limits.");
+    return;
+  }
+  ending_ = true;
+  end_();
+}
+
+void KordexWindow::ShowHelp() {
+  const QString readme = FromPath(session_.settings.ProgramDir + kReadmeFile);
+  if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme)))
+    dialogs_.Message("Could not find Kordex.txt");
+}
+
+void KordexWindow::closeEvent(QCloseEvent* event) {
+  if (!ending_) RunQuit();
+  if (ending_) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void KordexWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void KordexWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  const std::string path = ToPath(urls.first().toLocalFile());
+  // Run the action after the drop has finished, so the source is not held meanwhile.
+  QMetaObject::invokeMethod(this, [this, path] { AddLog(path); }, Qt::QueuedConnection);
+}
+
+}  // namespace kordex::ui

@@ -1,0 +1,44 @@
+// kordex: statistics of Zentor game servers, the desktop program.
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "kordex/store/settings.h"
+#include "kordex/ui/about_window.h"
+#include "kordex/ui/kordex_window.h"
+#include "kordex/ui/qt_dialogs.h"
+#include "kordex/ui/qt_text.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("kordex"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Statistics of Zentor game servers from their console logs."));
+  parser.addHelpOption();
+  const QCommandLineOption programDir(
+      QStringLiteral("program-dir"),
+      QStringLiteral("Directory of the supplied files (pattern table, readme) and of Kordex.ini."),
+      QStringLiteral("dir"));
+  parser.addOption(programDir);
+  parser.process(app);
+
+  kordex::KordexSession session;
+  kordex::ui::QtDialogs dialogs;
+  kordex::ui::KordexWindow window(session, dialogs);
+  dialogs.SetParent(&window);
+  QApplication::setWindowIcon(window.windowIcon());
+
+  // The main window stays hidden behind the About window while the data is read; it appears
+  // when the About window is closed with its button.
+  kordex::ui::AboutWindow* about = window.About();
+  about->ShowPainted();
+  const std::string dir =
+      parser.isSet(programDir) ? kordex::ui::ToPath(parser.value(programDir)) : kordex::DefaultProgramDir();
+  kordex::StartUp(session, dir, dialogs);
+  window.PlaceWindow();
+  window.Refresh();
+  about->ShowPainted();
+  about->setFocus();
+  return QApplication::exec();
+}
