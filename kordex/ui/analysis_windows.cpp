@@ -1,0 +1,412 @@
+#include "kordex/ui/analysis_windows.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "kordex/ui/graph_window.h"
+#include "kordex/ui/grid_view.h"
+#include "kordex/ui/qt_text.h"
+
+namespace kordex::ui {
+
+namespace {
+
+QPushButton* Button(const char* name, const char* text, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+QLabel* Label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int index) {
+  QSignalBlocker block(box);
+  box->clear();
+  for (const std::string& e : entries) box->addItem(FromBytes(e));
+  box->setCurrentIndex(index);
+}
+
+void FillList(QListWidget* list, const std::vector<std::string>& entries) {
+  QSignalBlocker block(list);
+  list->clear();
+  for (const std::string& e : entries) list->addItem(FromBytes(e));
+}
+
+}  // namespace
+
+AnalysisDialog::AnalysisDialog(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+}
+
+void AnalysisDialog::Open() {
+  if (!centred_) {
+    adjustSize();
+    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    centred_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+  // Offscreen and under some window managers activation never comes; recompute anyway.
+  Activated();
+}
+
+bool AnalysisDialog::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) Activated();
+  return QDialog::event(e);
+}
+
+// --- ranking ----------------------------------------------------------------------------------
+
+RankingWindow::RankingWindow(MainSelection& selection, GraphWindow& graph, QWidget* parent)
+    : AnalysisDialog(parent), view_(selection, graph.View().Chart()), graph_(graph) {
+  setObjectName(QStringLiteral("Ranking"));
+  setWindowTitle(QStringLiteral("Ranking"));
+  auto* layout = new QVBoxLayout(this);
+  auto* labels = new QGridLayout();
+  labels->addWidget(Label(QStringLiteral("Game:"), this), 0, 0);
+  labels->addWidget(game_ = Label(QString(), this), 0, 1);
+  labels->addWidget(Label(QStringLiteral("Map:"), this), 1, 0);
+  labels->addWidget(map_ = Label(QString(), this), 1, 1);
+  labels->addWidget(Label(QStringLiteral("Ranking by:"), this), 2, 0);
+  chooseRanking_ = new QComboBox(this);
+  chooseRanking_->setObjectName(QStringLiteral("ChooseRanking"));
+  labels->addWidget(chooseRanking_, 2, 1);
+  labels->setColumnStretch(2, 1);
+  layout->addLayout(labels);
+  grid_ = new GridView(this);
+  grid_->setObjectName(QStringLiteral("PRanking"));
+  grid_->SetGrid(&view_.PRanking());
+  grid_->setMinimumSize(640, 320);
+  layout->addWidget(grid_, 1);
+  auto* buttons = new QHBoxLayout();
+  graphButton_ = Button("DisplayGraph", "Graph", this);
+  exportTabbed_ = Button("Command2", "Export to tabbed", this);
+  exportHtml_ = Button("ExportHTML", "Export to HTML", this);
+  QPushButton* ok = Button("OK", "OK", this);
+  for (QPushButton* b : {graphButton_, exportTabbed_, exportHtml_}) buttons->addWidget(b);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
+  // The exports connect their buttons; until then they offer nothing to press.
+  exportTabbed_->setEnabled(false);
+  exportHtml_->setEnabled(false);
+
+  connect(chooseRanking_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+    view_.SelectColumn(i);
+    ShowView();
+  });
+  connect(graphButton_, &QPushButton::clicked, this, [this] {
+    graph_.View().AllGraphVisible(false);
+    graph_.ShowPrepared();
+  });
+  connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void RankingWindow::Activated() {
+  view_.Activate();
+  ShowView();
+}
+
+void RankingWindow::ShowView() {
+  game_->setText(FromBytes(view_.GameText()));
+  map_->setText(FromBytes(view_.MapText()));
+  FillCombo(chooseRanking_, view_.ChooseRanking(), view_.RankingIndex());
+  graphButton_->setEnabled(view_.DisplayGraphEnabled());
+  grid_->Refresh();
+}
+
+// --- league ------------------------------------------------------------------------------------
+
+LeagueWindow::LeagueWindow(StatisticsModel& model, GraphWindow& graph, QWidget* parent)
+    : AnalysisDialog(parent), view_(model, graph.View().Chart()) {
+  setObjectName(QStringLiteral("UltLeague"));
+  setWindowTitle(QStringLiteral("League Table"));
+  auto* layout = new QVBoxLayout(this);
+  QLabel* title = Label(QStringLiteral("League Table"), this);
+  QFont font = title->font();
+  font.setPointSize(12);
+  font.setUnderline(true);
+  title->setFont(font);
+  layout->addWidget(title);
+  grid_ = new GridView(this);
+  grid_->setObjectName(QStringLiteral("LTable"));
+  grid_->SetGrid(&view_.LTable());
+  grid_->setMinimumSize(420, 320);
+  layout->addWidget(grid_, 1);
+  options_ = new QButtonGroup(this);
+  auto* byFrags = new QRadioButton(QStringLiteral("Liga by Frags"), this);
+  auto* byPoints = new QRadioButton(QStringLiteral("Liga by Total Points"), this);
+  byFrags->setChecked(true);
+  options_->addButton(byFrags, 0);
+  options_->addButton(byPoints, 1);
+  auto* row = new QHBoxLayout();
+  row->addWidget(byFrags);
+  row->addWidget(byPoints);
+  row->addStretch();
+  layout->addLayout(row);
+  auto* buttons = new QHBoxLayout();
+  QPushButton* graphButton = Button("DisplayGraph", "Graph", this);
+  QPushButton* ok = Button("OK", "OK", this);
+  buttons->addWidget(graphButton);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
+
+  connect(options_, &QButtonGroup::idClicked, this, [this](int id) {
+    view_.SelectByPoints(id == 1);
+    grid_->Refresh();
+  });
+  connect(graphButton, &QPushButton::clicked, this, [&graph] {
+    graph.View().AllGraphVisible(false);
+    graph.ShowPrepared();
+  });
+  connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void LeagueWindow::Activated() {
+  view_.UpDateLiga();
+  grid_->Refresh();
+}
+
+// --- player versus player -----------------------------------------------------------------------
+
+PvpWindow::PvpWindow(const StatisticsModel& model, QWidget* parent) : AnalysisDialog(parent), view_(model) {
+  setObjectName(QStringLiteral("Einzelbersicht"));
+  setWindowTitle(QStringLiteral("Player vs Player"));
+  auto* layout = new QVBoxLayout(this);
+  auto* labels = new QHBoxLayout();
+  labels->addWidget(game_ = Label(QString(), this));
+  labels->addWidget(map_ = Label(QString(), this));
+  labels->addStretch();
+  layout->addLayout(labels);
+  auto* row = new QHBoxLayout();
+  left_ = new QListWidget(this);
+  right_ = new QListWidget(this);
+  grid_ = new GridView(this);
+  grid_->setObjectName(QStringLiteral("PDat"));
+  grid_->SetGrid(&view_.PDat());
+  grid_->setMinimumSize(440, 420);
+  for (QListWidget* list : {left_, right_}) list->setMaximumWidth(150);
+  row->addWidget(left_);
+  row->addWidget(grid_, 1);
+  row->addWidget(right_);
+  layout->addLayout(row, 1);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  QPushButton* ok = Button("OK", "OK", this);
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
+
+  // The two lists share one handler, as on the form.
+  for (QListWidget* list : {left_, right_}) {
+    connect(list, &QListWidget::itemClicked, this, [this] {
+      view_.Select(left_->currentRow(), right_->currentRow());
+      grid_->Refresh();
+    });
+  }
+  connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void PvpWindow::OpenFromMenu() {
+  view_.Open();
+  Open();
+}
+
+void PvpWindow::Activated() {
+  view_.Refill();
+  ShowView();
+}
+
+void PvpWindow::ShowView() {
+  game_->setText(FromBytes(view_.GameAnzeige()));
+  map_->setText(FromBytes(view_.MapAnzeige()));
+  FillList(left_, view_.ListPlayer());
+  FillList(right_, view_.ListPlayer());
+  grid_->Refresh();
+}
+
+// --- player history ---------------------------------------------------------------------------------
+
+HistoryWindow::HistoryWindow(const StatisticsModel& model, QWidget* parent) : AnalysisDialog(parent), view_(model) {
+  setObjectName(QStringLiteral("PlayerHistory"));
+  setWindowTitle(QStringLiteral("History of Player"));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  players_ = new QComboBox(this);
+  players_->setObjectName(QStringLiteral("PlayerList"));
+  players_->setMinimumContentsLength(16);
+  levelCount_ = new QLineEdit(QStringLiteral("10"), this);
+  levelCount_->setObjectName(QStringLiteral("LevelCount"));
+  levelCount_->setAlignment(Qt::AlignRight);
+  levelCount_->setMaximumWidth(60);
+  top->addWidget(players_);
+  top->addSpacing(16);
+  top->addWidget(Label(QStringLiteral("Last maps:"), this));
+  top->addWidget(levelCount_);
+  top->addStretch();
+  layout->addLayout(top);
+  auto* grids = new QGridLayout();
+  grids->addWidget(Label(QStringLiteral("Last Maps played:"), this), 0, 0);
+  grids->addWidget(Label(QStringLiteral("Opponents of last maps:"), this), 0, 1);
+  maps_ = new GridView(this);
+  maps_->setObjectName(QStringLiteral("Maps"));
+  maps_->SetGrid(&view_.Maps());
+  opps_ = new GridView(this);
+  opps_->setObjectName(QStringLiteral("Opps"));
+  opps_->SetGrid(&view_.Opps());
+  for (GridView* g : {maps_, opps_}) g->setMinimumSize(260, 300);
+  grids->addWidget(maps_, 1, 0);
+  grids->addWidget(opps_, 1, 1);
+  layout->addLayout(grids, 1);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  QPushButton* ok = Button("OK", "OK", this);
+  buttons->addWidget(ok);
+  layout->addLayout(buttons);
+
+  connect(players_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+    view_.SelectPlayer(i);
+    ShowView();
+  });
+  connect(levelCount_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    view_.SetLevelCount(ToBytes(text));
+    ShowView();
+  });
+  connect(maps_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    // The header row is fixed: data row i is grid row i + 1.
+    const int row = index.row() + 1;
+    if (row <= static_cast<int>(view_.History().size())) {
+      view_.SelectMapRow(row);
+      opps_->Refresh();
+    }
+  });
+  connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void HistoryWindow::Activated() {
+  if (!loaded_) {
+    view_.UpDatePlayerList();
+    loaded_ = true;
+  }
+  view_.Activate();
+  ShowView();
+}
+
+void HistoryWindow::ShowView() {
+  FillCombo(players_, view_.PlayerList(), view_.PlayerIndex());
+  if (ToBytes(levelCount_->text()) != view_.LevelCount()) levelCount_->setText(FromBytes(view_.LevelCount()));
+  maps_->Refresh();
+  opps_->Refresh();
+}
+
+// --- player and clan editor ---------------------------------------------------------------------------
+
+EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent)
+    : AnalysisDialog(parent), view_(selection, dialogs) {
+  setObjectName(QStringLiteral("PlayerEdit"));
+  setWindowTitle(QStringLiteral("Kordex"));
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Label(QStringLiteral("Players:"), this), 0, 0);
+  layout->addWidget(Label(QStringLiteral("Clans:"), this), 0, 2);
+  players_ = new QListWidget(this);
+  players_->setObjectName(QStringLiteral("Player"));
+  players_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  clans_ = new QListWidget(this);
+  clans_->setObjectName(QStringLiteral("Clan"));
+  for (QListWidget* list : {players_, clans_}) list->setMinimumSize(200, 260);
+  layout->addWidget(players_, 1, 0);
+  layout->addWidget(clans_, 1, 2);
+  auto* playerButtons = new QVBoxLayout();
+  auto* clanButtons = new QVBoxLayout();
+  struct Entry {
+    const char* name;
+    const char* text;
+    void (PlayerEditor::*action)();
+    QVBoxLayout* column;
+  } entries[] = {{"NewPlayer", "New Player", &PlayerEditor::NewPlayer, playerButtons},
+                 {"DelPlayer", "DeletePlayer", &PlayerEditor::DeletePlayer, playerButtons},
+                 {"RenPlayer", "Rename Player", &PlayerEditor::RenamePlayer, playerButtons},
+                 {"ClanNew", "New Clan", &PlayerEditor::NewClan, clanButtons},
+                 {"ClanDel", "Delete Clan", &PlayerEditor::DeleteClan, clanButtons},
+                 {"ClanRen", "Rename Clan", &PlayerEditor::RenameClan, clanButtons},
+                 {"ClanAssign", "Assign Clan", &PlayerEditor::AssignClan, clanButtons}};
+  for (const Entry& e : entries) {
+    QPushButton* button = ui::Button(e.name, e.text, this);
+    e.column->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, action = e.action] { Run(action); });
+  }
+  playerButtons->addStretch();
+  clanButtons->addStretch();
+  layout->addLayout(playerButtons, 1, 1);
+  layout->addLayout(clanButtons, 1, 3);
+  auto* hint = Label(QStringLiteral("Selected players are not displayed in tables! (select / deselect with CTRL + mouse)"), this);
+  hint->setWordWrap(true);
+  layout->addWidget(hint, 2, 0, 1, 2);
+  auto* assign = Label(QStringLiteral("Select (multi) Player(s). Select one clan. Press \"Assing Clan\"."), this);
+  assign->setWordWrap(true);
+  layout->addWidget(assign, 2, 2, 1, 2);
+  QPushButton* ok = ui::Button("Command1", "OK", this);
+  layout->addWidget(ok, 3, 3);
+
+  connect(players_, &QListWidget::itemSelectionChanged, this, [this] {
+    for (int i = 0; i < players_->count(); ++i) view_.SetPlayerSelected(i, players_->item(i)->isSelected());
+  });
+  connect(players_, &QListWidget::currentRowChanged, this, [this](int row) { view_.SetCurrentPlayer(row); });
+  connect(players_, &QListWidget::itemClicked, this, [this] {
+    view_.ShowSelectedPlayersClan();
+    QSignalBlocker block(clans_);
+    clans_->setCurrentRow(view_.ClanIndex());
+  });
+  connect(clans_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) view_.SelectClan(row);
+  });
+  connect(ok, &QPushButton::clicked, this, &EditorWindow::reject);
+  view_.Load();
+}
+
+QPushButton* EditorWindow::Button(const QString& name) const { return findChild<QPushButton*>(name); }
+
+void EditorWindow::Run(void (PlayerEditor::*action)()) {
+  (view_.*action)();
+  ShowView();
+}
+
+void EditorWindow::showEvent(QShowEvent* e) {
+  // The lists stay filled between openings, so the marks survive; a roster changed by a load
+  // or an analysis refills them.
+  view_.Refresh();
+  ShowView();
+  AnalysisDialog::showEvent(e);
+}
+
+void EditorWindow::ShowView() {
+  FillList(players_, view_.Player());
+  {
+    QSignalBlocker block(players_);
+    for (int i = 0; i < players_->count(); ++i) players_->item(i)->setSelected(view_.PlayerSelected(i));
+    if (view_.CurrentPlayer() >= 0)
+      players_->setCurrentRow(view_.CurrentPlayer(), QItemSelectionModel::NoUpdate);
+  }
+  FillList(clans_, view_.Clan());
+  QSignalBlocker block(clans_);
+  clans_->setCurrentRow(view_.ClanIndex());
+}
+
+void EditorWindow::reject() {
+  view_.Close();
+  QDialog::reject();
+}
+
+}  // namespace kordex::ui

@@ -1,0 +1,240 @@
+// The analysis windows opened from the main window's menu on a sample database, read as a
+// user reads them; the graph saved as graph.bmp and printed.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "kordex/store/database_file.h"
+#include "kordex/ui/analysis_menu.h"
+#include "kordex/ui/analysis_windows.h"
+#include "kordex/ui/chart_widget.h"
+#include "kordex/ui/graph_window.h"
+#include "kordex/ui/grid_view.h"
+#include "kordex/ui/kordex_window.h"
+#include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/views/model_fixture.h"
+
+using kordex::testing::AddLevel;
+using kordex::testing::FragOf;
+using kordex::testing::ScriptedDialogs;
+
+namespace {
+
+// Two games of deathmatch and CTF levels, written as the database of dir.
+void WriteSampleDatabase(const QString& dir) {
+  kordex::testing::ViewsModelBuilder b;
+  const int monday = b.AddGame("monday");
+  const auto times = [](int n, FragOf f) { return std::vector<FragOf>(static_cast<size_t>(n), f); };
+  std::vector<FragOf> dm1 = times(6, {"Vortex", "Kira"});
+  for (const FragOf& f : times(3, {"Kira", "Vortex"})) dm1.push_back(f);
+  for (const FragOf& f : times(4, {"Zed", "Kira"})) dm1.push_back(f);
+  AddLevel(b, monday, {"dm1", {"Kira", "Vortex", "Zed"}, dm1, {"Zed"}, {}});
+  const int ctf = AddLevel(b, monday, {"ctf1", {"Kira", "Vortex", "Zed", "Ash"},
+                                       {{"Zed", "Kira"}, {"Kira", "Zed"}, {"Ash", "Vortex"}}, {}, {"Kira", "Zed"}});
+  b.SetTeam(ctf, "Zed", kordex::kTeamRed);
+  b.SetTeam(ctf, "Ash", kordex::kTeamRed);
+  const int tuesday = b.AddGame("tuesday");
+  AddLevel(b, tuesday, {"dm2", {"Zed", "Ash"}, times(5, {"Ash", "Zed"}), {}, {}});
+  AddLevel(b, tuesday, {"dm1", {"Kira", "Ash"}, times(2, {"Kira", "Ash"}), {}, {}});
+  kordex::KordexSettings settings;
+  settings.DataDir = dir.toStdString() + "/";
+  kordex::DatabaseOptions options;
+  ScriptedDialogs dialogs;
+  QVERIFY(kordex::SaveDataToDisk(b.model, options, settings, dialogs));
+}
+
+struct Program {
+  explicit Program(const QString& dir) {
+    window = std::make_unique<kordex::ui::KordexWindow>(session, dialogs);
+    analysis = std::make_unique<kordex::ui::AnalysisMenu>(*window, session, dialogs);
+    kordex::StartUp(session, dir.toStdString() + "/", dialogs);
+    window->Refresh();
+    window->show();
+  }
+  ~Program() { analysis.reset(); }
+  void Trigger(const char* mnName) {
+    QAction* action = window->Action(QString::fromLatin1(mnName));
+    QVERIFY2(action && action->isEnabled(), mnName);
+    action->trigger();
+  }
+  static void Choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+  static QStringList Row(const kordex::ui::GridView* grid, int row, int cols) {
+    QStringList cells;
+    for (int c = 0; c < cols; ++c) cells << grid->CellText(row, c);
+    return cells;
+  }
+
+  kordex::KordexSession session;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<kordex::ui::KordexWindow> window;
+  std::unique_ptr<kordex::ui::AnalysisMenu> analysis;
+};
+
+}  // namespace
+
+class AnalysisWindowsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString Dir() const { return dir_->path(); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QFile::copy(QStringLiteral(KORDEX_SOURCE_DATA "/zwisch.dat"), Dir() + "/zwisch.dat"));
+    WriteSampleDatabase(Dir());
+  }
+
+  void rankingRanksTheShownRecordAndPreparesItsGraph() {
+    Program p(Dir());
+    p.Trigger("MnRanking");
+    kordex::ui::RankingWindow* ranking = p.analysis->Ranking();
+    QVERIFY(ranking->isVisible());
+    QCOMPARE(ranking->windowTitle(), QStringLiteral("Ranking"));
+    QCOMPARE(ranking->GameLabel()->text(), QStringLiteral("All Games"));
+    QCOMPARE(ranking->MapLabel()->text(), QStringLiteral("All Maps"));
+    QCOMPARE(Program::Row(ranking->Grid(), 0, 4),
+             (QStringList{"Place", "PlayerName", "Kills", "Deaths"}));
+    QCOMPARE(Program::Row(ranking->Grid(), 1, 3), (QStringList{" 1.", "Kira", "11"}));
+    Program::Choose(ranking->ChooseRanking(), kordex::ColDeaths - 1);
+    QCOMPARE(Program::Row(ranking->Grid(), 1, 3), (QStringList{" 1.", "Kira", "6"}));
+
+    QVERIFY(ranking->GraphButton()->isEnabled());
+    QTest::mouseClick(ranking->GraphButton(), Qt::LeftButton);
+    kordex::ui::GraphWindow* graph = p.analysis->Graph();
+    QVERIFY(graph->isVisible());
+    QVERIFY(!graph->ChooseDate()->isVisible());
+    const kordex::ChartData& chart = graph->Chart()->Data();
+    QCOMPARE(chart.NumPoints(), 4);
+    QCOMPARE(chart.NumSets(), 4);
+    QCOMPARE(chart.Legend(1), std::string("Kira"));
+    QCOMPARE(graph->Chart()->chart()->series().size(), 4);
+  }
+
+  void leagueListsEveryPlayerWithPointsPerMap() {
+    Program p(Dir());
+    p.Trigger("MnLiga");
+    kordex::ui::LeagueWindow* league = p.analysis->League();
+    QCOMPARE(league->windowTitle(), QStringLiteral("League Table"));
+    QCOMPARE(Program::Row(league->Grid(), 0, 4),
+             (QStringList{"Player Name", "Points", "Maps Played", "Points per Map"}));
+    QCOMPARE(Program::Row(league->Grid(), 1, 4), (QStringList{"Kira", "5", "3", "1.667"}));
+    emit league->Options()->button(1)->click();
+    QCOMPARE(league->Grid()->CellText(1, 0), QStringLiteral("Kira"));
+  }
+
+  void playerVersusPlayerComparesTwoListEntries() {
+    Program p(Dir());
+    Program::Choose(p.window->ChooseDate(), 1);
+    Program::Choose(p.window->ChooseMap(), 1);
+    p.Trigger("MnPvP");
+    kordex::ui::PvpWindow* pvp = p.analysis->Pvp();
+    QCOMPARE(pvp->windowTitle(), QStringLiteral("Player vs Player"));
+    QCOMPARE(pvp->List(0)->count(), 3);
+    for (int side : {0, 1}) {
+      QListWidgetItem* item = pvp->List(side)->item(side);
+      pvp->List(side)->setCurrentItem(item);
+      emit pvp->List(side)->itemClicked(item);
+    }
+    QCOMPARE(Program::Row(pvp->Grid(), 0, 4), (QStringList{"", "Kira", "Difference", "Vortex"}));
+    QCOMPARE(Program::Row(pvp->Grid(), 15, 4), (QStringList{"Direct Points", "6", "3", "3"}));
+    QCOMPARE(Program::Row(pvp->Grid(), 16, 4), (QStringList{"Maps Played", "3", "", "2"}));
+  }
+
+  void historyShowsTheLastMapsNewestFirst() {
+    Program p(Dir());
+    p.Trigger("MnHistory");
+    kordex::ui::HistoryWindow* history = p.analysis->History();
+    QCOMPARE(history->windowTitle(), QStringLiteral("History of Player"));
+    QCOMPARE(history->PlayerList()->currentText(), QStringLiteral("Kira"));
+    QCOMPARE(history->Maps()->CellText(1, 0), QStringLiteral("dm1"));
+    QCOMPARE(history->Maps()->CellText(3, 0), QStringLiteral("dm1"));
+    QCOMPARE(history->Maps()->CellText(3, 1), QStringLiteral("76.923"));
+    QTest::keyClicks(history->LevelCount(), QStringLiteral("x"));  // "10x" still reads as 10
+    history->LevelCount()->selectAll();
+    QTest::keyClicks(history->LevelCount(), QStringLiteral("1"));
+    QCOMPARE(history->View().History().size(), size_t{1});
+    QCOMPARE(history->Opps()->CellText(1, 0), QStringLiteral("Ash"));
+  }
+
+  void eventGraphsDrawAndSaveAndPrint() {
+    Program p(Dir());
+    p.Trigger("MnGraphs");
+    kordex::ui::GraphWindow* graph = p.analysis->Graph();
+    QVERIFY(graph->isVisible());
+    QCOMPARE(graph->windowTitle(), QStringLiteral("Graph"));
+    QVERIFY(graph->ChooseDate()->isVisible());
+    QCOMPARE(graph->ChooseMap()->itemText(5), QStringLiteral("Last x Maps"));
+    const kordex::ChartData& chart = graph->Chart()->Data();
+    QVERIFY(graph->Chart()->isVisible());
+    QCOMPARE(chart.Legends().front(), std::string("Kira"));
+
+    Program::Choose(graph->ChooseDate(), 1);
+    Program::Choose(graph->ChooseMap(), 2);  // ctf1
+    graph->Action(QStringLiteral("MnCTFScores"))->trigger();
+    QVERIFY(graph->Action(QStringLiteral("MnCTFScores"))->isChecked());
+    QCOMPARE(chart.Legends(), (std::vector<std::string>{"Blue", "Red"}));
+
+    graph->Action(QStringLiteral("MnSave"))->trigger();
+    QImage saved(Dir() + "/graph.bmp", "BMP");
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.size(), graph->Chart()->size());
+    QFile file(Dir() + "/graph.bmp");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2), QByteArray("BM"));
+
+    const QString pdf = Dir() + "/graph.pdf";
+    graph->SetPrintDialog([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      return true;
+    });
+    graph->Action(QStringLiteral("MnPrint"))->trigger();
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+  }
+
+  void editorHidesSelectedPlayersAndManagesClans() {
+    Program p(Dir());
+    p.Trigger("MnEditPlayers");
+    kordex::ui::EditorWindow* editor = p.analysis->Editor();
+    QCOMPARE(editor->Players()->count(), 4);
+    QCOMPARE(editor->Clans()->item(0)->text(), QStringLiteral("No Clan"));
+    editor->Players()->item(1)->setSelected(true);  // Vortex
+    QVERIFY(p.session.model.PlayerHidden(2));
+
+    p.dialogs.inputAnswers.push_back("Alpha");
+    QTest::mouseClick(editor->Button(QStringLiteral("ClanNew")), Qt::LeftButton);
+    QCOMPARE(editor->Clans()->count(), 2);
+    editor->Clans()->setCurrentRow(1);
+    QTest::mouseClick(editor->Button(QStringLiteral("ClanAssign")), Qt::LeftButton);
+    QCOMPARE(p.session.model.PlayerClan(2), 1);
+
+    p.dialogs.yesNoAnswers.push_back(false);  // keep Vortex hidden
+    QTest::mouseClick(editor->Button(QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(p.dialogs.questions.back(),
+             std::string("Some players are still selected.\rThey will not be displayed in the tables.\rDo you "
+                         "want to deselect them?"));
+    QStringList header;
+    for (int c = 1; c <= 3; ++c) header << p.window->Players()->CellText(0, c);
+    QCOMPARE(header, (QStringList{"Kira", "Zed", "Ash"}));
+    QVERIFY(p.window->Action("MnClanTeamScores")->isEnabled());
+  }
+};
+
+QTEST_MAIN(AnalysisWindowsTest)
+#include "analysis_windows_test.moc"
