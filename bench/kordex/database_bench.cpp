@@ -1,6 +1,7 @@
 // Save and load of a database of 5,000 levels, against `wc -l` on the same file in the same
-// run. Counters: bytes_per_second (MB/s) and x_wc (time of one save or load divided by the
-// time `wc -l` takes on the file; the target is at most 10).
+// run. Counters: bytes_per_second (MB/s of CPU time), x_wc (wall time of one save or load
+// divided by the best wall time of `wc -l` on the file; the target is at most 10), and the
+// plain write and read of the same bytes as the file system's floor.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "kordex/platform/process.h"
 #include "kordex/store/database_file.h"
+#include "kordex/store/safe_file.h"
 
 namespace kordex {
 namespace {
@@ -139,6 +141,34 @@ void BM_LoadDatabase(benchmark::State& state) {
   Report(state, seconds);
 }
 
+// The floor set by the file system: the same bytes written through the same safe replace
+// (temporary file, sync, rename), and read back whole, without formatting or parsing.
+void BM_WriteSameBytes(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const std::string content = WriteDatabase(f.model, f.options);
+  const std::string path = f.settings.DataDir + "raw.dat";
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    WriteFileReplacing(path, content);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Report(state, seconds);
+}
+
+void BM_ReadSameBytes(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadWholeFile(f.settings.DatabasePath()));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  Report(state, seconds);
+}
+
+BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

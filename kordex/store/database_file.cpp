@@ -16,22 +16,27 @@ constexpr int16_t kUnreadableMaxMaps = 200;
 constexpr int16_t kUnreadableMaxPlayers = 20;
 constexpr const char* kAllDataTitle = "All Data";
 
-void WriteMapBlock(std::string& out, const StatisticsModel& model, int m) {
+void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
   const int n = model.MapPlayerCount(m);
-  WriteTextLine(out, model.MapName(m));
-  WriteWholeLine(out, n);
-  for (int s = 1; s <= n; ++s) WriteTextLine(out, model.SlotName(m, s));
+  out.Text(model.MapName(m));
+  out.Whole(n);
+  for (int s = 1; s <= n; ++s) out.Text(model.SlotName(m, s));
+  std::vector<int16_t> frags(static_cast<size_t>(n));
   for (int s = 1; s <= n; ++s) {
-    WriteTextLine(out, model.SlotName(m, s));
-    WriteWholeLine(out, model.SlotTeam(m, s));
-    for (int k = 1; k <= n; ++k) WriteWholeLine(out, model.FragMatrix(m, s, k));
-    for (int c = 1; c <= ColumnCount; ++c) WriteSingleLine(out, model.Stat(m, s, c));
+    out.Text(model.SlotName(m, s));
+    out.Whole(model.SlotTeam(m, s));
+    model.FragRow(m, s, n, frags.data());
+    for (int16_t f : frags) out.Whole(f);
+    const std::array<float, 16> stats = model.StatRow(m, s);
+    for (int c = 1; c <= ColumnCount; ++c) out.Single(stats[static_cast<size_t>(c)]);
   }
-  const int events = model.MapEvents(0, 0, m);
-  WriteWholeLine(out, events);
-  for (int i = 0; i <= events; ++i) {
-    WriteWholeLine(out, model.MapEvents(1, i, m));
-    WriteWholeLine(out, model.MapEvents(2, i, m));
+  const std::vector<StatisticsModel::EventPair> events = model.EventList(m);
+  out.Whole(static_cast<long>(events.size()));
+  out.Whole(0);  // pair 0 carries nothing
+  out.Whole(0);
+  for (const auto& [subject, second] : events) {
+    out.Whole(subject);
+    out.Whole(second);
   }
 }
 
@@ -40,21 +45,27 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   const int16_t n = in.ReadInt16();
   model.SetMapPlayerCount(m, n);
   for (int s = 1; s <= n; ++s) model.SetSlotName(m, s, in.ReadText());
+  std::vector<int16_t> frags(static_cast<size_t>(n));
+  std::array<float, 16> stats{};
   for (int s = 1; s <= n; ++s) {
     model.SetSlotName(m, s, in.ReadText());
     model.SetSlotTeam(m, s, in.ReadInt16());
-    for (int k = 1; k <= n; ++k) model.SetFragMatrix(m, s, k, in.ReadInt16());
-    for (int c = 1; c <= ColumnCount; ++c) model.SetStat(m, s, c, in.ReadSingle());
+    for (int16_t& f : frags) f = in.ReadInt16();
+    model.SetFragRow(m, s, frags.data(), n);
+    for (int c = 1; c <= ColumnCount; ++c) stats[static_cast<size_t>(c)] = in.ReadSingle();
+    model.SetStatRow(m, s, stats);
   }
-  const int16_t events = in.ReadInt16();
-  model.SetMapEvents(0, 0, m, events);
+  const int16_t count = in.ReadInt16();
+  if (count < 0 || count > kMaxEvents) throw KordexError(ErrorCode::SubscriptOutOfRange, "events of map " + std::to_string(m));
   // Pair 0 carries nothing; it is read past whatever it holds.
   in.ReadInt16();
   in.ReadInt16();
-  for (int i = 1; i <= events; ++i) {
-    model.SetMapEvents(1, i, m, in.ReadInt16());
-    model.SetMapEvents(2, i, m, in.ReadInt16());
+  std::vector<StatisticsModel::EventPair> events(static_cast<size_t>(count));
+  for (auto& [subject, second] : events) {
+    subject = in.ReadInt16();
+    second = in.ReadInt16();
   }
+  model.SetEventList(m, std::move(events));
 }
 
 // Which part of the file is being read, so an early end can be told apart by where it came.
@@ -128,7 +139,7 @@ LoadOutcome ReportUnreadable(const std::string& path, const KordexError& e, Stat
 
 std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
                           std::optional<SavedLimits> limits) {
-  std::string out;
+  LineWriter out;
   const int records = model.MapRecordCount();
   // A close estimate of the size saves the copies of a growing buffer.
   size_t estimate = 4096;
@@ -136,29 +147,29 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
     const size_t n = static_cast<size_t>(model.MapPlayerCount(m));
     estimate += 64 + n * (n + 16) * 4 + static_cast<size_t>(model.MapEvents(0, 0, m)) * 10;
   }
-  out.reserve(estimate);
-  WriteTextLine(out, kVersionMark);
-  WriteWholeLine(out, limits ? limits->maxMaps : model.MaxMaps());
-  WriteWholeLine(out, limits ? limits->maxPlayers : model.MaxPlayers());
-  WriteWholeLine(out, records);
-  WriteWholeLine(out, model.GameCount());
-  WriteTextLine(out, options.MinimumPoints);
-  WriteWholeLine(out, model.SuicideFactor);
-  WriteTextLine(out, options.ColumnWidth);
+  out.Reserve(estimate);
+  out.Text(kVersionMark);
+  out.Whole(limits ? limits->maxMaps : model.MaxMaps());
+  out.Whole(limits ? limits->maxPlayers : model.MaxPlayers());
+  out.Whole(records);
+  out.Whole(model.GameCount());
+  out.Text(options.MinimumPoints);
+  out.Whole(model.SuicideFactor);
+  out.Text(options.ColumnWidth);
   for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m);
-  WriteWholeLine(out, model.GameCount());
+  out.Whole(model.GameCount());
   for (int g = 0; g <= model.GameCount(); ++g) {
     const int maps = model.GameMaps(0, g);
-    WriteTextLine(out, model.GameName(g));
-    WriteWholeLine(out, maps);
-    for (int k = 1; k <= maps; ++k) WriteWholeLine(out, model.GameMaps(k, g));
+    out.Text(model.GameName(g));
+    out.Whole(maps);
+    for (int k = 1; k <= maps; ++k) out.Whole(model.GameMaps(k, g));
   }
-  for (int p = 1; p <= model.PlayerCount(); ++p) WriteWholeLine(out, model.LastSkill(p));
-  WriteTextLine(out, options.BrowserLocation);
-  WriteWholeLine(out, model.ClanCount());
-  for (int c = 1; c <= model.ClanCount(); ++c) WriteTextLine(out, model.ClanName(c));
-  for (int p = 1; p <= model.PlayerCount(); ++p) WriteWholeLine(out, model.PlayerClan(p));
-  return out;
+  for (int p = 1; p <= model.PlayerCount(); ++p) out.Whole(model.LastSkill(p));
+  out.Text(options.BrowserLocation);
+  out.Whole(model.ClanCount());
+  for (int c = 1; c <= model.ClanCount(); ++c) out.Text(model.ClanName(c));
+  for (int p = 1; p <= model.PlayerCount(); ++p) out.Whole(model.PlayerClan(p));
+  return out.Take();
 }
 
 LoadOutcome ReadDatabase(std::string_view content, const std::string& path, StatisticsModel& model,
@@ -204,9 +215,9 @@ bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options
 LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
                              const KordexSettings& settings, Dialogs& dialogs) {
   const std::string path = settings.DatabasePath();
-  std::optional<std::string> content;
+  std::optional<MappedFile> content;
   try {
-    content = ReadWholeFile(path);
+    content = MappedFile::Open(path);
   } catch (const KordexError& e) {
     // A file that cannot be read at all goes the way of any other read error.
     return ReportUnreadable(path, e, model, dialogs);
@@ -216,7 +227,7 @@ LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
     model = StatisticsModel();
     return LoadOutcome::Missing;
   }
-  return ReadDatabase(*content, path, model, options, dialogs);
+  return ReadDatabase(content->Text(), path, model, options, dialogs);
 }
 
 std::string DatabaseCaption(const KordexSettings& settings) { return "Kordex: " + settings.DatabaseFile; }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kordex {
 
@@ -20,6 +21,29 @@ void WriteFileReplacing(const std::string& path, std::string_view content,
 // The whole file, or std::nullopt when it does not exist. Raises KordexError naming the file
 // when it exists but cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// A file mapped into memory for reading: large files are read without copying them.
+class MappedFile {
+ public:
+  // std::nullopt when the file does not exist. Raises KordexError naming the file when it
+  // exists but cannot be read.
+  static std::optional<MappedFile> Open(const std::string& path);
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  MappedFile(const MappedFile&) = delete;
+  ~MappedFile();
+
+  std::string_view Text() const { return {data_, size_}; }
+
+ private:
+  MappedFile(const char* data, size_t size) : data_(data), size_(size) {}
+  const char* data_;
+  size_t size_;
+};
 
 // Test seam: while an object of this class lives, every WriteFileReplacing fails after
 // writing the given number of bytes of its temporary file, as a full disk would.

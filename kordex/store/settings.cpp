@@ -87,12 +87,12 @@ void KordexIniLoad(KordexSettings& settings) {
 
 void KordexIniSave(const KordexSettings& settings) {
   const WindowPlacement placement = settings.placement.value_or(WindowPlacement{});
-  std::string out;
-  WriteTextLine(out, settings.DataDir);
-  WriteTextLine(out, settings.DatabaseFile);
+  LineWriter out;
+  out.Text(settings.DataDir);
+  out.Text(settings.DatabaseFile);
   for (int value : {placement.top, placement.left, placement.height, placement.width})
-    WriteSingleLine(out, static_cast<float>(value));
-  WriteFileReplacing(settings.IniPath(), out);
+    out.Single(static_cast<float>(value));
+  WriteFileReplacing(settings.IniPath(), out.Take());
 }
 
 void SplitChosenFile(const std::string& path, std::string& dir, std::string& file) {

@@ -304,6 +304,49 @@ void StatisticsModel::SetMapEvents(int i, int j, int m, int16_t value) {
   r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1] = value;
 }
 
+void StatisticsModel::FragRow(int m, int v, int n, int16_t* out) const {
+  const Record& r = RecordAt(m);
+  CheckSlot(v);
+  CheckSlot(n);
+  for (int k = 1; k <= n; ++k)
+    out[k - 1] = v < r.fragSide && k < r.fragSide ? r.frag[static_cast<size_t>(v) * r.fragSide + k] : 0;
+}
+
+void StatisticsModel::SetFragRow(int m, int v, const int16_t* values, int n) {
+  Record& r = RecordAt(m);
+  CheckSlot(v);
+  CheckSlot(n);
+  GrowFrag(r, std::max(v, n) + 1);
+  std::copy_n(values, n, r.frag.begin() + static_cast<long>(v) * r.fragSide + 1);
+}
+
+std::array<float, 16> StatisticsModel::StatRow(int m, int s) const {
+  const Record& r = RecordAt(m);
+  CheckSlot(s);
+  return static_cast<size_t>(s) < r.stat.size() ? r.stat[static_cast<size_t>(s)] : std::array<float, 16>{};
+}
+
+void StatisticsModel::SetStatRow(int m, int s, const std::array<float, 16>& values) {
+  Record& r = RecordAt(m);
+  CheckSlot(s);
+  GrowSlots(r, s);
+  r.stat[static_cast<size_t>(s)] = values;
+}
+
+std::vector<StatisticsModel::EventPair> StatisticsModel::EventList(int m) const {
+  const Record& r = RecordAt(m);
+  std::vector<EventPair> list(static_cast<size_t>(r.eventCount), EventPair{0, 0});
+  std::copy_n(r.events.begin(), std::min(r.events.size(), list.size()), list.begin());
+  return list;
+}
+
+void StatisticsModel::SetEventList(int m, std::vector<EventPair> events) {
+  Record& r = RecordAt(m);
+  Check(events.size() <= static_cast<size_t>(kMaxEvents));
+  r.eventCount = static_cast<int16_t>(events.size());
+  r.events = std::move(events);
+}
+
 int16_t StatisticsModel::LastSkill(int p) const {
   CheckSlot(p);
   return lastSkill_[static_cast<size_t>(p)];

@@ -110,6 +110,18 @@ class StatisticsModel {
   int16_t MapEvents(int i, int j, int m) const;
   void SetMapEvents(int i, int j, int m, int16_t value);
 
+  // --- whole rows at once (the database file) -----------------------------------------------
+  // FragMatrix[m, v, 1..n] into out[0..n-1], and back.
+  void FragRow(int m, int v, int n, int16_t* out) const;
+  void SetFragRow(int m, int v, const int16_t* values, int n);
+  // The statistics columns 0..15 of slot s of record m, and back.
+  std::array<float, 16> StatRow(int m, int s) const;
+  void SetStatRow(int m, int s, const std::array<float, 16>& values);
+  // Events 1..count of record m as (subject, second) pairs; SetEventList sets the count too.
+  using EventPair = std::array<int16_t, 2>;
+  std::vector<EventPair> EventList(int m) const;
+  void SetEventList(int m, std::vector<EventPair> events);
+
   // --- roster ----------------------------------------------------------------------------
   int16_t LastSkill(int p) const;
   void SetLastSkill(int p, int16_t skill);

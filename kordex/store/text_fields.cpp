@@ -11,51 +11,52 @@ namespace kordex {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-namespace {
+void LineWriter::Reserve(size_t bytes) {
+  if (buf_.size() < used_ + bytes) buf_.resize(used_ + bytes);
+}
 
-// Writes value in decimal to buf and returns the end; buf holds at least 21 chars.
-char* PutWhole(char* buf, long value) { return std::to_chars(buf, buf + 21, value).ptr; }
+void LineWriter::Grow(size_t bytes) { buf_.resize(std::max(buf_.size() * 2, used_ + bytes + 4096)); }
 
-}  // namespace
-
-void WriteTextLine(std::string& out, std::string_view text) {
-  if (text.find('"') == std::string_view::npos) {
-    out += '"';
-    out += text;
-    out += "\"\r\n";
-    return;
-  }
-  out += "#\"";
+void LineWriter::Text(std::string_view text) {
+  // Inner quotes are doubled in the escaped form, so at most twice the text plus the marks.
+  char* p = Room(text.size() * 2 + 5);
+  const bool escaped = text.find('"') != std::string_view::npos;
+  if (escaped) *p++ = '#';
+  *p++ = '"';
   for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+    if (c == '"') *p++ = '"';
+    *p++ = c;
   }
-  out += "\"\r\n";
+  *p++ = '"';
+  *p++ = '\r';
+  *p++ = '\n';
+  used_ = static_cast<size_t>(p - buf_.data());
 }
 
-void WriteWholeLine(std::string& out, long value) {
-  char buf[24];
-  char* end = PutWhole(buf, value);
-  *end++ = '\r';
-  *end++ = '\n';
-  out.append(buf, static_cast<size_t>(end - buf));
-}
-
-void WriteSingleLine(std::string& out, float value) {
+void LineWriter::Single(float value) {
   // Most statistics are whole numbers; they need no rounding to seven digits.
   if (value == std::trunc(value) && std::fabs(value) < 1e7f) {
-    WriteWholeLine(out, static_cast<long>(value));
+    Whole(static_cast<long>(value));
     return;
   }
-  out += FormatSingle(value);
-  out += kLineEnd;
+  const std::string text = FormatSingle(value);
+  char* p = Room(text.size() + 2);
+  p = std::copy(text.begin(), text.end(), p);
+  *p++ = '\r';
+  *p++ = '\n';
+  used_ = static_cast<size_t>(p - buf_.data());
+}
+
+std::string LineWriter::Take() {
+  buf_.resize(used_);
+  used_ = 0;
+  return std::move(buf_);
 }
 
 std::string FormatSingle(float value) {
@@ -165,32 +166,11 @@ std::string FieldReader::ReadText() {
   return std::string(ReadRawField(quoted));
 }
 
-int16_t FieldReader::ReadInt16() { return static_cast<int16_t>(ReadWhole(INT16_MIN, INT16_MAX)); }
-int32_t FieldReader::ReadInt32() { return static_cast<int32_t>(ReadWhole(INT32_MIN, INT32_MAX)); }
-
-bool FieldReader::TryPlainWhole(long& value) {
-  // The form our files hold: an optional "-" and a few digits up to the line end.
-  size_t p = pos_;
-  const bool negative = p < data_.size() && data_[p] == '-';
-  if (negative) ++p;
-  const size_t digits = p;
-  long v = 0;
-  while (p < data_.size() && p - digits < 9 && data_[p] >= '0' && data_[p] <= '9') v = v * 10 + (data_[p++] - '0');
-  if (p == digits || (p < data_.size() && data_[p] != '\r' && data_[p] != '\n')) return false;
-  if (p < data_.size() && data_[p] == '\r') ++p;
-  if (p < data_.size() && data_[p] == '\n') ++p;
-  pos_ = p;
-  value = negative ? -v : v;
-  return true;
-}
 
 long FieldReader::ReadWhole(long min, long max) {
   const size_t plainStart = pos_;
   long plain = 0;
-  if (TryPlainWhole(plain)) {
-    if (plain < min || plain > max) throw NumberError(ErrorCode::Overflow, plainStart);
-    return plain;
-  }
+  if (TryPlainWhole(plain)) return CheckRange(plain, min, max, plainStart);
   bool quoted = false;
   const size_t start = pos_;
   std::string_view field = ReadRawField(quoted);
@@ -204,9 +184,7 @@ long FieldReader::ReadWhole(long min, long max) {
   return value;
 }
 
-float FieldReader::ReadSingle() {
-  long plain = 0;
-  if (TryPlainWhole(plain)) return static_cast<float>(plain);
+float FieldReader::ReadSingleField() {
   bool quoted = false;
   const size_t start = pos_;
   std::string_view field = ReadRawField(quoted);

@@ -8,6 +8,9 @@
 // doubled. Older files always wrote texts starting with a quote, so they never hold this
 // form, and every other text keeps the layout those files have.
 
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,12 +19,45 @@
 
 namespace kordex {
 
-// Appends one value and its CR LF line end.
-void WriteTextLine(std::string& out, std::string_view text);
-void WriteWholeLine(std::string& out, long value);
-// At most seven significant digits, no trailing zeros, no decimal point for whole values.
-void WriteSingleLine(std::string& out, float value);
+// A single-precision value with at most seven significant digits, no trailing zeros and no
+// decimal point for a whole value, in plain decimal (no exponent).
 std::string FormatSingle(float value);
+
+// Writes values one per line, each with its CR LF line end, into a growing buffer.
+class LineWriter {
+ public:
+  // Room for about this many bytes, so a large file is written without copies.
+  void Reserve(size_t bytes);
+  void Text(std::string_view text);
+  void Whole(long value) {
+    char* p = Room(24);
+    // Counts and slot numbers are mostly below 100: they need no general conversion.
+    if (value >= 0 && value < 10) {
+      *p++ = static_cast<char>('0' + value);
+    } else if (value >= 10 && value < 100) {
+      *p++ = static_cast<char>('0' + value / 10);
+      *p++ = static_cast<char>('0' + value % 10);
+    } else {
+      p = std::to_chars(p, p + 21, value).ptr;
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    used_ = static_cast<size_t>(p - buf_.data());
+  }
+  void Single(float value);
+  // Everything written; the writer is empty afterwards.
+  std::string Take();
+
+ private:
+  char* Room(size_t bytes) {
+    if (buf_.size() - used_ < bytes) Grow(bytes);
+    return buf_.data() + used_;
+  }
+  void Grow(size_t bytes);
+
+  std::string buf_;
+  size_t used_ = 0;
+};
 
 // Reads fields from a buffer held in memory. Each Read raises KordexError: 62 "Input past end
 // of file" at the end, 13 "Type mismatch" for a number that is not one, 6 "Overflow" for a
@@ -31,9 +67,17 @@ class FieldReader {
   explicit FieldReader(std::string_view content) : data_(content) {}
 
   std::string ReadText();
-  int16_t ReadInt16();
-  int32_t ReadInt32();
-  float ReadSingle();
+  int16_t ReadInt16() {
+    long v = 0;
+    const size_t start = pos_;
+    if (TryPlainWhole(v)) return static_cast<int16_t>(CheckRange(v, INT16_MIN, INT16_MAX, start));
+    return static_cast<int16_t>(ReadWhole(INT16_MIN, INT16_MAX));
+  }
+  int32_t ReadInt32() { return static_cast<int32_t>(ReadWhole(INT32_MIN, INT32_MAX)); }
+  float ReadSingle() {
+    long v = 0;
+    return TryPlainWhole(v) ? static_cast<float>(v) : ReadSingleField();
+  }
   // True when nothing but blanks and line ends is left.
   bool AtEnd() const;
   // Line number (from 1) of the next field, for error messages.
@@ -44,10 +88,51 @@ class FieldReader {
  private:
   std::string_view ReadRawField(bool& quoted);
   long ReadWhole(long min, long max);
-  bool TryPlainWhole(long& value);
+  float ReadSingleField();
+  long CheckRange(long value, long min, long max, size_t start) const {
+    if (value < min || value > max) throw NumberError(ErrorCode::Overflow, start);
+    return value;
+  }
+  // The form our files hold, parsed without the general field rules: an optional "-" and at
+  // most 9 digits up to the line end. False, with nothing read, for any other field.
+  bool TryPlainWhole(long& value) {
+    size_t p = pos_;
+    const size_t size = data_.size();
+    const bool negative = p < size && data_[p] == '-';
+    if (negative) ++p;
+    const size_t digits = p;
+    long v = 0;
+    if (size - p >= 8) {
+      // Eight bytes at once: the digits before the first other byte, converted together.
+      uint64_t chunk;
+      std::memcpy(&chunk, data_.data() + p, 8);
+      const uint64_t x = chunk - 0x3030303030303030ULL;
+      const uint64_t other = (x | (x + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+      const int count = other ? std::countr_zero(other) / 8 : 8;
+      if (count == 0 || count == 8) return false;
+      v = static_cast<long>(EightDigits(x << (8 * (8 - count))));
+      p += static_cast<size_t>(count);
+    } else {
+      while (p < size && p - digits < 9 && static_cast<unsigned>(data_[p] - '0') < 10) v = v * 10 + (data_[p++] - '0');
+    }
+    if (p == digits || (p < size && data_[p] != '\r' && data_[p] != '\n')) return false;
+    if (p < size && data_[p] == '\r') ++p;
+    if (p < size && data_[p] == '\n') ++p;
+    pos_ = p;
+    value = negative ? -v : v;
+    return true;
+  }
   int LineAt(size_t pos) const;
   KordexError NumberError(ErrorCode code, size_t fieldStart) const;
   void SkipToFieldEnd();
+
+  // The value of eight digit bytes (already less '0'), the first byte the most significant.
+  static uint64_t EightDigits(uint64_t x) {
+    x = (x * 10) + (x >> 8);
+    x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    return x & 0xFFFFFFFFULL;
+  }
 
   std::string_view data_;
   size_t pos_ = 0;

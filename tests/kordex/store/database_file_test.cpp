@@ -143,16 +143,33 @@ TEST_F(DatabaseFileTest, SaveLoadSaveGivesIdenticalFilesAndNames) {
 }
 
 TEST_F(DatabaseFileTest, QuotedTextsUseAFormOlderFilesNeverHold) {
-  std::string out;
-  WriteTextLine(out, "plain, with comma");
-  WriteTextLine(out, "say \"hi\"");
-  WriteTextLine(out, "\"");
+  LineWriter writer;
+  writer.Text("plain, with comma");
+  writer.Text("say \"hi\"");
+  writer.Text("\"");
+  const std::string out = writer.Take();
   EXPECT_EQ(out, "\"plain, with comma\"\r\n#\"say \"\"hi\"\"\"\r\n#\"\"\"\"\r\n");
   FieldReader in(out);
   EXPECT_EQ(in.ReadText(), "plain, with comma");
   EXPECT_EQ(in.ReadText(), "say \"hi\"");
   EXPECT_EQ(in.ReadText(), "\"");
   EXPECT_TRUE(in.AtEnd());
+}
+
+TEST_F(DatabaseFileTest, WholeNumbersReadBackWhereverTheyStand) {
+  // Every 16-bit value, so the numbers meet the end of the buffer at every offset.
+  LineWriter writer;
+  for (long v = INT16_MIN; v <= INT16_MAX; ++v) writer.Whole(v);
+  writer.Whole(123456789);
+  const std::string text = writer.Take();
+  FieldReader in(text);
+  for (long v = INT16_MIN; v <= INT16_MAX; ++v) ASSERT_EQ(in.ReadInt16(), v);
+  EXPECT_EQ(in.ReadInt32(), 123456789);
+  EXPECT_TRUE(in.AtEnd());
+  for (const char* field : {"7", "-12", " 42 ", "+5", "3,", "00000000017"}) {
+    FieldReader one(field);
+    EXPECT_EQ(one.ReadInt16(), std::atoi(field)) << field;
+  }
 }
 
 TEST_F(DatabaseFileTest, SinglesHaveAtMostSevenDigitsAndNoTrailingZeros) {
@@ -162,9 +179,9 @@ TEST_F(DatabaseFileTest, SinglesHaveAtMostSevenDigitsAndNoTrailingZeros) {
       {-2.25f, "-2.25"}, {1.0f / 3.0f, "0.3333333"},
   };
   for (auto [value, text] : cases) {
-    std::string out;
-    WriteSingleLine(out, value);
-    EXPECT_EQ(out, std::string(text) + "\r\n") << value;
+    LineWriter out;
+    out.Single(value);
+    EXPECT_EQ(out.Take(), std::string(text) + "\r\n") << value;
   }
 }
 
