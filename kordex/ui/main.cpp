@@ -5,9 +5,11 @@
 
 #include "kordex/store/settings.h"
 #include "kordex/ui/about_window.h"
+#include "kordex/ui/analysis_menu.h"
 #include "kordex/ui/kordex_window.h"
 #include "kordex/ui/qt_dialogs.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/scores_menu.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   kordex::KordexSession session;
   kordex::ui::QtDialogs dialogs;
   kordex::ui::KordexWindow window(session, dialogs);
+  kordex::ui::AnalysisMenu analysis(window, session, dialogs);
+  kordex::ui::ScoresMenu scores(window, session, dialogs, analysis);
   dialogs.SetParent(&window);
   QApplication::setWindowIcon(window.windowIcon());
 

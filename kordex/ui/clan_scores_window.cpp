@@ -1,0 +1,98 @@
+#include "kordex/ui/clan_scores_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "kordex/ui/grid_view.h"
+#include "kordex/ui/qt_text.h"
+
+namespace kordex::ui {
+
+namespace {
+
+void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int index) {
+  box->clear();
+  for (const auto& e : entries) box->addItem(FromBytes(e));
+  box->setCurrentIndex(index);
+}
+
+}  // namespace
+
+ClanScoresWindow::ClanScoresWindow(MainSelection& selection, QWidget* parent)
+    : AnalysisDialog(parent),
+      view_(selection),
+      clan_(new QComboBox(this)),
+      map_(new QComboBox(this)),
+      grid_(new GridView(this)) {
+  setWindowTitle("Clan Scores");
+  setObjectName("ClanScores");
+  clan_->setObjectName("Clan");
+  map_->setObjectName("Map");
+  grid_->setObjectName("ClanGrid");
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("OK");
+
+  auto* layout = new QGridLayout(this);
+  auto* selectors = new QHBoxLayout;
+  selectors->addWidget(clan_, 1);
+  selectors->addWidget(map_, 1);
+  layout->addLayout(selectors, 0, 0, 1, 3);
+  layout->addWidget(grid_, 1, 0, 1, 3);
+  for (int i = 0; i < 3; ++i) {
+    labels_[i] = new QLabel(this);
+    labels_[i]->setObjectName(QString("Label1_%1").arg(i));
+    labels_[i]->setWordWrap(true);
+    lists_[i] = new QListWidget(this);
+    lists_[i]->setObjectName(QString("ClanPlayerName_%1").arg(i));
+    layout->addWidget(labels_[i], 2, i);
+    layout->addWidget(lists_[i], 3, i);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  layout->addLayout(buttons, 4, 0, 1, 3);
+  layout->setRowStretch(1, 3);
+  layout->setRowStretch(3, 2);
+  resize(640, 560);
+
+  connect(clan_, &QComboBox::activated, this, &ClanScoresWindow::ClanChosen);
+  connect(map_, &QComboBox::activated, this, &ClanScoresWindow::MapChosen);
+  connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+  grid_->SetGrid(&view_.ClanGrid());
+}
+
+void ClanScoresWindow::Activated() {
+  view_.Activate();
+  ShowView();
+}
+
+void ClanScoresWindow::ShowView() {
+  FillCombo(clan_, view_.ClanList(), view_.ClanIndex());
+  FillCombo(map_, view_.MapList(), view_.MapIndex());
+  for (int i = 0; i < 3; ++i) {
+    labels_[i]->setText(FromBytes(view_.Label1(i)));
+    labels_[i]->setVisible(view_.Label1Visible(i));
+    lists_[i]->clear();
+    for (const auto& name : view_.ClanPlayerName(i)) lists_[i]->addItem(FromBytes(name));
+    lists_[i]->setVisible(view_.ClanPlayerNameVisible(i));
+  }
+  grid_->Refresh();
+}
+
+void ClanScoresWindow::ClanChosen(int index) {
+  if (index < 0) return;
+  view_.ClanClick(index);
+  ShowView();
+}
+
+void ClanScoresWindow::MapChosen(int index) {
+  if (index < 0) return;
+  view_.MapClick(index);
+  ShowView();
+}
+
+}  // namespace kordex::ui
