@@ -12,6 +12,7 @@
 #include <random>
 
 #include "kordex/platform/process.h"
+#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/safe_file.h"
 
@@ -22,17 +23,6 @@ constexpr int kLevels = 5000;
 constexpr int kRoster = 200;
 constexpr int kSlotsPerLevel = 24;
 constexpr int kEventsPerLevel = 400;
-
-class QuietDialogs : public Dialogs {
- public:
-  void Message(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
 
 // Games of 50 levels, 24 of the 200 players in each level, frags, events and statistics
 // as an analysis leaves them.
@@ -82,7 +72,7 @@ struct Fixture {
     std::string pattern = (std::filesystem::temp_directory_path() / "kordex-bench-XXXXXX").string();
     settings.DataDir = settings.IniDir = settings.ProgramDir = std::string(::mkdtemp(pattern.data())) + "/";
     model = LargeModel();
-    QuietDialogs dialogs;
+    SilentDialogs dialogs;
     SaveDataToDisk(model, options, settings, dialogs);
     bytes = static_cast<int64_t>(std::filesystem::file_size(settings.DatabasePath()));
     // The fastest of several runs of `wc -l`, so the comparison is against its best.
@@ -117,7 +107,7 @@ void Report(benchmark::State& state, double seconds) {
 
 void BM_SaveDatabase(benchmark::State& state) {
   Fixture& f = TheFixture();
-  QuietDialogs dialogs;
+  SilentDialogs dialogs;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -129,7 +119,7 @@ void BM_SaveDatabase(benchmark::State& state) {
 
 void BM_LoadDatabase(benchmark::State& state) {
   Fixture& f = TheFixture();
-  QuietDialogs dialogs;
+  SilentDialogs dialogs;
   StatisticsModel loaded;
   DatabaseOptions options;
   double seconds = 0;
