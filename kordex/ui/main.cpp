@@ -6,6 +6,7 @@
 #include "kordex/store/settings.h"
 #include "kordex/ui/about_window.h"
 #include "kordex/ui/analysis_menu.h"
+#include "kordex/ui/export_menu.h"
 #include "kordex/ui/kordex_window.h"
 #include "kordex/ui/qt_dialogs.h"
 #include "kordex/ui/qt_text.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   kordex::ui::KordexWindow window(session, dialogs);
   kordex::ui::AnalysisMenu analysis(window, session, dialogs);
   kordex::ui::ScoresMenu scores(window, session, dialogs, analysis);
+  kordex::ui::ExportMenu exports(window, session, dialogs, analysis, scores);
   dialogs.SetParent(&window);
   QApplication::setWindowIcon(window.windowIcon());
 
