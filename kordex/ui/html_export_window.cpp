@@ -78,11 +78,14 @@ HtmlExportWindow::HtmlExportWindow(KordexSession& session, Dialogs& dialogs, std
   layout->addWidget(frame);
   layout->addLayout(buttons);
 
+  // The other controls are read first, so showing the view again keeps what they show.
   connect(htmlRanking_, &QCheckBox::clicked, this, [this](bool ticked) {
+    TakeChoices();
     view_.HTMLRankingClick(ticked);
     ShowView();
   });
   connect(clanData_, &QCheckBox::clicked, this, [this](bool ticked) {
+    TakeChoices();
     view_.ClanDataClick(ticked, session_.model, dialogs_);
     ShowView();
   });
