@@ -135,19 +135,9 @@ LoadOutcome ReportUnreadable(const std::string& path, const KordexError& e, Stat
   return LoadOutcome::Unreadable;
 }
 
-}  // namespace
-
-std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
-                          std::optional<SavedLimits> limits) {
-  LineWriter out;
+void WriteItems(LineWriter& out, const StatisticsModel& model, const DatabaseOptions& options,
+                std::optional<SavedLimits> limits) {
   const int records = model.MapRecordCount();
-  // A close estimate of the size saves the copies of a growing buffer.
-  size_t estimate = 4096;
-  for (int m = 0; m <= records; ++m) {
-    const size_t n = static_cast<size_t>(model.MapPlayerCount(m));
-    estimate += 64 + n * (n + 16) * 4 + static_cast<size_t>(model.MapEvents(0, 0, m)) * 10;
-  }
-  out.Reserve(estimate);
   out.Text(kVersionMark);
   out.Whole(limits ? limits->maxMaps : model.MaxMaps());
   out.Whole(limits ? limits->maxPlayers : model.MaxPlayers());
@@ -169,6 +159,21 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
   out.Whole(model.ClanCount());
   for (int c = 1; c <= model.ClanCount(); ++c) out.Text(model.ClanName(c));
   for (int p = 1; p <= model.PlayerCount(); ++p) out.Whole(model.PlayerClan(p));
+}
+
+}  // namespace
+
+std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
+                          std::optional<SavedLimits> limits) {
+  LineWriter out;
+  // A close estimate of the size saves the copies of a growing buffer.
+  size_t estimate = 4096;
+  for (int m = 0; m <= model.MapRecordCount(); ++m) {
+    const size_t n = static_cast<size_t>(model.MapPlayerCount(m));
+    estimate += 64 + n * (n + 16) * 4 + static_cast<size_t>(model.MapEvents(0, 0, m)) * 10;
+  }
+  out.Reserve(estimate);
+  WriteItems(out, model, options, limits);
   return out.Take();
 }
 
@@ -196,7 +201,12 @@ bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options
   const std::string path = settings.DatabasePath();
   const std::string backup = settings.BackupPath();
   try {
-    WriteFileReplacing(path, WriteDatabase(model, options, limits), [&] {
+    const auto produce = [&](const ChunkWriter& write) {
+      LineWriter out(write);
+      WriteItems(out, model, options, limits);
+      out.Flush();
+    };
+    WriteFileReplacing(path, produce, [&] {
       if (path == backup || ::access(path.c_str(), F_OK) != 0) return;
       // The previous file becomes the backup; a hard link keeps the database in place until
       // the new one is renamed over it.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -30,10 +31,10 @@ ErrorCode CodeOf(int err) {
 
 KordexError FileError(int err, const std::string& path) { return KordexError(CodeOf(err), path); }
 
-// Writes all bytes, honouring the test seam's limit.
-bool WriteAll(int fd, std::string_view content) {
+// Writes all bytes, honouring the test seam's limit on the bytes of the whole file.
+bool WriteAll(int fd, std::string_view content, size_t& total) {
   size_t allowed = content.size();
-  if (g_failAfterBytes && *g_failAfterBytes < allowed) allowed = *g_failAfterBytes;
+  if (g_failAfterBytes) allowed = std::min(allowed, *g_failAfterBytes - std::min(*g_failAfterBytes, total));
   size_t done = 0;
   while (done < allowed) {
     const ssize_t n = ::write(fd, content.data() + done, allowed - done);
@@ -43,6 +44,7 @@ bool WriteAll(int fd, std::string_view content) {
     }
     done += static_cast<size_t>(n);
   }
+  total += done;
   if (allowed < content.size()) {
     errno = ENOSPC;
     return false;
@@ -54,13 +56,27 @@ bool WriteAll(int fd, std::string_view content) {
 
 void WriteFileReplacing(const std::string& path, std::string_view content,
                         const std::function<void()>& beforeReplace) {
+  WriteFileReplacing(path, [content](const ChunkWriter& write) { write(content); }, beforeReplace);
+}
+
+void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
+                        const std::function<void()>& beforeReplace) {
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw FileError(errno, path);
-  const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
-  const int writeErr = errno;
-  if (::close(fd) != 0 || !written) {
-    const int err = written ? errno : writeErr;
+  size_t total = 0;
+  try {
+    produce([&](std::string_view chunk) {
+      if (!WriteAll(fd, chunk, total)) throw FileError(errno, path);
+    });
+    if (::fsync(fd) != 0) throw FileError(errno, path);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
     ::unlink(temp.c_str());
     throw FileError(err, path);
   }

@@ -18,6 +18,12 @@ namespace kordex {
 void WriteFileReplacing(const std::string& path, std::string_view content,
                         const std::function<void()>& beforeReplace = {});
 
+// The same for content made piece by piece: produce hands each piece to the writer it is
+// given, so a large file never has to be held whole.
+using ChunkWriter = std::function<void(std::string_view)>;
+void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
+                        const std::function<void()>& beforeReplace = {});
+
 // The whole file, or std::nullopt when it does not exist. Raises KordexError naming the file
 // when it exists but cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -12,16 +12,31 @@ namespace kordex {
 namespace {
 
 
+constexpr size_t kSinkBuffer = 1 << 20;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
 void LineWriter::Reserve(size_t bytes) {
+  if (sink_) bytes = std::min(bytes, kSinkBuffer);
   if (buf_.size() < used_ + bytes) buf_.resize(used_ + bytes);
 }
 
-void LineWriter::Grow(size_t bytes) { buf_.resize(std::max(buf_.size() * 2, used_ + bytes + 4096)); }
+void LineWriter::Grow(size_t bytes) {
+  if (sink_ && used_ > 0) {
+    // A full buffer goes to the sink; a buffer kept small stays in the cache.
+    Flush();
+    if (buf_.size() >= bytes) return;
+  }
+  buf_.resize(std::max({buf_.size() * 2, used_ + bytes + 4096, sink_ ? kSinkBuffer : size_t{0}}));
+}
+
+void LineWriter::Flush() {
+  if (sink_ && used_ > 0) sink_(std::string_view(buf_.data(), used_));
+  used_ = 0;
+}
 
 void LineWriter::Text(std::string_view text) {
   // Inner quotes are doubled in the escaped form, so at most twice the text plus the marks.

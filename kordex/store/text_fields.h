@@ -11,6 +11,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,9 +24,13 @@ namespace kordex {
 // decimal point for a whole value, in plain decimal (no exponent).
 std::string FormatSingle(float value);
 
-// Writes values one per line, each with its CR LF line end, into a growing buffer.
+// Writes values one per line, each with its CR LF line end, into a growing buffer, or with a
+// sink into a buffer of modest size that is handed to the sink whenever it fills.
 class LineWriter {
  public:
+  LineWriter() = default;
+  explicit LineWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+
   // Room for about this many bytes, so a large file is written without copies.
   void Reserve(size_t bytes);
   void Text(std::string_view text);
@@ -45,8 +50,10 @@ class LineWriter {
     used_ = static_cast<size_t>(p - buf_.data());
   }
   void Single(float value);
-  // Everything written; the writer is empty afterwards.
+  // Everything written (without a sink); the writer is empty afterwards.
   std::string Take();
+  // Hands what is left to the sink.
+  void Flush();
 
  private:
   char* Room(size_t bytes) {
@@ -55,6 +62,7 @@ class LineWriter {
   }
   void Grow(size_t bytes);
 
+  std::function<void(std::string_view)> sink_;
   std::string buf_;
   size_t used_ = 0;
 };

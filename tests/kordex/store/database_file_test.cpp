@@ -319,6 +319,34 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(FileText(settings.BackupPath()), old);
 }
 
+TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {
+  // Large enough to be written in several pieces, so the failure comes after some of them.
+  StatisticsModel large = RandomModel(4);
+  large.SetArrays(3000, 12);
+  const StatisticsModel source = RandomModel(4);
+  large.SetMapPlayerCount(0, 0);
+  for (int m = 1; m <= 2500; ++m) {
+    large.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    for (int s = 1; s <= source.MapPlayerCount(1); ++s) large.SetSlotName(m, s, source.SlotName(1, s));
+    large.SetMapPlayerCount(m, source.MapPlayerCount(1));
+    for (int s = 1; s <= source.MapPlayerCount(1); ++s)
+      for (int c = 1; c <= ColumnCount; ++c) large.SetStat(m, s, c, source.Stat(1, s, c));
+  }
+  large.SetGameMaps(0, 0, 2500);
+  const std::string content = WriteDatabase(large, options);
+  ASSERT_GT(content.size(), size_t{1} << 20);
+
+  ASSERT_TRUE(SaveDataToDisk(RandomModel(1), options, settings, dialogs));
+  const std::string old = Database();
+  {
+    ScopedWriteFailure failure(content.size() - 100);
+    EXPECT_FALSE(SaveDataToDisk(large, options, settings, dialogs));
+  }
+  EXPECT_EQ(Database(), old);
+  ASSERT_TRUE(SaveDataToDisk(large, options, settings, dialogs));
+  EXPECT_EQ(Database(), content);
+}
+
 TEST_F(DatabaseFileTest, SaveIntoMissingDirectoryIsReported) {
   settings.DataDir = dir.path() + "gone/";
   EXPECT_FALSE(SaveDataToDisk(StatisticsModel(), options, settings, dialogs));
