@@ -32,9 +32,10 @@ def banner(path):
             "-quality", "90", str(path))
 
 
-def game_icon(path):
-    # 171 x 64: a crossed pair of rails and the word GAME.
-    convert("-size", "171x64", "xc:#14161b",
+def game_icon(path, wall):
+    # 171 x 64 on the background tile, so the icon sits on a page without a box around it:
+    # a crossed pair of rails and the word GAME.
+    convert("-size", "171x64", f"tile:{wall}",
             "-stroke", "#8a9099", "-strokewidth", "5",
             "-draw", "line 10,12 42,52", "-draw", "line 42,12 10,52",
             "-stroke", "#ffd24a", "-strokewidth", "2", "-fill", "none",
@@ -44,9 +45,9 @@ def game_icon(path):
             "-quality", "90", str(path))
 
 
-def map_icon(path):
-    # 161 x 65: a folded map with a marked route and the word MAP.
-    convert("-size", "161x65", "xc:#14161b",
+def map_icon(path, wall):
+    # 161 x 65 on the background tile: a folded map with a marked route and the word MAP.
+    convert("-size", "161x65", f"tile:{wall}",
             "-fill", "#3c5a3a", "-stroke", "#9fb59a", "-strokewidth", "1",
             "-draw", "polygon 8,12 24,8 40,12 56,8 56,56 40,60 24,56 8,60",
             "-stroke", "#9fb59a", "-draw", "line 24,8 24,56", "-draw", "line 40,12 40,60",
@@ -71,10 +72,10 @@ def wall_tile(path):
 def main():
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "data"
     out.mkdir(parents=True, exist_ok=True)
-    banner(out / "kordex.jpg")
-    game_icon(out / "game.jpg")
-    map_icon(out / "map.jpg")
     wall_tile(out / "wall.jpg")
+    banner(out / "kordex.jpg")
+    game_icon(out / "game.jpg", out / "wall.jpg")
+    map_icon(out / "map.jpg", out / "wall.jpg")
 
 
 if __name__ == "__main__":

@@ -90,11 +90,12 @@ TEST_F(WholeSiteTest, MainPageRendersInAHeadlessBrowser) {
   if (FindInPath("convert").empty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
   ASSERT_TRUE(RunSite(disk));
   const std::string png = dir_ + "site.png";
-  std::vector<std::string> argv = {chromium, "--headless", "--disable-gpu", "--no-first-run",
+  // A browser that hangs must not hang the test run.
+  std::vector<std::string> argv = {"timeout", "120", chromium, "--headless", "--disable-gpu", "--no-first-run",
                                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
                                    "--user-data-dir=" + dir_ + "profile", "--window-size=1024,768",
                                    "--screenshot=" + png, "file://" + Html() + "main.htm"};
-  if (::geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
+  if (::geteuid() == 0) argv.insert(argv.begin() + 3, "--no-sandbox");
   ASSERT_TRUE(RunAndCapture(argv).has_value()) << "chromium failed";
   ASSERT_TRUE(fs::exists(png));
   // The banner, the index and the table cover far more than a few stray pixels.
