@@ -232,7 +232,7 @@ void PlaceSamplePoints(const TraceTree& tree, bool extraSampling, FaceLightWork&
           point[i] = work.gridOrigin[i] + us * stepS[i] + ut * stepT[i];
         }
         ++lineTests;
-        if (tree.RayLength(faceMid, point) != -1) {
+        if (tree.LineIsClear(faceMid, point)) {  // RayLength would not be -1
           break;
         }
         if (attempt & 1) {

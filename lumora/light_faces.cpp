@@ -157,24 +157,54 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
 
   const double weightBase = 1.0 - static_cast<double>(settings.angleWeight);
   const double weightCosine = settings.angleWeight;
-  bool hit = false;
-  for (int p = 0; p < work.pointCount; ++p) {
-    const double* point = work.points[p];
-    const double distance = inputs.tree.RayLength(light.origin, point) * settings.scaledist;
-    if (distance < 0) {
-      continue;  // blocked
-    }
-    if (light.wait != 0 && floors[p] < light.light) {
-      floors[p] = light.light;
-    }
+  const double scale = settings.scaledist;
+  // The cosine of the light's incidence at a point, and whether the point lies in the cone.
+  auto inCone = [&](const double* point, double& cosine) {
     double incoming[3] = {light.origin[0] - point[0], light.origin[1] - point[1],
                           light.origin[2] - point[2]};
     Normalize(incoming);
-    const double cosine = DotProduct(incoming, work.planeNormal);
-    if (spotlight && DotProduct(spotDirection, incoming) > cutoff) {
-      continue;  // outside the cone
+    cosine = DotProduct(incoming, work.planeNormal);
+    return !(spotlight && DotProduct(spotDirection, incoming) > cutoff);
+  };
+  uint64_t lineTests = 0;
+  bool hit = false;
+  for (int p = 0; p < work.pointCount; ++p) {
+    const double* point = work.points[p];
+    double distance;
+    double cosine;
+    double weight;
+    if (light.wait == 0) {
+      // Without a floor to lay, a point receives nothing when it lies outside the cone, or
+      // when a clear line would leave it out of reach (with a positive scale, a blocked one
+      // gives a negative distance): such points need no line test.
+      const double length = SegmentLength(light.origin, point);
+      if (!inCone(point, cosine)) {
+        continue;
+      }
+      weight = weightBase + weightCosine * cosine;
+      if (scale > 0 && length * scale > light.light && weight > 0) {
+        continue;  // its add would be below 0
+      }
+      ++lineTests;
+      // RayLength, with the length already known.
+      distance = (inputs.tree.LineIsClear(light.origin, point) ? length : -1) * scale;
+      if (distance < 0) {
+        continue;  // blocked
+      }
+    } else {
+      ++lineTests;
+      distance = inputs.tree.RayLength(light.origin, point) * scale;
+      if (distance < 0) {
+        continue;  // blocked
+      }
+      if (floors[p] < light.light) {
+        floors[p] = light.light;  // seen: the floor needs only visibility
+      }
+      if (!inCone(point, cosine)) {
+        continue;
+      }
+      weight = weightBase + weightCosine * cosine;
     }
-    const double weight = weightBase + weightCosine * cosine;
     const double add = (light.light - distance) * weight;
     if (add < 0) {
       continue;
@@ -184,7 +214,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       hit = true;  // lights that add next to nothing claim no map
     }
   }
-  work.lineTests += static_cast<uint64_t>(work.pointCount);
+  work.lineTests += lineTests;
 
   if (newSlot && hit) {
     work.mapStyles[slot] = light.style;

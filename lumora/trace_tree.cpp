@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 
 #include "lumora/bsp_file.h"
 
@@ -90,16 +92,45 @@ void TraceTree::Build(const BspTables& map) {
       pending.push_back({source.child[0], entry, item.node, 0});
     }
   }
-  MeasureDepth();
+  Prepare();
 }
 
 void TraceTree::Assign(std::vector<TraceNode> nodes) {
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (int32_t child : nodes[i].child) {
+      if (child >= 0 && (static_cast<std::size_t>(child) <= i ||
+                         static_cast<std::size_t>(child) >= nodes.size())) {
+        throw std::invalid_argument("trace tree child out of order");
+      }
+    }
+  }
   nodes_ = std::move(nodes);
-  MeasureDepth();
+  Prepare();
 }
 
-void TraceTree::MeasureDepth() {
-  // Depth-first numbering puts every child after its parent, so one backward pass suffices.
+void TraceTree::Prepare() {
+  if (nodes_.size() > static_cast<std::size_t>(INT16_MAX)) {
+    throw std::length_error("trace tree larger than a map's node table");
+  }
+  walkNodes_.resize(nodes_.size());
+  walkAxes_.resize(nodes_.size());
+  generalNormals_.assign(nodes_.size(), {0, 0, 0});
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const TraceNode& node = nodes_[i];
+    const bool axial = node.axisType >= 0 && node.axisType <= 2;
+    walkNodes_[i].distance = node.distance;
+    for (int side = 0; side < 2; ++side) {
+      const int32_t child = node.child[side];
+      walkNodes_[i].child[side] =
+          static_cast<int16_t>(child >= 0 || child == kContentsSolid ? child : CONTENTS_EMPTY);
+    }
+    walkAxes_[i] = axial ? static_cast<uint8_t>(node.axisType) : kGeneralPlane;
+    if (!axial)
+      generalNormals_[i] = {node.normal[0], node.normal[1], node.normal[2]};
+  }
+
+  // Depth first numbering puts every child after its parent, so one backward pass finds the
+  // depth.
   std::vector<int> depth(nodes_.size(), 1);
   for (std::size_t i = nodes_.size(); i-- > 0;) {
     for (int side = 0; side < 2; ++side) {
@@ -127,16 +158,17 @@ bool TraceTree::LineIsClear(const double start[3], const double end[3]) const {
 }
 
 bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double end[3]) const {
-  if (nodes_.empty()) {
+  if (walkNodes_.empty()) {
     return true;
   }
-  const TraceNode* const nodes = nodes_.data();
-  float frontX = static_cast<float>(start[0]);
-  float frontY = static_cast<float>(start[1]);
-  float frontZ = static_cast<float>(start[2]);
-  float backX = static_cast<float>(end[0]);
-  float backY = static_cast<float>(end[1]);
-  float backZ = static_cast<float>(end[2]);
+  const WalkNode* const nodes = walkNodes_.data();
+  const uint8_t* const axes = walkAxes_.data();
+  // Arrays rather than named coordinates: an axial plane then picks its coordinate by index,
+  // without a branch on the axis that the processor could not predict.
+  float front[3] = {static_cast<float>(start[0]), static_cast<float>(start[1]),
+                    static_cast<float>(start[2])};
+  float back[3] = {static_cast<float>(end[0]), static_cast<float>(end[1]),
+                   static_cast<float>(end[2])};
   TraceStackEntry* top = stack;
   int32_t node = 0;
 
@@ -146,41 +178,30 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
         return true;
       }
       --top;
-      frontX = backX;
-      frontY = backY;
-      frontZ = backZ;
-      backX = top->back[0];
-      backY = top->back[1];
-      backZ = top->back[2];
+      for (int i = 0; i < 3; ++i) {
+        front[i] = back[i];
+        back[i] = top->back[i];
+      }
       node = nodes[top->node].child[top->side ^ 1];
     }
     if (node == kContentsSolid) {
       return false;
     }
 
-    const TraceNode& n = nodes[node];
+    const WalkNode& n = nodes[node];
+    const uint8_t axis = axes[node];
     float frontDist;
     float backDist;
-    switch (n.axisType) {
-      case 0:
-        frontDist = frontX - n.distance;
-        backDist = backX - n.distance;
-        break;
-      case 1:
-        frontDist = frontY - n.distance;
-        backDist = backY - n.distance;
-        break;
-      case 2:
-        frontDist = frontZ - n.distance;
-        backDist = backZ - n.distance;
-        break;
-      default:
-        // The products are formed in double with the double normal, then kept in single.
-        frontDist = static_cast<float>(frontX * n.normal[0] + frontY * n.normal[1] +
-                                       frontZ * n.normal[2] - n.distance);
-        backDist = static_cast<float>(backX * n.normal[0] + backY * n.normal[1] +
-                                      backZ * n.normal[2] - n.distance);
-        break;
+    if (axis != kGeneralPlane) {
+      frontDist = front[axis] - n.distance;
+      backDist = back[axis] - n.distance;
+    } else {
+      // The products are formed in double with the double normal, then kept in single.
+      const double* normal = generalNormals_[static_cast<std::size_t>(node)].data();
+      frontDist = static_cast<float>(front[0] * normal[0] + front[1] * normal[1] +
+                                     front[2] * normal[2] - n.distance);
+      backDist = static_cast<float>(back[0] * normal[0] + back[1] * normal[1] +
+                                    back[2] * normal[2] - n.distance);
     }
 
     if (frontDist > -kOnPlane && backDist > -kOnPlane) {
@@ -194,32 +215,21 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
 
     const int32_t side = frontDist < 0 ? 1 : 0;
     const float frac = frontDist / (frontDist - backDist);
-    top->back[0] = backX;
-    top->back[1] = backY;
-    top->back[2] = backZ;
+    for (int i = 0; i < 3; ++i) {
+      top->back[i] = back[i];
+    }
     top->side = side;
     top->node = node;
     ++top;
-    backX = frontX + frac * (backX - frontX);
-    backY = frontY + frac * (backY - frontY);
-    backZ = frontZ + frac * (backZ - frontZ);
+    for (int i = 0; i < 3; ++i) {
+      back[i] = front[i] + frac * (back[i] - front[i]);
+    }
     node = n.child[side];
   }
 }
 
 double TraceTree::RayLength(const double start[3], const double end[3]) const {
-  if (!LineIsClear(start, end)) {
-    return -1;
-  }
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double d = end[i] - start[i];
-    sum += d * d;
-  }
-  if (sum == 0) {
-    sum = 1;
-  }
-  return std::sqrt(sum);
+  return LineIsClear(start, end) ? SegmentLength(start, end) : -1;
 }
 
 }  // namespace lumora

@@ -2,6 +2,8 @@
 // segment walk that answers "does this line stay out of solid space?".
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,20 @@ struct TraceStackEntry {
   int32_t node;
 };
 
+// The distance between two points as RayLength gives it for a clear segment: the square root
+// of the summed squared coordinate differences, where a sum of exactly 0 counts as 1.
+inline double SegmentLength(const double start[3], const double end[3]) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double d = end[i] - start[i];
+    sum += d * d;
+  }
+  if (sum == 0) {
+    sum = 1;
+  }
+  return std::sqrt(sum);
+}
+
 class TraceTree {
  public:
   // Builds the tree from node 0 of the map's nodes. Stops through FatalError when the map has
@@ -34,7 +50,8 @@ class TraceTree {
   void Build(const BspTables& map);
 
   // Takes ready-made nodes (entry 0 the root); for tests that want a tree without a map.
-  // Child indices must already be valid.
+  // As in a built tree, every child index must come after its parent's (std::invalid_argument
+  // otherwise).
   void Assign(std::vector<TraceNode> nodes);
 
   // True when the segment from start to end crosses no solid leaf. Thread-safe: every query
@@ -50,10 +67,24 @@ class TraceTree {
   int Depth() const { return depth_; }
 
  private:
+  // What the walk reads of a node: 8 bytes, so that the trees of most maps stay in the
+  // processor's nearest cache. Children fit 16 bits (at most 32767 nodes), and leaves are
+  // folded into the only two codes the walk tells apart: solid, and anything else (-1). The
+  // axis lies apart, and the double normals of general planes further apart still, since axial
+  // planes (nearly all of them) never need them.
+  struct WalkNode {
+    float distance;
+    int16_t child[2];
+  };
+  static constexpr uint8_t kGeneralPlane = 3;
+
   bool Walk(TraceStackEntry* stack, const double start[3], const double end[3]) const;
-  void MeasureDepth();
+  void Prepare();
 
   std::vector<TraceNode> nodes_;
+  std::vector<WalkNode> walkNodes_;
+  std::vector<uint8_t> walkAxes_;                      // 0, 1, 2, or kGeneralPlane
+  std::vector<std::array<double, 3>> generalNormals_;  // indexed like the nodes
   int depth_ = 0;
 };
 
