@@ -215,5 +215,33 @@ TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
   EXPECT_EQ(info.out.substr(0, 17), "Games:\t0\nMaps:\t0\n");
 }
 
+TEST_F(CliTest, InstalledCopyFindsItsFilesAndWorksReadOnly) {
+  // The installed layout: bin/kordex-cli beside share/kordex with the supplied files.
+  namespace fs = std::filesystem;
+  const std::string prefix = dir_ + "usr/";
+  fs::create_directories(prefix + "bin");
+  fs::create_directories(prefix + "share");
+  fs::copy_file(std::string(KORDEX_BIN_DIR) + "/kordex-cli", prefix + "bin/kordex-cli");
+  fs::copy(std::string(KORDEX_BIN_DIR) + "/../share/kordex", prefix + "share/kordex", fs::copy_options::recursive);
+  fs::remove(prefix + "share/kordex/Kordex.ini");
+  fs::remove(prefix + "share/kordex/player.dat");
+  fs::permissions(prefix + "share/kordex", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ::setenv("XDG_CONFIG_HOME", (dir_ + "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (dir_ + "data").c_str(), 1);
+  const Outcome added = RunProgram({prefix + "bin/kordex-cli", "add-log", log_, "--game", "Friday"});
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  fs::permissions(prefix + "share/kordex", fs::perms::owner_all, fs::perm_options::add);
+
+  EXPECT_EQ(added.code, 0);
+  EXPECT_EQ(added.err, "No Data on Players!\n");  // the pattern table was found
+  // A directory its user cannot write sends the data to the user's own folder; for root
+  // every directory is writable, so the database stays beside the supplied files.
+  const std::string database =
+      ::geteuid() == 0 ? prefix + "share/kordex/player.dat" : dir_ + "data/kordex/player.dat";
+  EXPECT_NE(FileText(database).find("\"Friday\"\r\n2\r\n1\r\n2\r\n"), std::string::npos) << database;
+}
+
 }  // namespace
 }  // namespace kordex
