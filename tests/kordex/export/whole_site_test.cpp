@@ -93,6 +93,7 @@ TEST_F(WholeSiteTest, MainPageRendersInAHeadlessBrowser) {
   // A browser that hangs must not hang the test run.
   std::vector<std::string> argv = {"timeout", "120", chromium, "--headless", "--disable-gpu", "--no-first-run",
                                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                   "--log-level=3",
                                    "--user-data-dir=" + dir_ + "profile", "--window-size=1024,768",
                                    "--screenshot=" + png, "file://" + Html() + "main.htm"};
   if (::geteuid() == 0) argv.insert(argv.begin() + 3, "--no-sandbox");
