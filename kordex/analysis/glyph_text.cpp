@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kordex {
 
@@ -51,7 +53,15 @@ std::string ConvertName(std::string_view glyphText) {
 }
 
 bool HasHighGlyph(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+  // Eight bytes at a time: names are checked on every log line.
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  return std::any_of(text.begin() + static_cast<long>(i), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 128; });
 }
 
 }  // namespace kordex

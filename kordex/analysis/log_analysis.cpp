@@ -1,9 +1,9 @@
 #include "kordex/analysis/log_analysis.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "kordex/analysis/ctf_events.h"
 #include "kordex/analysis/formulas.h"
@@ -30,13 +30,21 @@ void CutTag(std::string& line) {
   line.erase(open, close - open + 1);
 }
 
+// The length and the first bytes of a name, so most slots are passed over without a compare.
+uint64_t NameKey(std::string_view name) {
+  uint64_t key = 0;
+  std::memcpy(&key, name.data(), std::min<size_t>(name.size(), 7));
+  return key << 8 ^ static_cast<uint8_t>(name.size());
+}
+
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw KordexError(ErrorCode::FileNotFound, path);
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw KordexError(ErrorCode::DeviceIOError, path);
-  return std::move(content).str();
+  std::string content(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!in) throw KordexError(ErrorCode::DeviceIOError, path);
+  return content;
 }
 
 }  // namespace
@@ -253,7 +261,7 @@ void LogAnalysis::NeueMap() {
       model_.SetMapName(m, LevelTitle);
       model_.SetMapEvents(0, 0, m, 0);
       LevelPoints = 0;
-      lowerSlots_.clear();
+      ClearSlotCache();
       ShowProgress();
       return;
     }
@@ -280,7 +288,7 @@ void LogAnalysis::OpenLevel() {
   model_.SetMapName(m, LevelTitle);
   progress_.Games = std::to_string(k);
   LevelPoints = 0;
-  lowerSlots_.clear();
+  ClearSlotCache();
   ShowProgress();
 }
 
@@ -296,6 +304,12 @@ void LogAnalysis::RemoveRejectedLevel() {
   model_.ZeroTheMap(m);
   model_.SetMapName(m, "");
   model_.SetGameMaps(0, 0, static_cast<int16_t>(model_.MapRecordCount() - 1));
+}
+
+void LogAnalysis::ClearSlotCache() {
+  exactSlots_.clear();
+  slotKeys_.clear();
+  lowerSlots_.clear();
 }
 
 void LogAnalysis::ArtDesVorgangsFinden() {
@@ -333,19 +347,26 @@ int LogAnalysis::BeteiligterVorhanden(int mapNr, std::string_view pName) {
   }
   if (name.empty()) return -1;
   const int slots = model_.MapPlayerCount(mapNr);
-  for (int s = 1; s <= slots; ++s)
-    if (model_.SlotName(mapNr, s) == name) return s;
-  // Slot names of a record differ without regard to case, so an exact hit is the only
-  // one; otherwise compare the lower-case forms, kept per record.
-  const std::string lower = LowerName(std::string(name));
-  if (mapNr != model_.CurrentMap) {
-    const int found = model_.FindSlot(mapNr, lower);
-    if (found > 0) return found;
-  } else {
-    while (static_cast<int>(lowerSlots_.size()) <= slots)
-      lowerSlots_.push_back(LowerName(model_.SlotName(mapNr, static_cast<int>(lowerSlots_.size()))));
+  std::string lower;
+  if (mapNr == model_.CurrentMap) {
+    // Slot names of a record differ without regard to case, so an exact hit is the only
+    // one; otherwise compare the lower-case forms. Both are kept for the running record.
+    while (static_cast<int>(exactSlots_.size()) <= slots) {
+      const std::string& slotName = model_.SlotName(mapNr, static_cast<int>(exactSlots_.size()));
+      exactSlots_.push_back(slotName);
+      slotKeys_.push_back(NameKey(slotName));
+      lowerSlots_.push_back(LowerName(slotName));
+    }
+    const uint64_t key = NameKey(name);
+    for (int s = 1; s <= slots; ++s)
+      if (slotKeys_[static_cast<size_t>(s)] == key && exactSlots_[static_cast<size_t>(s)] == name) return s;
+    lower = LowerName(std::string(name));
     for (int s = 1; s <= slots; ++s)
       if (lowerSlots_[static_cast<size_t>(s)] == lower) return s;
+  } else {
+    lower = LowerName(std::string(name));
+    const int found = model_.FindSlot(mapNr, lower);
+    if (found > 0) return found;
   }
 
   const int16_t slot = CheckedAdd16(model_.MapPlayerCount(mapNr), 1);
@@ -372,9 +393,11 @@ int LogAnalysis::BeteiligterVorhanden(int mapNr, std::string_view pName) {
 void LogAnalysis::AppendEvent(int subject, int second) {
   const int m = model_.CurrentMap;
   const int16_t n = CheckedAdd16(model_.MapEvents(0, 0, m), 1);
-  model_.SetMapEvents(0, 0, m, n);
+  // The cells first, the count last: writing a count reserves exactly that much room, which
+  // event by event would copy the list every time.
   model_.SetMapEvents(1, n, m, static_cast<int16_t>(subject));
   model_.SetMapEvents(2, n, m, static_cast<int16_t>(second));
+  model_.SetMapEvents(0, 0, m, n);
 }
 
 void LogAnalysis::PunkteVergeben() {

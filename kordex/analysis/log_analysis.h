@@ -108,6 +108,7 @@ class LogAnalysis {
   int BeteiligterVorhanden(int mapNr, std::string_view pName);
   void PunkteVergeben();
   void AppendEvent(int subject, int second);
+  void ClearSlotCache();
   void AddLevelPoints();
   void ShowProgress();
   void CheckCancel();
@@ -138,7 +139,9 @@ class LogAnalysis {
   int PrevVictimSlot = 0;
   int PrevKillerSlot = 0;
 
-  // Lower-case slot names of CurrentMap, so a lookup allocates nothing.
+  // Slot names of CurrentMap as written and in lower case, so a lookup allocates nothing.
+  std::vector<std::string> exactSlots_;
+  std::vector<uint64_t> slotKeys_;
   std::vector<std::string> lowerSlots_;
   std::string nameBuffer_;
   std::string logout_;

@@ -1,9 +1,19 @@
 #include "kordex/analysis/multi_matcher.h"
 
 #include <algorithm>
-#include <queue>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kordex {
+
+namespace {
+constexpr int kBuckets = 8;
+}  // namespace
 
 int MultiMatcher::Add(std::string_view needle) {
   for (size_t i = 0; i < needles_.size(); ++i)
@@ -13,102 +23,157 @@ int MultiMatcher::Add(std::string_view needle) {
 }
 
 void MultiMatcher::Build() {
-  // Bytes that occur in no needle share class 0: they always lead back to the root.
+  // Bytes that occur in no needle share class 0, which has no child anywhere.
   std::fill(std::begin(classOf_), std::end(classOf_), 0);
   classCount_ = 1;
-  for (const std::string& n : needles_)
+  for (const std::string& n : needles_) {
     for (char ch : n) {
       uint8_t& cls = classOf_[static_cast<unsigned char>(ch)];
       if (cls == 0) cls = static_cast<uint8_t>(classCount_++);
     }
-  const size_t classes = static_cast<size_t>(classCount_);
+  }
+  const auto classes = static_cast<size_t>(classCount_);
 
-  // The trie; -1 marks a missing edge until the failure links fill it in.
-  std::vector<std::vector<int>> next(1, std::vector<int>(classes, -1));
+  // The trie holds the first kTrieDepth bytes of each needle; the rest is compared where
+  // such a beginning ends. Children are stored premultiplied by the class count.
+  child_.assign(classes, 0);
   std::vector<std::vector<int>> ends(1);
   for (size_t id = 0; id < needles_.size(); ++id) {
-    int state = 0;
-    for (char ch : needles_[id]) {
-      const uint8_t cls = classOf_[static_cast<unsigned char>(ch)];
-      if (next[static_cast<size_t>(state)][cls] < 0) {
-        next[static_cast<size_t>(state)][cls] = static_cast<int>(next.size());
-        next.emplace_back(classes, -1);
+    size_t node = 0;
+    for (char ch : std::string_view(needles_[id]).substr(0, kTrieDepth)) {
+      const size_t slot = node * classes + classOf_[static_cast<unsigned char>(ch)];
+      if (child_[slot] == 0) {
+        if ((ends.size() + 1) * classes * 2 > UINT16_MAX) throw std::length_error("pattern texts too many for the matcher");
+        child_[slot] = static_cast<uint16_t>(ends.size() * classes << 1);
         ends.emplace_back();
+        child_.resize(ends.size() * classes, 0);
       }
-      state = next[static_cast<size_t>(state)][cls];
+      node = (child_[slot] >> 1) / classes;
     }
-    ends[static_cast<size_t>(state)].push_back(static_cast<int>(id));
+    ends[node].push_back(static_cast<int>(id));
   }
+  // Bit 0 of a child marks a node where beginnings end, so the walk looks them up only there.
+  for (uint16_t& c : child_)
+    if (c != 0 && !ends[(c >> 1) / classes].empty()) c |= 1;
+  endStart_.assign(ends.size() + 1, 0);
+  endIds_.clear();
+  for (size_t n = 0; n < ends.size(); ++n) {
+    endStart_[n] = static_cast<uint32_t>(endIds_.size());
+    endIds_.insert(endIds_.end(), ends[n].begin(), ends[n].end());
+  }
+  endStart_[ends.size()] = static_cast<uint32_t>(endIds_.size());
 
-  // Breadth first: each state inherits the outputs of its failure state, and a missing
-  // edge goes where the failure state's edge goes.
-  std::vector<int> fail(next.size(), 0);
-  std::queue<int> order;
-  for (size_t c = 0; c < classes; ++c) {
-    int& child = next[0][c];
-    if (child < 0) {
-      child = 0;
-    } else {
-      order.push(child);
-    }
-  }
-  while (!order.empty()) {
-    const int state = order.front();
-    order.pop();
-    auto& own = ends[static_cast<size_t>(state)];
-    const auto& inherited = ends[static_cast<size_t>(fail[static_cast<size_t>(state)])];
-    own.insert(own.end(), inherited.begin(), inherited.end());
-    for (size_t c = 0; c < classes; ++c) {
-      int& child = next[static_cast<size_t>(state)][c];
-      const int viaFail = next[static_cast<size_t>(fail[static_cast<size_t>(state)])][c];
-      if (child < 0) {
-        child = viaFail;
+  // Needles with like beginnings share a bucket, which keeps each bucket's nibble sets small
+  // and false candidates rare.
+  std::vector<size_t> order(needles_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return needles_[a] < needles_[b]; });
+  std::memset(low_, 0, sizeof low_);
+  std::memset(high_, 0, sizeof high_);
+  for (size_t rank = 0; rank < order.size(); ++rank) {
+    const std::string& n = needles_[order[rank]];
+    const auto bit = static_cast<uint8_t>(1u << (rank * kBuckets / order.size()));
+    for (int k = 0; k < kFingerprint; ++k) {
+      if (static_cast<size_t>(k) < n.size()) {
+        const auto c = static_cast<unsigned char>(n[static_cast<size_t>(k)]);
+        low_[k][c & 15] |= bit;
+        high_[k][c >> 4] |= bit;
       } else {
-        fail[static_cast<size_t>(child)] = viaFail;
-        order.push(child);
+        for (int v = 0; v < 16; ++v) low_[k][v] |= bit, high_[k][v] |= bit;  // any byte
       }
     }
   }
+}
 
-  delta_.assign(next.size() * classes, 0);
-  outStart_.assign(next.size() + 1, 0);
-  outIds_.clear();
-  for (size_t s = 0; s < next.size(); ++s) {
-    outStart_[s] = static_cast<uint32_t>(outIds_.size());
-    outIds_.insert(outIds_.end(), ends[s].begin(), ends[s].end());
-    for (size_t c = 0; c < classes; ++c) {
-      const auto to = static_cast<size_t>(next[s][c]);
-      delta_[s * classes + c] = static_cast<uint32_t>(to * classes) << 1 | (ends[to].empty() ? 0u : 1u);
+void MultiMatcher::Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const {
+  const auto classes = static_cast<size_t>(classCount_);
+  const size_t depthEnd = std::min(size, start + kTrieDepth);
+  size_t row = 0;
+  for (size_t i = start; i < depthEnd; ++i) {
+    const uint16_t c = child_[row + classOf_[bytes[i]]];
+    if (c == 0) return;
+    row = c >> 1;
+    if (!(c & 1)) continue;
+    const size_t node = row / classes;
+    for (uint32_t e = endStart_[node]; e < endStart_[node + 1]; ++e) {
+      const int id = endIds_[e];
+      uint64_t& word = hits.words_[static_cast<size_t>(id) >> 6];
+      const uint64_t bit = uint64_t{1} << (id & 63);
+      if (word & bit) continue;
+      const std::string& needle = needles_[static_cast<size_t>(id)];
+      const size_t seen = i + 1 - start;
+      if (needle.size() > seen &&
+          (size - (i + 1) < needle.size() - seen ||
+           std::memcmp(bytes + i + 1, needle.data() + seen, needle.size() - seen) != 0))
+        continue;
+      word |= bit;
+      hits.first_[static_cast<size_t>(id)] = start;
+      hits.any_ = true;
     }
   }
-  outStart_[next.size()] = static_cast<uint32_t>(outIds_.size());
 }
+
+void MultiMatcher::ClearHits(Hits& hits) const {
+  const size_t words = (needles_.size() + 63) / 64;
+  if (hits.words_.size() != words) {
+    hits.words_.resize(words);
+    hits.first_.resize(needles_.size());
+  }
+  std::fill(hits.words_.begin(), hits.words_.end(), 0);
+  hits.any_ = false;
+}
+
+#if defined(__x86_64__)
+
+namespace {
+
+// Bucket bits of the sixteen starts at p whose three bytes fit some bucket's fingerprint.
+__attribute__((target("ssse3"))) inline unsigned Candidates(const unsigned char* p, const uint8_t (*low)[16],
+                                                            const uint8_t (*high)[16]) {
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i all = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (int k = 0; k < 3; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i lo = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low[k])), _mm_and_si128(v, nibble));
+    const __m128i hi = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high[k])),
+                                        _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    all = _mm_and_si128(all, _mm_and_si128(lo, hi));
+  }
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128()))) & 0xFFFFu;
+}
+
+}  // namespace
+
+__attribute__((target("ssse3"))) void MultiMatcher::Scan(std::string_view text, Hits& hits) const {
+  ClearHits(hits);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  // Whole blocks while three loads of sixteen stay inside the text; the rest from a padded copy.
+  size_t block = 0;
+  for (; block + 16 + kFingerprint - 1 <= size; block += 16)
+    for (unsigned bits = Candidates(bytes + block, low_, high_); bits != 0; bits &= bits - 1)
+      Report(bytes, size, block + static_cast<size_t>(__builtin_ctz(bits)), hits);
+  if (block < size) {
+    alignas(16) unsigned char tail[2 * 16 + kFingerprint] = {};
+    std::memcpy(tail, bytes + block, size - block);
+    for (size_t part = 0; block + part < size; part += 16)
+      for (unsigned bits = Candidates(tail + part, low_, high_); bits != 0; bits &= bits - 1) {
+        const size_t start = block + part + static_cast<size_t>(__builtin_ctz(bits));
+        if (start < size) Report(bytes, size, start, hits);
+      }
+  }
+}
+
+#else
 
 void MultiMatcher::Scan(std::string_view text, Hits& hits) const {
-  const size_t words = (needles_.size() + 63) / 64;
-  hits.words_.assign(words, 0);
-  hits.first_.resize(needles_.size());
-  hits.any_ = false;
-  const uint32_t* delta = delta_.data();
+  ClearHits(hits);
+  // Without the vector filter every position is a candidate; the walk ends at once where
+  // no text starts.
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  uint32_t row = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint32_t e = delta[row + classOf_[bytes[i]]];
-    row = e >> 1;
-    if (e & 1) {
-      hits.any_ = true;
-      const size_t state = row / static_cast<uint32_t>(classCount_);
-      for (uint32_t o = outStart_[state]; o < outStart_[state + 1]; ++o) {
-        const int id = outIds_[o];
-        uint64_t& word = hits.words_[static_cast<size_t>(id) >> 6];
-        const uint64_t bit = uint64_t{1} << (id & 63);
-        if (!(word & bit)) {
-          word |= bit;
-          hits.first_[static_cast<size_t>(id)] = i + 1 - needles_[static_cast<size_t>(id)].size();
-        }
-      }
-    }
-  }
+  for (size_t i = 0; i < text.size(); ++i) Report(bytes, text.size(), i, hits);
 }
+
+#endif
 
 }  // namespace kordex

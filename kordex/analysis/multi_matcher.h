@@ -1,6 +1,8 @@
 #pragma once
-// Finds many fixed texts in a line in one pass (an Aho-Corasick automaton over byte
-// classes), so a log line is read once however many patterns the table holds.
+// Finds many fixed texts in a line in one pass, so a log line is read once however many
+// patterns the table holds. Candidate starts are found sixteen bytes at a time from the first
+// three bytes of every text (eight buckets of nibble tables, as the vector shuffle allows);
+// from each candidate a walk through the trie of all texts reports the texts that start there.
 
 #include <cstdint>
 #include <string>
@@ -44,13 +46,25 @@ class MultiMatcher {
   void Scan(std::string_view text, Hits& hits) const;
 
  private:
+  static constexpr int kFingerprint = 3;     // bytes of each text the filter looks at
+  static constexpr size_t kTrieDepth = 8;    // bytes of each text in the trie; the rest is compared
+
+  void Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const;
+  void ClearHits(Hits& hits) const;
+
   std::vector<std::string> needles_;
   int classCount_ = 1;
   uint8_t classOf_[256] = {};
-  // delta_[row + class]: (row of the next state) << 1, bit 0 set when that state ends needles.
-  std::vector<uint32_t> delta_;
-  std::vector<uint32_t> outStart_;  // per state: its needle ids in outIds_[start, start of next)
-  std::vector<int> outIds_;
+  // The trie of the texts' beginnings: child_[row + class] is the row (node x classCount_)
+  // of the child shifted left by one, bit 0 set when beginnings end there; 0 where there is
+  // no child (the root is never a child). Node n ends the
+  // beginnings of the texts endIds_[endStart_[n], endStart_[n + 1]).
+  std::vector<uint16_t> child_;
+  std::vector<uint32_t> endStart_;
+  std::vector<int> endIds_;
+  // The filter: for fingerprint byte k, bucket bits by low and by high nibble.
+  alignas(16) uint8_t low_[kFingerprint][16] = {};
+  alignas(16) uint8_t high_[kFingerprint][16] = {};
 };
 
 }  // namespace kordex
