@@ -95,18 +95,13 @@ int ParseArguments(int argc, char** argv, int i, const std::vector<OptionSpec>& 
   return i;
 }
 
-std::string WithSlash(std::string dir) {
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir;
-}
-
 // The start-up of the program, with the directories the command line names.
 void StartSession(KordexSession& session, const Arguments& global, CliDialogs& dialogs) {
   LoadStartSettings(session, global.Value("--program-dir").value_or(DefaultProgramDir()));
   KordexSettings& settings = session.settings;
   if (auto dir = global.Value("--data-dir")) {
     if (!std::filesystem::is_directory(*dir)) throw UsageError{"data directory " + *dir + " does not exist"};
-    settings.DataDir = WithSlash(*dir);
+    settings.DataDir = WithTrailingSlash(*dir);
   }
   if (auto database = global.Value("--database")) {
     if (database->empty() || database->back() == '/') throw UsageError{"--database needs a file name"};

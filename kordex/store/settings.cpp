@@ -14,11 +14,6 @@ namespace kordex {
 
 namespace {
 
-std::string WithSlash(std::string dir) {
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir;
-}
-
 bool IsDirectory(const std::string& dir) {
   std::error_code ec;
   return !dir.empty() && std::filesystem::is_directory(dir, ec);
@@ -32,7 +27,7 @@ std::string UserFolder(const char* variable, const char* fallback) {
     const char* home = std::getenv("HOME");
     base = std::string(home ? home : ".") + "/" + fallback;
   }
-  const std::string dir = WithSlash(base) + "kordex/";
+  const std::string dir = WithTrailingSlash(base) + "kordex/";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return dir;
@@ -46,12 +41,12 @@ std::string DefaultDataDir(const KordexSettings& settings) {
 }  // namespace
 
 KordexSettings DefaultSettings(const std::string& programDir) {
-  return DefaultSettings(programDir, ::access(WithSlash(programDir).c_str(), W_OK) == 0);
+  return DefaultSettings(programDir, ::access(WithTrailingSlash(programDir).c_str(), W_OK) == 0);
 }
 
 KordexSettings DefaultSettings(const std::string& programDir, bool writable) {
   KordexSettings settings;
-  settings.ProgramDir = WithSlash(programDir);
+  settings.ProgramDir = WithTrailingSlash(programDir);
   // An installed program directory is read-only: the user's own folders take its place.
   settings.IniDir = writable ? settings.ProgramDir : UserFolder("XDG_CONFIG_HOME", ".config");
   settings.DataDir = DefaultDataDir(settings);
@@ -75,7 +70,7 @@ void KordexIniLoad(KordexSettings& settings) {
     placement.left = in.ReadInt32();
     placement.height = in.ReadInt32();
     placement.width = in.ReadInt32();
-    settings.DataDir = IsDirectory(dataDir) ? WithSlash(dataDir) : DefaultDataDir(settings);
+    settings.DataDir = IsDirectory(dataDir) ? WithTrailingSlash(dataDir) : DefaultDataDir(settings);
     settings.DatabaseFile = databaseFile;
     settings.placement = placement;
   } catch (const KordexError&) {
@@ -93,6 +88,11 @@ void KordexIniSave(const KordexSettings& settings) {
   for (int value : {placement.top, placement.left, placement.height, placement.width})
     out.Single(static_cast<float>(value));
   WriteFileReplacing(settings.IniPath(), out.Take());
+}
+
+std::string WithTrailingSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
 }
 
 void SplitChosenFile(const std::string& path, std::string& dir, std::string& file) {

@@ -64,6 +64,9 @@ void KordexIniLoad(KordexSettings& settings);
 // Writes the ini file. Raises KordexError naming the file when it cannot be written.
 void KordexIniSave(const KordexSettings& settings);
 
+// A directory name ending in "/", as every directory of the settings does.
+std::string WithTrailingSlash(std::string dir);
+
 // Directory part and file name of a chosen path, as the load and save dialogs split it.
 void SplitChosenFile(const std::string& path, std::string& dir, std::string& file);
 
