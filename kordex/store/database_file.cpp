@@ -95,7 +95,9 @@ void ReadItems(FieldReader& in, StatisticsModel& model, DatabaseOptions& options
   for (int g = 0; g <= model.GameCount(); ++g) {
     model.SetGameName(g, in.ReadText());
     const int16_t maps = in.ReadInt16();
-    if (maps < 0) throw KordexError(ErrorCode::SubscriptOutOfRange, "game " + std::to_string(g));
+    // Game 0 lists every record, so its count is the record count and has the same bound.
+    if (maps < 0 || (g == 0 && maps > maxMaps - 1))
+      throw KordexError(ErrorCode::SubscriptOutOfRange, "game " + std::to_string(g));
     model.SetGameMaps(0, g, maps);
     for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, in.ReadInt16());
   }
