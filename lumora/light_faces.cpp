@@ -1,5 +1,7 @@
 #include "lumora/light_faces.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,6 +17,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Half of the default spotlight cone: 20 degrees.
 constexpr double kDefaultSpotHalfAngle = 0.3490658503988659;
+
+double ThreadProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void LowerAtomically(std::atomic<int>& value, int candidate) {
   int current = value.load();
@@ -339,14 +347,16 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
 
   // Faces are handed out one at a time in face order: their costs differ by orders of
   // magnitude, and a face is far dearer than taking it.
-  auto lightFaces = [&] {
+  statistics.threadSeconds.assign(static_cast<std::size_t>(statistics.threadsUsed), 0);
+  auto lightFaces = [&](int thread) {
+    const double started = ThreadProcessorSeconds();
     ScopedFatalErrorThrows errorsAreReported;
     auto work = std::make_unique<FaceLightWork>();
     for (;;) {
       const int faceIndex = nextFace.fetch_add(1);
       // Faces after a failed face are never committed, so they need not be lit.
       if (faceIndex >= faceCount || faceIndex > firstFailedFace.load()) {
-        return;
+        break;
       }
       FaceLightResult& result = results[static_cast<std::size_t>(faceIndex)];
       try {
@@ -357,13 +367,14 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
         LowerAtomically(firstFailedFace, faceIndex);
       }
     }
+    statistics.threadSeconds[static_cast<std::size_t>(thread)] = ThreadProcessorSeconds() - started;
   };
 
   std::vector<std::thread> helpers;
   for (int i = 1; i < statistics.threadsUsed; ++i) {
-    helpers.emplace_back(lightFaces);
+    helpers.emplace_back(lightFaces, i);
   }
-  lightFaces();
+  lightFaces(0);
   for (std::thread& helper : helpers) {
     helper.join();
   }

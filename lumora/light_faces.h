@@ -44,6 +44,9 @@ struct LightingStatistics {
   int facesWithLightMaps = 0;
   int threadsUsed = 0;
   uint64_t lineTests = 0;  // placement and light tests together
+  // Processor time each lighting thread spent, in seconds: with the machine busy with other
+  // work, the longest of them says what the phase needs on free cores.
+  std::vector<double> threadSeconds;
 };
 
 // The whole phase: rebuilds the lighting lump from empty (the bytes between blocks are zero),

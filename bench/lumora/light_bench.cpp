@@ -158,12 +158,26 @@ bool SameResult(const Run& a, const Run& b) {
          a.statistics.lineTests == b.statistics.lineTests;
 }
 
+double Sum(const std::vector<double>& seconds) {
+  double sum = 0;
+  for (double s : seconds) sum += s;
+  return sum;
+}
+
+// The wall-clock figures, and beside them the same from processor time. With other work on the
+// machine a thread waits for a core now and then, which lengthens the wall time but not the
+// processor time: the summed processor time says what sharing the work costs, and the last
+// column what the speed-up comes to on free cores (the work spread evenly over the threads,
+// which handing out faces one at a time comes close to).
 void Report(const char* mode, int threads, const Run& run, const Run& single) {
   const double faces = run.statistics.faceCount;
   const double tests = static_cast<double>(run.statistics.lineTests);
-  std::printf("%-6s %7d %9.3f %11.0f %12.0f %14.2f %9.2f\n", mode, threads, run.seconds,
-              faces / run.seconds, tests, tests / run.seconds / threads / 1e6,
-              single.seconds / run.seconds);
+  const double processor = Sum(run.statistics.threadSeconds);
+  std::printf("%-6s %7d %8.3f %8.3f %9.0f %11.0f %8.2f %8.2f %8.2f %8.2f\n", mode, threads,
+              run.seconds, processor, faces / run.seconds, tests,
+              tests / run.seconds / threads / 1e6, tests / processor / 1e6,
+              single.seconds / run.seconds,
+              threads * Sum(single.statistics.threadSeconds) / processor);
 }
 
 }  // namespace
@@ -198,8 +212,10 @@ int main(int argc, char** argv) {
   ReportRawLineTests(tree);
   if (only == "raw")
     return 0;
-  std::printf("%-6s %7s %9s %11s %12s %14s %9s\n", "mode", "threads", "time (s)", "faces/s",
-              "line tests", "M tests/s/core", "speed-up");
+  std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "", "", "wall", "cpu", "", "",
+              "M tests", "M tests", "speed-up", "speed-up");
+  std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "mode", "threads", "(s)", "sum (s)",
+              "faces/s", "line tests", "/s/core", "/cpu-s", "wall", "free");
 
   bool identical = true;
   for (const bool extra : {false, true}) {
