@@ -15,7 +15,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("About"));
   setWindowTitle(QStringLiteral("About"));
   auto* icon = new QLabel(this);
-  icon->setPixmap(QIcon(QStringLiteral(":/kordex/kordex.svg")).pixmap(64, 64));
+  icon->setPixmap(QIcon(QStringLiteral(":/kordex/kordex.png")).pixmap(64, 64));
   auto* name = new QLabel(QString::fromLatin1(kProgramName), this);
   QFont big = name->font();
   big.setPointSize(big.pointSize() * 3);

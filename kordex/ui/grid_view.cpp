@@ -2,10 +2,10 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QScreen>
 #include <algorithm>
 
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/screen_units.h"
 
 namespace kordex::ui {
 
@@ -20,8 +20,6 @@ Qt::Alignment ToQt(Alignment a) {
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
-
-constexpr double kTwipsPerInch = 1440.0;
 
 }  // namespace
 
@@ -60,12 +58,15 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation == Qt::Horizontal) {
     const int col = section + grid_->FixedCols();
     if (col >= grid_->Cols()) return {};
-    if (role == Qt::DisplayRole) return grid_->FixedRows() > 0 && grid_->Rows() > 0 ? FromBytes(grid_->Text(0, col)) : QString();
+    // Narrow columns cut long names; the tooltip shows them whole.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+      return grid_->FixedRows() > 0 && grid_->Rows() > 0 ? FromBytes(grid_->Text(0, col)) : QString();
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(grid_->ColAlignment(col)));
   } else {
     const int row = section + grid_->FixedRows();
     if (row >= grid_->Rows()) return {};
-    if (role == Qt::DisplayRole) return grid_->FixedCols() > 0 && grid_->Cols() > 0 ? FromBytes(grid_->Text(row, 0)) : QString();
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+      return grid_->FixedCols() > 0 && grid_->Cols() > 0 ? FromBytes(grid_->Text(row, 0)) : QString();
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
   }
   return {};
@@ -77,6 +78,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridTableMo
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Rows as tight as the text allows, so a full roster fits on the screen.
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FollowSelection(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FollowSelection(); });
@@ -88,11 +91,7 @@ void GridView::SetGrid(Grid* grid) {
   Refresh();
 }
 
-int GridView::TwipsToPixels(int twips) const {
-  const QScreen* s = screen();
-  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-  return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5);
-}
+int GridView::TwipsToPixels(int twips) const { return ui::TwipsToPixels(this, twips); }
 
 void GridView::Refresh() {
   model_->Refresh();

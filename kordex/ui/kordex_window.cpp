@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@
 #include "kordex/ui/log_progress_window.h"
 #include "kordex/ui/options_dialog.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/screen_units.h"
 #include "kordex/views/main_actions.h"
 #include "kordex/views/main_menu.h"
 #include "kordex/views/number_text.h"
@@ -32,8 +32,6 @@ static void InitKordexResources() { Q_INIT_RESOURCE(kordex); }
 namespace kordex::ui {
 
 namespace {
-
-constexpr double kTwipsPerInch = 1440.0;
 
 // The open dialog of "Add a Zentor Log" answered with a file dropped on the window; every
 // other question goes to the real dialogs.
@@ -87,14 +85,14 @@ KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* pa
     : QMainWindow(parent), session_(session), dialogs_(dialogs) {
   InitKordexResources();
   setObjectName(QStringLiteral("Kordex"));
-  setWindowIcon(QIcon(QStringLiteral(":/kordex/kordex.svg")));
+  setWindowIcon(QIcon(QStringLiteral(":/kordex/kordex.png")));
   setAcceptDrops(true);
   restart_ = [] { return StartSelfAgain({}); };
   end_ = [] { QCoreApplication::quit(); };
   BuildControls();
   BuildMenus();
   session_.selection.SetListener([this] { Refresh(); });
-  resize(800, 560);
+  resize(1000, 640);
   Refresh();
 }
 
@@ -245,22 +243,15 @@ void KordexWindow::Refresh() {
 }
 
 void KordexWindow::PlaceWindow() {
-  const QScreen* s = screen();
-  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-  auto px = [dpi](int twips) { return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5); };
-  if (const auto& p = session_.settings.placement; p && p->width > 0 && p->height > 0) {
+  auto px = [this](int twips) { return TwipsToPixels(this, twips); };
+  if (const auto& p = session_.settings.placement; p && p->width > 0 && p->height > 0)
     setGeometry(px(p->left), px(p->top), px(p->width), px(p->height));
-  } else if (s) {
-    QRect frame = geometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  else
+    CentreOnScreen(this);
 }
 
 void KordexWindow::StorePlacement() {
-  const QScreen* s = screen();
-  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-  auto twips = [dpi](int pixels) { return static_cast<int>(pixels * kTwipsPerInch / dpi + 0.5); };
+  auto twips = [this](int pixels) { return PixelsToTwips(this, pixels); };
   const QRect g = geometry();
   session_.settings.placement = WindowPlacement{twips(g.top()), twips(g.left()), twips(g.height()), twips(g.width())};
 }
@@ -268,6 +259,8 @@ void KordexWindow::StorePlacement() {
 AboutWindow* KordexWindow::About() {
   if (!about_) {
     about_ = new AboutWindow(this);
+    about_->adjustSize();
+    CentreOnScreen(about_);
     connect(about_, &AboutWindow::Closed, this, [this] {
       show();
       activateWindow();
@@ -279,6 +272,8 @@ AboutWindow* KordexWindow::About() {
 OptionsDialog* KordexWindow::Options() {
   if (!options_) {
     options_ = new OptionsDialog(session_, dialogs_, this);
+    options_->adjustSize();
+    CentreOnScreen(options_);
     connect(options_, &OptionsDialog::Applied, this, [this] { Refresh(); });
     options_->SetAfterLimitsSaved([this] { Restart(); });
   }
@@ -286,12 +281,20 @@ OptionsDialog* KordexWindow::Options() {
 }
 
 InfoWindow* KordexWindow::Info() {
-  if (!info_) info_ = new InfoWindow(session_.model, this);
+  if (!info_) {
+    info_ = new InfoWindow(session_.model, this);
+    info_->adjustSize();
+    CentreOnScreen(info_);
+  }
   return info_;
 }
 
 LogProgressWindow* KordexWindow::Progress() {
-  if (!progress_) progress_ = new LogProgressWindow(this);
+  if (!progress_) {
+    progress_ = new LogProgressWindow(this);
+    progress_->adjustSize();
+    CentreOnScreen(progress_);
+  }
   return progress_;
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -235,6 +236,38 @@ class KordexWindowTest : public QObject {
     q.Trigger("MnQuit");
     QCOMPARE(q.ended, 1);
     QVERIFY(QFile::exists(Dir() + "/player.dat"));
+  }
+
+  void droppedLogStartsTheSameAction() {
+    Program p(Dir());
+    const std::string log = LogPath();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(log))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    p.dialogs.inputAnswers.push_back("dropped");
+    QApplication::sendEvent(p.window.get(), &drop);
+    QTRY_COMPARE(p.session.model.GameCount(), int16_t{1});
+    QVERIFY(p.dialogs.fileRequests.empty());  // no open dialog: the dropped file is the choice
+    QCOMPARE(p.dialogs.shown.back(), std::string("Specify the name(for example the date) of the game!"));
+    QCOMPARE(p.session.model.GameName(1), std::string("dropped"));
+  }
+
+  void deletesTheMarkedPlayerOfTheShownMap() {
+    Program p(Dir());
+    AddLog(p);
+    p.Choose(p.window->ChooseDate(), 1);
+    p.Choose(p.window->ChooseMap(), 2);  // e1m1: Kira and Zed
+    const int zed = p.Cell(0, 1) == QStringLiteral("Zed") ? 1 : 2;
+    QCOMPARE(p.Cell(0, zed), QStringLiteral("Zed"));
+    p.window->Players()->MarkCell(1, zed);
+    p.Trigger("MnDeletePlayer");
+    QCOMPARE(p.dialogs.messages.back(), std::string("Player has been deleted!"));
+    QCOMPARE(p.session.model.MapPlayerCount(2), int16_t{1});
+    QCOMPARE(p.session.model.SlotName(2, 1), std::string("Kira"));
+    QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);
   }
 
   void infoShowsTheTotals() {

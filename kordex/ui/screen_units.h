@@ -1,0 +1,15 @@
+#pragma once
+// Layout measures of kordex are twips (1/1440 inch); the screen's logical resolution turns
+// them into pixels. Dialogs are centred on the screen when they are first shown.
+
+#include <QWidget>
+
+namespace kordex::ui {
+
+int TwipsToPixels(const QWidget* w, int twips);
+int PixelsToTwips(const QWidget* w, int pixels);
+// Moves w (at its current size) to the middle of its screen's available area.
+// A dialog should be laid out first (adjustSize).
+void CentreOnScreen(QWidget* w);
+
+}  // namespace kordex::ui
