@@ -4,6 +4,7 @@
 # (default 60). Exits non-zero when any target reports a crash, a sanitizer error, a leak,
 # a hang (an input running longer than FUZZ_TIMEOUT seconds, default 30) or its memory limit.
 #
+# A target with a dictionary (build/fuzz/fuzz-seeds/<target>.dict) is given it.
 # Findings land in build/fuzz/findings/<target>/, the log of each target in
 # build/fuzz/logs/<target>.log and the grown corpora in build/fuzz/corpus/<target>/.
 set -euo pipefail
@@ -25,10 +26,12 @@ pids=()
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target" findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
+  dict=()
+  if [ -f "$build/fuzz-seeds/$target.dict" ]; then dict=(-dict="$build/fuzz-seeds/$target.dict"); fi
   # -close_fd_mask=1: the programs' own messages on standard output are not findings.
   TMPDIR="$scratch" "$build/bin/fuzz_$target" -max_total_time="$seconds" \
     -timeout="$timeout_seconds" -rss_limit_mb=4096 -max_len=65536 -close_fd_mask=1 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$build/fuzz-seeds/$target" \
+    -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$corpus" "$build/fuzz-seeds/$target" \
     >"$build/logs/$target.log" 2>&1 &
   pids+=($!)
 done

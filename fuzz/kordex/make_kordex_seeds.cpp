@@ -1,6 +1,8 @@
 // Writes the seed corpora of the kordex fuzzers into <dir>/kordex_{log,pattern,database,ini}:
 // logs from the test log builder, the shipped pattern file and small variants, databases of
-// the models those logs make (current and older layout), and ini files.
+// the models those logs make (current and older layout), and ini files; and
+// <dir>/kordex_log.dict, the texts of the shipped pattern rows, so the log fuzzer finds every
+// kind of line.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -48,6 +50,33 @@ std::vector<std::string> SeedLogs() {
   return {deathmatch.Text(), ctf.Text(), names.Text()};
 }
 
+// One entry of a libFuzzer dictionary: the bytes in quotes, anything unusual escaped.
+std::string DictionaryEntry(const std::string& bytes) {
+  std::string entry = "\"";
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u >= 127 || c == '"' || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      entry += hex;
+    } else {
+      entry += c;
+    }
+  }
+  return entry + "\"\n";
+}
+
+std::string LogDictionary(const kordex::PatternTable& table) {
+  std::string dict = DictionaryEntry(LogBuilder().Level("").Text());
+  for (const char* word : {"got", "captured", "returned", "lost", "RED", "BLUE", "You got"})
+    dict += DictionaryEntry(kordex::testing::Glyphs(word));
+  for (const auto& row : table.Rows()) {
+    dict += DictionaryEntry(row.first);
+    if (!row.second.empty()) dict += DictionaryEntry(row.second);
+  }
+  return dict;
+}
+
 // The older layout: no version mark at the start, nothing after the browser location.
 std::string OlderLayout(const std::string& current, const std::string& browser) {
   const std::string mark = std::string("\"") + kordex::kVersionMark + "\"\r\n";
@@ -75,6 +104,7 @@ int main(int argc, char** argv) {
     kordex::SilentDialogs dialogs;
     kordex::LogProgressObserver observer;
     const kordex::PatternTable table = kordex::LoadDeathString(data.string() + "/");
+    Put(out / "kordex_log.dict", LogDictionary(table));
     kordex::StatisticsModel model;
     kordex::AddLogContext context{model, table, {}, dialogs, observer, work.string() + "/"};
     const kordex::DatabaseOptions options{"0", "1000", "/usr/bin/seedbrowser"};
