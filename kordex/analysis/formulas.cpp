@@ -1,33 +1,89 @@
 #include "kordex/analysis/formulas.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace kordex {
 
 namespace {
 
-// Adds (sign +1) or subtracts (sign -1) the frag cells and all columns of srcMap into the
-// slots of destMap named alike; SlotMap must map srcMap to destMap.
-void CombineInto(StatisticsModel& model, int srcMap, int destMap, int k, int sign) {
+using SlotMapping = std::vector<int16_t>;
+
+// Efficiency, Frags and Tot. Points of a sum are recomputed from the summed columns, so
+// adding them up first would be overwritten anyway.
+bool IsRecomputed(int column) { return column == ColEfficiency || column == ColFrags || column == ColTotalPoints; }
+
+// Adds (sign +1) or subtracts (sign -1) the frag cells and the columns of slot k of srcMap
+// into destMap; map[s] is the destination slot of source slot s. A sum whose derived columns
+// are recomputed afterwards leaves those out.
+void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int k, int sign,
+                 bool derivedFollow) {
   const int slots = model.MapPlayerCount(srcMap);
-  const int d = model.SlotMap(k);
+  const int d = map[static_cast<size_t>(k)];
   for (int i = 1; i <= slots; ++i) {
     const int16_t frags = model.FragMatrix(srcMap, i, k);
-    if (frags != 0) model.AddFragMatrix(destMap, model.SlotMap(i), d, sign * static_cast<long>(frags));
+    if (frags != 0) model.AddFragMatrix(destMap, map[static_cast<size_t>(i)], d, sign * static_cast<long>(frags));
   }
   for (int c = 1; c <= ColumnCount; ++c) {
+    if (derivedFollow && IsRecomputed(c)) continue;
     const float value = model.Stat(srcMap, k, c);
     if (value != 0) model.AddStat(destMap, d, c, sign * static_cast<double>(value));
   }
 }
 
+// Sums every slot of srcMap into destMap and marks the destination slots it reached. Their
+// derived columns depend only on the sums, so FinishSlots recomputes them once, however many
+// records were summed.
+void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, std::vector<char>& touched) {
+  const int slots = model.MapPlayerCount(srcMap);
+  for (int k = 1; k <= slots; ++k) {
+    CombineInto(model, srcMap, destMap, map, k, +1, true);
+    touched[static_cast<size_t>(map[static_cast<size_t>(k)])] = 1;
+  }
+}
+
+// While "All Games" totals are built (CurrentGame 0, CurrentMap the ScratchRecord), a slot's
+// Skill is the player's LastSkill.
+void FinishSlots(StatisticsModel& model, int destMap, const std::vector<char>& touched) {
+  const bool allGamesTotal = model.CurrentGame == 0 && model.CurrentMap == model.ScratchRecord();
+  for (size_t d = 0; d < touched.size(); ++d) {
+    if (!touched[d]) continue;
+    RecalcDerivedColumns(model, destMap, static_cast<int>(d));
+    if (allGamesTotal) model.SetStat(destMap, static_cast<int>(d), ColSkill, model.LastSkill(static_cast<int>(d)));
+  }
+}
+
+// The slot map of BuildSlotMap towards one destination, with the destination's names
+// lowered once for all the records summed into it.
+class SlotIndex {
+ public:
+  SlotIndex(const StatisticsModel& model, int destMap) {
+    for (int d = model.MapPlayerCount(destMap); d >= 1; --d)  // the first equal slot wins
+      slots_[LowerName(model.SlotName(destMap, d))] = static_cast<int16_t>(d);
+  }
+  const SlotMapping& Map(const StatisticsModel& model, int srcMap) {
+    const int slots = model.MapPlayerCount(srcMap);
+    map_.assign(static_cast<size_t>(slots) + 1, 0);
+    for (int s = 1; s <= slots; ++s) {
+      const auto found = slots_.find(LowerName(model.SlotName(srcMap, s)));
+      if (found != slots_.end()) map_[static_cast<size_t>(s)] = found->second;
+    }
+    return map_;
+  }
+
+ private:
+  std::unordered_map<std::string, int16_t> slots_;
+  SlotMapping map_;
+};
+
 // Replays the frags of srcMap on the slots of the ScratchRecord (CurrentMap).
-void ReplayFragsOnScratch(StatisticsModel& model, int srcMap) {
-  model.BuildSlotMap(srcMap, model.ScratchRecord());
+void ReplayFragsOnScratch(StatisticsModel& model, int srcMap, const SlotMapping& map) {
   const int events = model.MapEvents(0, 0, srcMap);
   for (int j = 1; j <= events; ++j) {
     const int killer = model.MapEvents(2, j, srcMap);
-    if (killer > 0) UpdateSkill(model, model.SlotMap(killer), model.SlotMap(model.MapEvents(1, j, srcMap)));
+    if (killer > 0)
+      UpdateSkill(model, map[static_cast<size_t>(killer)], map[static_cast<size_t>(model.MapEvents(1, j, srcMap))]);
   }
 }
 
@@ -89,14 +145,9 @@ void AddMapFinals(StatisticsModel& model, int destMap, int srcMap) {
 
 void AccumulateMap(StatisticsModel& model, int srcMap, int destMap) {
   model.BuildSlotMap(srcMap, destMap);
-  const bool allGamesTotal = model.CurrentGame == 0 && model.CurrentMap == model.ScratchRecord();
-  const int slots = model.MapPlayerCount(srcMap);
-  for (int k = 1; k <= slots; ++k) {
-    CombineInto(model, srcMap, destMap, k, +1);
-    const int d = model.SlotMap(k);
-    RecalcDerivedColumns(model, destMap, d);
-    if (allGamesTotal) model.SetStat(destMap, d, ColSkill, model.LastSkill(d));
-  }
+  std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
+  SumInto(model, srcMap, destMap, model.SlotMap(), touched);
+  FinishSlots(model, destMap, touched);
 }
 
 void UpDateLastSkill(StatisticsModel& model) {
@@ -134,9 +185,13 @@ void PrepareScratchRecord(StatisticsModel& model) {
 }
 
 void CalcAllMapsTotals(StatisticsModel& model) {
-  model.CurrentMap = model.ScratchRecord();
+  const int scratch = model.ScratchRecord();
+  model.CurrentMap = static_cast<int16_t>(scratch);
   PrepareScratchRecord(model);
-  for (int r = 1; r <= model.MapRecordCount(); ++r) AccumulateMap(model, r, model.ScratchRecord());
+  SlotIndex index(model, scratch);
+  std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
+  for (int r = 1; r <= model.MapRecordCount(); ++r) SumInto(model, r, scratch, index.Map(model, r), touched);
+  FinishSlots(model, scratch, touched);
 }
 
 void CalcGameTotals(StatisticsModel& model) {
@@ -151,9 +206,12 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   model.CurrentMap = static_cast<int16_t>(scratch);
   PrepareScratchRecord(model);
   SetAllSkills(model, scratch, kStartSkill);
-  for (int r : records) AccumulateMap(model, r, scratch);
+  SlotIndex index(model, scratch);
+  std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
+  for (int r : records) SumInto(model, r, scratch, index.Map(model, r), touched);
+  FinishSlots(model, scratch, touched);
   SetAllSkills(model, scratch, kStartSkill);
-  for (int r : records) ReplayFragsOnScratch(model, r);
+  for (int r : records) ReplayFragsOnScratch(model, r, index.Map(model, r));
 }
 
 void MapAusZeroEntfernen(StatisticsModel& model) {
@@ -161,7 +219,7 @@ void MapAusZeroEntfernen(StatisticsModel& model) {
   model.BuildSlotMap(m, AllDataRecord);
   const int slots = model.MapPlayerCount(m);
   for (int k = 1; k <= slots; ++k) {
-    CombineInto(model, m, AllDataRecord, k, -1);
+    CombineInto(model, m, AllDataRecord, model.SlotMap(), k, -1, false);
     const int d = model.SlotMap(k);
     model.SetStat(AllDataRecord, d, ColEfficiency,
                   StoredEfficiency(model.Stat(AllDataRecord, d, ColFrags), model.Stat(AllDataRecord, d, ColDeaths)));

@@ -223,5 +223,27 @@ TEST_F(LogReader, AFullModelStopsAtTheBoundaryAndTheRestCountsIntoTheLevel) {
   EXPECT_EQ(model.GameCount(), 1);
 }
 
+TEST_F(LogReader, WithoutDeletionsTheAllGamesTotalsEqualAllData) {
+  LogBuilder first;
+  first.Level("dm1").Frag("A", "B").Frag("B", "C").Suicide("C").Level("ctf1").Frag("c", "a").Captured("a", Flag::Blue);
+  LogBuilder second;
+  second.Level("dm1").Frag("D", "A").Frag("A", "D").Suicide("a").Level("solo").Suicide("D");
+  ASSERT_EQ(Add(first, "one"), AddLogOutcome::Analysed);
+  ASSERT_EQ(Add(second, "two"), AddLogOutcome::Analysed);
+  ASSERT_EQ(model.MapRecordCount(), 3);
+
+  model.CurrentGame = 0;
+  CalcAllMapsTotals(model);
+  const int scratch = model.ScratchRecord();
+  ASSERT_EQ(model.MapPlayerCount(scratch), model.PlayerCount());
+  for (int p = 1; p <= model.PlayerCount(); ++p) {
+    EXPECT_EQ(model.SlotName(scratch, p), model.SlotName(0, p));
+    for (int c = 1; c <= ColumnCount; ++c)
+      if (c != ColSkill) EXPECT_EQ(model.Stat(scratch, p, c), model.Stat(0, p, c)) << model.SlotName(0, p) << " " << c;
+    EXPECT_EQ(model.Stat(scratch, p, ColSkill), model.LastSkill(p));
+    for (int k = 1; k <= model.PlayerCount(); ++k) EXPECT_EQ(model.FragMatrix(scratch, p, k), model.FragMatrix(0, p, k));
+  }
+}
+
 }  // namespace
 }  // namespace kordex::testing
