@@ -9,6 +9,7 @@
 
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/score_grid_fit.h"
 
 namespace kordex::ui {
 
@@ -48,6 +49,13 @@ ClanScoresWindow::ClanScoresWindow(MainSelection& selection, QWidget* parent)
     labels_[i]->setWordWrap(true);
     lists_[i] = new QListWidget(this);
     lists_[i]->setObjectName(QString("ClanPlayerName_%1").arg(i));
+    // The summary hides captions and lists; the others keep their places meanwhile.
+    for (QWidget* w : {static_cast<QWidget*>(labels_[i]), static_cast<QWidget*>(lists_[i])}) {
+      QSizePolicy policy = w->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      w->setSizePolicy(policy);
+    }
+    lists_[i]->setMinimumHeight(70);
     layout->addWidget(labels_[i], 2, i);
     layout->addWidget(lists_[i], 3, i);
   }
@@ -57,7 +65,7 @@ ClanScoresWindow::ClanScoresWindow(MainSelection& selection, QWidget* parent)
   layout->addLayout(buttons, 4, 0, 1, 3);
   layout->setRowStretch(1, 3);
   layout->setRowStretch(3, 2);
-  resize(640, 560);
+  grid_->setMinimumSize(560, 210);
 
   connect(clan_, &QComboBox::activated, this, &ClanScoresWindow::ClanChosen);
   connect(map_, &QComboBox::activated, this, &ClanScoresWindow::MapChosen);
@@ -81,6 +89,7 @@ void ClanScoresWindow::ShowView() {
     lists_[i]->setVisible(view_.ClanPlayerNameVisible(i));
   }
   grid_->Refresh();
+  WidenColumnsToTexts(*grid_);
 }
 
 void ClanScoresWindow::ClanChosen(int index) {

@@ -11,6 +11,7 @@
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/score_grid_fit.h"
 
 namespace kordex::ui {
 
@@ -47,7 +48,7 @@ TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph,
   layout->addWidget(blue_, 1, 0);
   layout->addWidget(new QLabel("Red Team:", this), 2, 0);
   layout->addWidget(red_, 3, 0);
-  layout->addWidget(grid_, 0, 1, 4, 1);
+  layout->addWidget(grid_, 0, 1, 4, 1, Qt::AlignTop);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(graphButton_);
@@ -86,6 +87,7 @@ void TeamScoresWindow::ShowView() {
   blue_->setToolTip(tip);
   red_->setToolTip(tip);
   grid_->Refresh();
+  WidenColumnsToTexts(*grid_);
   // The window keeps a fixed size, fitted to the grid of the current column width.
   int width = grid_->verticalHeader()->width() + 2 * grid_->frameWidth();
   for (int c = 0; c < grid_->model()->columnCount(); ++c) width += grid_->columnWidth(c);
