@@ -87,7 +87,8 @@ KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* pa
   setObjectName(QStringLiteral("Kordex"));
   setWindowIcon(QIcon(QStringLiteral(":/kordex/kordex.png")));
   setAcceptDrops(true);
-  restart_ = [] { return StartSelfAgain({}); };
+  // The program started again works on the same program directory as this one.
+  restart_ = [this] { return StartSelfAgain({"--program-dir", session_.settings.ProgramDir}); };
   end_ = [] { QCoreApplication::quit(); };
   BuildControls();
   BuildMenus();
@@ -301,6 +302,7 @@ LogProgressWindow* KordexWindow::Progress() {
 void KordexWindow::AddLog(const std::string& path) {
   LogProgressWindow* progress = Progress();
   progress->ResetCancel();
+  analysing_ = true;
   AnalysisFollower follower(session_, *this, *progress);
   DroppedFileDialogs dropped(dialogs_, path);
   Dialogs& dialogs = path.empty() ? dialogs_ : static_cast<Dialogs&>(dropped);
@@ -311,6 +313,7 @@ void KordexWindow::AddLog(const std::string& path) {
                         follower,
                         session_.settings.DataDir};
   MnAddLog(context);
+  analysing_ = false;
   Refresh();
 }
 
@@ -339,6 +342,11 @@ void KordexWindow::ShowHelp() {
 }
 
 void KordexWindow::closeEvent(QCloseEvent* event) {
+  // While a log is read the model is half-built: the progress window's Cancel ends that first.
+  if (analysing_) {
+    event->ignore();
+    return;
+  }
   if (!ending_) RunQuit();
   if (ending_) {
     event->accept();

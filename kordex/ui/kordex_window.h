@@ -85,6 +85,7 @@ class KordexWindow : public QMainWindow {
   InfoWindow* info_ = nullptr;
   LogProgressWindow* progress_ = nullptr;
   bool ending_ = false;
+  bool analysing_ = false;
   bool refreshing_ = false;
   std::function<int()> restart_;
   std::function<void()> end_;

@@ -270,6 +270,23 @@ class KordexWindowTest : public QObject {
     QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);
   }
 
+  void newStartsAgainOnAnEmptyDatabase() {
+    {
+      Program p(Dir());
+      AddLog(p);
+      p.dialogs.fileAnswers.push_back(Dir().toStdString() + "/player.dat");
+      p.Trigger("MnSave");
+      p.Trigger("MnNew");
+      QCOMPARE(p.restarted, 1);
+      QCOMPARE(p.ended, 1);
+      QVERIFY(p.dialogs.questions.empty());  // New does not ask to save
+    }
+    Program next(Dir());
+    QCOMPARE(next.dialogs.messages, std::vector<std::string>{"No Data on Players!"});
+    QCOMPARE(next.session.settings.DatabaseFile, std::string("xyz.dat"));
+    QCOMPARE(next.session.model.GameCount(), int16_t{0});
+  }
+
   void infoShowsTheTotals() {
     Program p(Dir());
     AddLog(p);
