@@ -14,7 +14,10 @@
 namespace kordex::cli {
 namespace {
 
-void PrintGrid(std::ostream& out, const Grid& grid) { out << grid.ToTabSeparated() << '\n'; }
+void PrintGrid(std::ostream& out, const Grid& grid) {
+  const std::string text = grid.ToTabSeparated();
+  out << text << (text.empty() || text.back() == '\n' ? "" : "\n");
+}
 
 void PrintChart(std::ostream& out, const ChartData& chart) { out << chart.ToTabSeparated() << '\n'; }
 

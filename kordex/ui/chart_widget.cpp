@@ -58,15 +58,18 @@ void ChartWidget::Render() {
     chart->addSeries(series);
   }
 
-  // x: a grid line at every tick and the view's label texts; category labels must be unique,
-  // so each carries a different number of zero-width spaces.
+  // x: a grid line at every tick and the view's label texts. With point labels the view
+  // places its own few labels between the ticks; grid lines go at those alone, so no line
+  // stands doubled beside its label. Category labels must be unique, so each carries a
+  // different number of zero-width spaces.
   auto* x = new QCategoryAxis();
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   const int tickEvery = std::max(data_.TickEvery(), 1);
   int marks = 0;
   for (int p = 1; p <= points; ++p) {
     const QString label = FromBytes(data_.XLabel(p));
-    if ((p - 1) % tickEvery != 0 && label.isEmpty()) continue;
+    const bool tick = !data_.PointLabels() && (p - 1) % tickEvery == 0;
+    if (!tick && label.isEmpty()) continue;
     x->append(label + QString(++marks, QChar(0x200B)), p);
   }
   x->setRange(1, std::max(points, 2));
@@ -80,9 +83,13 @@ void ChartWidget::Render() {
   } else {
     const double max = data_.YMax() > data_.YMin() ? data_.YMax() : data_.YMin() + 1;
     y->setRange(data_.YMin(), max);
-    if (data_.YTicks() > 0) y->setTickCount(data_.YTicks() + 1);
+    if (data_.YTicks() > 0)
+      y->setTickCount(data_.YTicks() + 1);
+    else
+      y->applyNiceNumbers();  // the view fixed only the ends; round them for readable marks
   }
-  y->setLabelFormat(QStringLiteral("%g"));
+  // Whole numbers unless the scale is finer than that.
+  y->setLabelFormat(y->max() - y->min() >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%g"));
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* series : chart->series()) {
