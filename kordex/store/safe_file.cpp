@@ -91,6 +91,14 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
     ::unlink(temp.c_str());
     throw FileError(err, path);
   }
+  // The rename itself reaches the disk with the directory.
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
