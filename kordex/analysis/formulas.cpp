@@ -1,5 +1,6 @@
 #include "kordex/analysis/formulas.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -14,21 +15,28 @@ using SlotMapping = std::vector<int16_t>;
 // adding them up first would be overwritten anyway.
 bool IsRecomputed(int column) { return column == ColEfficiency || column == ColFrags || column == ColTotalPoints; }
 
-// Adds (sign +1) or subtracts (sign -1) the frag cells and the columns of slot k of srcMap
-// into destMap; map[s] is the destination slot of source slot s. A sum whose derived columns
-// are recomputed afterwards leaves those out.
-void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int k, int sign,
+// Adds (sign +1) or subtracts (sign -1) the frag cells and the columns of every slot of
+// srcMap into destMap; map[s] is the destination slot of source slot s. A sum whose derived
+// columns are recomputed afterwards leaves those out.
+void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign,
                  bool derivedFollow) {
   const int slots = model.MapPlayerCount(srcMap);
-  const int d = map[static_cast<size_t>(k)];
-  for (int i = 1; i <= slots; ++i) {
-    const int16_t frags = model.FragMatrix(srcMap, i, k);
-    if (frags != 0) model.AddFragMatrix(destMap, map[static_cast<size_t>(i)], d, sign * static_cast<long>(frags));
-  }
-  for (int c = 1; c <= ColumnCount; ++c) {
-    if (derivedFollow && IsRecomputed(c)) continue;
-    const float value = model.Stat(srcMap, k, c);
-    if (value != 0) model.AddStat(destMap, d, c, sign * static_cast<double>(value));
+  std::vector<int16_t> row(static_cast<size_t>(slots));
+  for (int v = 1; v <= slots; ++v) {
+    model.FragRow(srcMap, v, slots, row.data());
+    for (int k = 1; k <= slots; ++k) {
+      const int16_t frags = row[static_cast<size_t>(k) - 1];
+      if (frags != 0)
+        model.AddFragMatrix(destMap, map[static_cast<size_t>(v)], map[static_cast<size_t>(k)],
+                            sign * static_cast<long>(frags));
+    }
+    const std::array<float, 16> stats = model.StatRow(srcMap, v);
+    const int d = map[static_cast<size_t>(v)];
+    for (int c = 1; c <= ColumnCount; ++c) {
+      if (derivedFollow && IsRecomputed(c)) continue;
+      const float value = stats[static_cast<size_t>(c)];
+      if (value != 0) model.AddStat(destMap, d, c, sign * static_cast<double>(value));
+    }
   }
 }
 
@@ -36,11 +44,9 @@ void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapp
 // derived columns depend only on the sums, so FinishSlots recomputes them once, however many
 // records were summed.
 void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, std::vector<char>& touched) {
+  CombineInto(model, srcMap, destMap, map, +1, true);
   const int slots = model.MapPlayerCount(srcMap);
-  for (int k = 1; k <= slots; ++k) {
-    CombineInto(model, srcMap, destMap, map, k, +1, true);
-    touched[static_cast<size_t>(map[static_cast<size_t>(k)])] = 1;
-  }
+  for (int k = 1; k <= slots; ++k) touched[static_cast<size_t>(map[static_cast<size_t>(k)])] = 1;
 }
 
 // While "All Games" totals are built (CurrentGame 0, CurrentMap the ScratchRecord), a slot's
@@ -217,9 +223,9 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
 void MapAusZeroEntfernen(StatisticsModel& model) {
   const int m = model.CurrentMap;
   model.BuildSlotMap(m, AllDataRecord);
+  CombineInto(model, m, AllDataRecord, model.SlotMap(), -1, false);
   const int slots = model.MapPlayerCount(m);
   for (int k = 1; k <= slots; ++k) {
-    CombineInto(model, m, AllDataRecord, model.SlotMap(), k, -1, false);
     const int d = model.SlotMap(k);
     model.SetStat(AllDataRecord, d, ColEfficiency,
                   StoredEfficiency(model.Stat(AllDataRecord, d, ColFrags), model.Stat(AllDataRecord, d, ColDeaths)));
