@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
   // The main window stays hidden behind the About window while the data is read; it appears
   // when the About window is closed with its button.
+  window.PlaceWindow();  // centred, so the messages of the start-up appear in the middle
   kordex::ui::AboutWindow* about = window.About();
   about->ShowPainted();
   const std::string dir =
