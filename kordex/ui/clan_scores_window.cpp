@@ -9,6 +9,7 @@
 
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/report_errors.h"
 #include "kordex/ui/score_grid_fit.h"
 
 namespace kordex::ui {
@@ -23,9 +24,10 @@ void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int inde
 
 }  // namespace
 
-ClanScoresWindow::ClanScoresWindow(MainSelection& selection, QWidget* parent)
+ClanScoresWindow::ClanScoresWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent)
     : AnalysisDialog(parent),
       view_(selection),
+      dialogs_(dialogs),
       clan_(new QComboBox(this)),
       map_(new QComboBox(this)),
       grid_(new GridView(this)) {
@@ -74,7 +76,7 @@ ClanScoresWindow::ClanScoresWindow(MainSelection& selection, QWidget* parent)
 }
 
 void ClanScoresWindow::Activated() {
-  view_.Activate();
+  ReportingErrors(dialogs_, [this] { view_.Activate(); });
   ShowView();
 }
 
@@ -94,13 +96,13 @@ void ClanScoresWindow::ShowView() {
 
 void ClanScoresWindow::ClanChosen(int index) {
   if (index < 0) return;
-  view_.ClanClick(index);
+  ReportingErrors(dialogs_, [&] { view_.ClanClick(index); });
   ShowView();
 }
 
 void ClanScoresWindow::MapChosen(int index) {
   if (index < 0) return;
-  view_.MapClick(index);
+  ReportingErrors(dialogs_, [&] { view_.MapClick(index); });
   ShowView();
 }
 

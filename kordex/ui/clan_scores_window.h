@@ -18,7 +18,7 @@ class GridView;
 class ClanScoresWindow : public AnalysisDialog {
   Q_OBJECT
  public:
-  explicit ClanScoresWindow(MainSelection& selection, QWidget* parent = nullptr);
+  ClanScoresWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent = nullptr);
 
 
   ClanScores& View() { return view_; }
@@ -38,6 +38,7 @@ class ClanScoresWindow : public AnalysisDialog {
   void MapChosen(int index);
 
   ClanScores view_;
+  Dialogs& dialogs_;
   QComboBox* clan_;
   QComboBox* map_;
   GridView* grid_;

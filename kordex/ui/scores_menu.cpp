@@ -12,18 +12,18 @@ namespace kordex::ui {
 ScoresMenu::ScoresMenu(KordexWindow& main, KordexSession& session, Dialogs& dialogs, AnalysisMenu& analysis)
     : QObject(&main), main_(main), session_(session), dialogs_(dialogs), analysis_(analysis) {
   if (QAction* action = main_.Action(QStringLiteral("MnCTFTeamScores")))
-    connect(action, &QAction::triggered, this, [this] { Teams()->OpenFromMenu(dialogs_); });
+    connect(action, &QAction::triggered, this, [this] { Teams()->OpenFromMenu(); });
   if (QAction* action = main_.Action(QStringLiteral("MnClanTeamScores")))
     connect(action, &QAction::triggered, this, [this] { Clans()->Open(); });
 }
 
 TeamScoresWindow* ScoresMenu::Teams() {
-  if (!teams_) teams_ = new TeamScoresWindow(session_.selection, *analysis_.Graph(), &main_);
+  if (!teams_) teams_ = new TeamScoresWindow(session_.selection, *analysis_.Graph(), dialogs_, &main_);
   return teams_;
 }
 
 ClanScoresWindow* ScoresMenu::Clans() {
-  if (!clans_) clans_ = new ClanScoresWindow(session_.selection, &main_);
+  if (!clans_) clans_ = new ClanScoresWindow(session_.selection, dialogs_, &main_);
   return clans_;
 }
 

@@ -11,6 +11,7 @@
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/report_errors.h"
 #include "kordex/ui/score_grid_fit.h"
 
 namespace kordex::ui {
@@ -24,10 +25,12 @@ void FillList(QListWidget* list, const std::vector<std::string>& names) {
 
 }  // namespace
 
-TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph, QWidget* parent)
+TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph, Dialogs& dialogs,
+                                   QWidget* parent)
     : AnalysisDialog(parent),
       view_(selection),
       graph_(graph),
+      dialogs_(dialogs),
       blue_(new QListWidget(this)),
       red_(new QListWidget(this)),
       grid_(new GridView(this)),
@@ -67,15 +70,19 @@ TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph,
   grid_->SetGrid(&view_.TSc());
 }
 
-void TeamScoresWindow::OpenFromMenu(Dialogs& dialogs) {
-  if (!view_.Open(dialogs)) return;
-  ShowView();
-  Open();
+void TeamScoresWindow::OpenFromMenu() {
+  ReportingErrors(dialogs_, [this] {
+    if (!view_.Open(dialogs_)) return;
+    ShowView();
+    Open();
+  });
 }
 
 void TeamScoresWindow::Activated() {
-  view_.BuildGrid();
-  view_.UpDateTeams();
+  ReportingErrors(dialogs_, [this] {
+    view_.BuildGrid();
+    view_.UpDateTeams();
+  });
   ShowView();
 }
 
@@ -105,13 +112,13 @@ bool TeamScoresWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void TeamScoresWindow::BlueDoubleClicked(QListWidgetItem* item) {
   if (!item || !view_.MovesEnabled()) return;
-  view_.MoveToRed(ToBytes(item->text()));
+  ReportingErrors(dialogs_, [&] { view_.MoveToRed(ToBytes(item->text())); });
   ShowView();
 }
 
 void TeamScoresWindow::RedClicked(QListWidgetItem* item) {
   if (!item || !view_.MovesEnabled()) return;
-  view_.MoveToBlue(ToBytes(item->text()));
+  ReportingErrors(dialogs_, [&] { view_.MoveToBlue(ToBytes(item->text())); });
   ShowView();
 }
 

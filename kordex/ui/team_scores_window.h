@@ -20,10 +20,10 @@ class TeamScoresWindow : public AnalysisDialog {
   Q_OBJECT
  public:
   // The graph window gives this window back its input when it is hidden.
-  TeamScoresWindow(MainSelection& selection, GraphWindow& graph, QWidget* parent = nullptr);
+  TeamScoresWindow(MainSelection& selection, GraphWindow& graph, Dialogs& dialogs, QWidget* parent = nullptr);
 
   // The main menu entry: refuses "All Games" with "All Maps", else computes and shows.
-  void OpenFromMenu(Dialogs& dialogs);
+  void OpenFromMenu();
 
   TeamScores& View() { return view_; }
   QListWidget* BlueList() const { return blue_; }
@@ -44,6 +44,7 @@ class TeamScoresWindow : public AnalysisDialog {
 
   TeamScores view_;
   GraphWindow& graph_;
+  Dialogs& dialogs_;
   QListWidget* blue_;
   QListWidget* red_;
   GridView* grid_;

@@ -5,6 +5,7 @@
 
 #include "kordex/analysis/formulas.h"
 #include "kordex/store/checked_int16.h"
+#include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
 
 namespace kordex {
@@ -121,6 +122,8 @@ void ClanScores::ClanScoresUpdate(int m) {
   // In the all-games map list entry r is record r.
   selection_.SelectGame(0);
   selection_.SelectMap(m);
+  // Scoring whatever the table showed before would be a silent wrong result.
+  if (selection_.GameIndex() != 0 || selection_.MapIndex() != m) throw KordexError(ErrorCode::SubscriptOutOfRange);
   const Grid& table = selection_.Players();
   const std::vector<std::string>& own = lists_[0];
   const std::vector<std::string>& opponent = lists_[1];

@@ -206,6 +206,13 @@ TEST_F(ClanScoresTest, EveryActivationStartsAgainAtTheFirstClan) {
   EXPECT_EQ(clans.ClanGrid().Text(1, 0), "Alpha");
 }
 
+TEST_F(ClanScoresTest, RefusesToScoreATableTheMainWindowCouldNotShow) {
+  const int r = Map("dm1", {{"Ann", alpha}, {"Bob", bravo}});
+  f.Frag(r, "Ann", "Bob");
+  // The selectors were never filled, so "All Games" cannot be selected.
+  EXPECT_THROW(clans.Activate(), KordexError);
+}
+
 TEST(ClanScoresNoClans, ShowsAnEmptyWindow) {
   testing::ScoreFixture f;
   ClanScores clans{f.selection};
