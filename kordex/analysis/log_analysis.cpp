@@ -21,13 +21,18 @@ const std::string kSeparator = "\x1D" + std::string(35, '\x1E') + "\x1F";
 constexpr size_t kLogoutFlushSize = 1 << 20;
 constexpr long kLinesBetweenCancelChecks = 4096;
 
-// Cuts " [" up to the first "]" after it out of the line; a tag left open stays.
-void CutTag(std::string& line) {
-  const size_t open = line.find(" [");
-  if (open == std::string::npos) return;
-  const size_t close = line.find(']', open + 2);
-  if (close == std::string::npos) return;
-  line.erase(open, close - open + 1);
+// Cuts the first tag " [...]" that holds "bot" out of the line (the part before " [" is
+// joined to the part after "]"); clan tags and a tag left open stay. False when there was none.
+bool CutBotTag(std::string& line) {
+  for (size_t open = line.find(" ["); open != std::string::npos; open = line.find(" [", open + 1)) {
+    const size_t close = line.find(']', open + 2);
+    if (close == std::string::npos) return false;
+    if (std::string_view(line).substr(open + 2, close - open - 2).find("bot") != std::string_view::npos) {
+      line.erase(open, close - open + 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The length and the first bytes of a name, so most slots are passed over without a compare.
@@ -213,10 +218,9 @@ void LogAnalysis::ProcessLine(std::string_view line) {
   matcher_.Match(line, match_);
   CurLine = line;
   if (match_.botTag) {
+    // Both players of a line may be bots.
     cutLine_.assign(line);
-    CutTag(cutLine_);
-    // A second tag (the other player's) goes as well, whatever it says.
-    if (cutLine_.find(" [") != std::string::npos) CutTag(cutLine_);
+    if (CutBotTag(cutLine_)) CutBotTag(cutLine_);
     CurLine = cutLine_;
     matcher_.Match(CurLine, match_);
   }

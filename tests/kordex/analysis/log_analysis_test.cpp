@@ -162,12 +162,14 @@ TEST_F(LogReader, UnrecognisedLinesGoToLogoutLogExceptYouG) {
   EXPECT_EQ(Logout(), "\r\r\nZed entered the game\r\r\nZed " + Glyphs("got") + " the " + Glyphs("RED") + " flag!\r\r\n");
 }
 
-TEST_F(LogReader, BotTagsAreCutBeforeMatching) {
+TEST_F(LogReader, BotTagsAreCutBeforeMatchingAndClanTagsStay) {
   LogBuilder log;
   log.Level("dm7")
       .Frag("Drone [bot]", "Widget [bot]")
-      .Frag("[XY]Hero", "Zed")           // a clan tag is part of the name
-      .Frag("[XY]Hero [bot]", "Zed")     // the bot tag goes, the clan tag stays
+      .Frag("[XY]Hero", "Zed")              // a clan tag is part of the name
+      .Frag("[XY]Hero [bot]", "Zed")        // the bot tag goes, the clan tag stays
+      .Frag("Drone [bot]", "[XY]Hero")      // the other player's clan tag stays too
+      .Frag("Widget [robot 2]", "Zed [XY]")
       .Frag("Crate [unclosed bot", "Zed");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
   EXPECT_EQ(model.SlotName(1, 1), "Drone");
@@ -175,8 +177,12 @@ TEST_F(LogReader, BotTagsAreCutBeforeMatching) {
   EXPECT_EQ(model.SlotName(1, 3), "[XY]Hero");
   EXPECT_EQ(model.SlotName(1, 4), "Zed");
   EXPECT_EQ(model.FragMatrix(1, 3, 4), 2);
-  EXPECT_EQ(model.SlotName(1, 5), "Crate [unclosed bot");
-  EXPECT_EQ(model.MapPlayerCount(1), 5);
+  EXPECT_EQ(model.FragMatrix(1, 1, 3), 1);
+  EXPECT_EQ(model.SlotName(1, 5), "Zed [XY]");
+  EXPECT_EQ(model.FragMatrix(1, 2, 5), 1);
+  EXPECT_EQ(model.SlotName(1, 6), "Crate [unclosed bot");
+  EXPECT_EQ(model.MapPlayerCount(1), 6);
+  EXPECT_EQ(Logout(), "");
 }
 
 TEST_F(LogReader, GlyphNamesAreConvertedAndSameNamesChangeNothing) {
