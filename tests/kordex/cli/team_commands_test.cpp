@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kordex/platform/process.h"
 #include "kordex/store/database_file.h"
+#include "tests/kordex/cli/cli_run.h"
 #include "tests/kordex/views/views_model_builder.h"
 
 namespace kordex {
@@ -19,9 +19,7 @@ using ::testing::StartsWith;
 class TeamCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "kordex_team_commands";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = testing::FreshDataDir("kordex_team_commands");
     testing::ViewsModelBuilder b;
     const int alpha = b.AddClan("Alpha");
     const int bravo = b.AddClan("Bravo");
@@ -37,11 +35,7 @@ class TeamCommandsTest : public ::testing::Test {
     std::ofstream(dir_ / "player.dat", std::ios::binary) << WriteDatabase(b.model, DatabaseOptions{});
   }
 
-  std::optional<std::string> RunCli(std::vector<std::string> args) {
-    std::vector<std::string> argv{std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--data-dir", dir_.string() + "/"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunAndCapture(argv);
-  }
+  std::optional<std::string> RunCli(const std::vector<std::string>& args) { return testing::RunCliOn(dir_, args); }
 
   std::filesystem::path dir_;
 };
