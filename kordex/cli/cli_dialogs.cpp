@@ -6,7 +6,6 @@ namespace kordex::cli {
 
 void CliDialogs::Message(const std::string& text) {
   err_ << text << '\n' << std::flush;
-  ++messages_;
 }
 
 bool CliDialogs::AskYesNo(const std::string& text) {

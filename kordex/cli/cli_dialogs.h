@@ -30,12 +30,8 @@ class CliDialogs : public Dialogs {
   std::deque<std::string> inputAnswers;
   std::deque<std::string> fileAnswers;
 
-  // The messages shown so far, so a command can tell which way an action went.
-  int MessageCount() const { return messages_; }
-
  private:
   std::ostream& err_;
-  int messages_ = 0;
 };
 
 }  // namespace kordex::cli
