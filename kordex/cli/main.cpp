@@ -37,7 +37,11 @@ void PrintHelp(std::ostream& out) {
          "Adds game-server console logs to a kordex statistics database and prints its tables.\n"
          "Messages of the program are printed to standard error exactly as kordex shows them;\n"
          "the exit code is 0 on success, 1 when the program refused or failed the action and\n"
-         "2 for a wrong command line.\n\nGlobal options:\n";
+         "2 for a wrong command line. Questions are printed with the answer given.\n\n"
+         "The settings file Kordex.ini lives in the program directory; when that directory cannot\n"
+         "be written (an installed copy), Kordex.ini goes to $XDG_CONFIG_HOME/kordex and the data\n"
+         "to $XDG_DATA_HOME/kordex (by default ~/.config/kordex and ~/.local/share/kordex).\n"
+         "kordex-cli reads Kordex.ini but never writes it.\n\nGlobal options:\n";
   PrintOptions(out, GlobalOptions());
   out << "\nCommands:\n";
   for (const auto& [name, spec] : Commands()) {
