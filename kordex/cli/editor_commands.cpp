@@ -28,13 +28,19 @@ int RunClans(CommandContext& c) {
   return kExitOk;
 }
 
+// A roster player by index or by name, the name without regard to case as everywhere.
+int PlayerEntry(CommandContext& c, const PlayerEditor& editor, const std::string& wanted) {
+  if (const int p = c.session.model.FindSlot(AllDataRecord, wanted)) return p - 1;
+  return PickEntry(editor.Player(), wanted, "player");
+}
+
 int RunSetClan(CommandContext& c) {
   PlayerEditor editor(c.session.selection, c.dialogs);
   editor.Load();
   const std::vector<std::string>& operands = c.args.Operands();
   const int clan = PickEntry(editor.Clan(), operands.front(), "clan");
   for (size_t i = 1; i < operands.size(); ++i) {
-    const int player = PickEntry(editor.Player(), operands[i], "player");
+    const int player = PlayerEntry(c, editor, operands[i]);
     if (!editor.PlayerSelected(player)) editor.ClickPlayer(player, true);
   }
   editor.SelectClan(clan);

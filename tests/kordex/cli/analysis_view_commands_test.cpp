@@ -1,0 +1,100 @@
+// kordex-cli ranking, league, pvp, history, graph and the editor's commands, run as the user
+// runs them, on a database written here.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kordex/platform/process.h"
+#include "kordex/store/database_file.h"
+#include "tests/kordex/views/model_fixture.h"
+
+namespace kordex {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using testing::AddLevel;
+using testing::FragOf;
+
+class AnalysisCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) / "kordex_analysis_commands";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    testing::ViewsModelBuilder b;
+    const int g = b.AddGame("Friday");
+    AddLevel(b, g, {"dm1", {"Ann", "Bob", "Cat"},
+                    {{"Bob", "Ann"}, {"Bob", "Ann"}, {"Cat", "Ann"}, {"Ann", "Bob"}, {"Cat", "Bob"}}, {"Cat"}, {}});
+    AddLevel(b, g, {"dm2", {"Bob", "Cat"}, {{"Bob", "Cat"}, {"Bob", "Cat"}, {"Cat", "Bob"}}, {}, {}});
+    b.AddClan("Alpha");
+    std::ofstream(dir_ / "player.dat", std::ios::binary) << WriteDatabase(b.model, DatabaseOptions{});
+  }
+
+  std::optional<std::string> RunCli(std::vector<std::string> args) {
+    std::vector<std::string> argv{std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--data-dir", dir_.string() + "/"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunAndCapture(argv);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(AnalysisCommandsTest, RankingPrintsTheGridOrTheGraph) {
+  EXPECT_EQ(RunCli({"ranking", "--column", "Kills", "--game", "1", "--map", "1"}),
+            "Place\tPlayerName\tKills\tDeaths\tEfficiency\tSkill\tSuicides\tFrags\tTot. Points\n"
+            " 1.\tAnn\t3\t1\t75\t1010\t0\t3\t3\n"
+            " 2.\tBob\t2\t2\t50\t1010\t0\t2\t2\n"
+            " 3.\tCat\t0\t2\t0\t1000\t1\t-1\t-1\n");
+  const auto graph = RunCli({"ranking", "--column", "Deaths", "--graph", "--hide", "bob"});
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(*graph, "Point\tAnn\tCat\n1\t1\t2\n2\t1\t3\n");
+  EXPECT_FALSE(RunCli({"ranking", "--column", "Speed"}));
+}
+
+TEST_F(AnalysisCommandsTest, LeagueByFragsOrByPoints) {
+  EXPECT_EQ(RunCli({"league"}),
+            "Player Name\tPoints\tMaps Played\tPoints per Map\nAnn\t2\t1\t2.000\nBob\t1\t2\t0.500\nCat\t1\t2\t0.500\n");
+  const auto graph = RunCli({"league", "--by-points", "--graph"});
+  ASSERT_TRUE(graph);
+  EXPECT_THAT(*graph, StartsWith("Point\tAnn\tBob\tCat\n1\t2\t1\t0\n2\t2\t1\t1\n"));
+}
+
+TEST_F(AnalysisCommandsTest, PvpAndHistory) {
+  const auto pvp = RunCli({"pvp", "--game", "1", "--map", "1", "--left", "Ann", "--right", "Bob"});
+  ASSERT_TRUE(pvp);
+  EXPECT_THAT(*pvp, StartsWith("\tAnn\tDifference\tBob\nKills\t3\t1\t2\n"));
+  EXPECT_THAT(*pvp, HasSubstr("\nDirect Points\t2\t1\t1\nMaps Played\t1\t\t2\n"));
+  EXPECT_FALSE(RunCli({"pvp", "--left", "Ann"}));
+
+  EXPECT_EQ(RunCli({"history", "--player", "Bob", "--row", "2"}),
+            "Mapname\tEfficiency\ndm2\t0.000\ndm1\t50.000\n\nPlayer\tScore\nAnn\t75\nBob\t50\nCat\t0\n");
+  EXPECT_EQ(RunCli({"history", "--player", "Bob", "--last", "1"}),
+            "Mapname\tEfficiency\ndm2\t0.000\n\nPlayer\tScore\nCat\t66.667\nBob\t0\n");
+  EXPECT_FALSE(RunCli({"history", "--player", "Bob", "--row", "3"}));
+}
+
+TEST_F(AnalysisCommandsTest, GraphReplaysTheEventsOfTheScope) {
+  EXPECT_EQ(RunCli({"graph", "--column", "Kills", "--game", "Friday", "--map", "dm2"}),
+            "Point\tBob\tCat\n1\t0\t1\n2\t0\t2\n3\t1\t2\n");
+  const auto last = RunCli({"graph", "--column", "Frags", "--game", "1", "--last-maps", "1"});
+  EXPECT_EQ(last, RunCli({"graph", "--column", "Frags", "--game", "1", "--map", "2"}));
+  EXPECT_FALSE(RunCli({"graph", "--column", "Suicides"}));  // one series only
+  EXPECT_FALSE(RunCli({"graph", "--column", "Kills", "--mode", "colours"}));
+}
+
+TEST_F(AnalysisCommandsTest, EditorCommandsChangeTheSavedDatabase) {
+  EXPECT_EQ(RunCli({"clans"}), "Clan\tMembers\nNo Clan\t3\nAlpha\t0\n");
+  ASSERT_TRUE(RunCli({"new-clan", "Bravo"}));
+  ASSERT_TRUE(RunCli({"set-clan", "Bravo", "ann", "Cat"}));
+  EXPECT_EQ(RunCli({"players"}), "Player\tClan\nAnn\tBravo\nBob\tNo Clan\nCat\tBravo\n");
+  ASSERT_TRUE(RunCli({"set-clan", "No Clan", "Cat"}));
+  EXPECT_EQ(RunCli({"clans"}), "Clan\tMembers\nNo Clan\t2\nAlpha\t0\nBravo\t1\n");
+  EXPECT_FALSE(RunCli({"set-clan", "Charlie", "Ann"}));
+}
+
+}  // namespace
+}  // namespace kordex
