@@ -201,9 +201,9 @@ void StatisticsModel::SetMapPlayerCount(int m, int16_t n) {
   Check(n >= 0);
   Record& r = RecordAt(m);
   r.playerCount = n;
-  // The slots are about to be written: make room for them at once.
+  // The slots are about to be written: make room for their names and statistics at once.
+  // The frag matrix still grows only with frags, so a count alone costs no n x n cells.
   GrowSlots(r, n);
-  GrowFrag(r, n + 1);
 }
 
 const std::string& StatisticsModel::SlotName(int m, int s) const {
@@ -316,8 +316,13 @@ void StatisticsModel::SetFragRow(int m, int v, const int16_t* values, int n) {
   Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(n);
-  GrowFrag(r, std::max(v, n) + 1);
-  std::copy_n(values, n, r.frag.begin() + static_cast<long>(v) * r.fragSide + 1);
+  // As for single cells, zeros beyond the stored matrix need no room.
+  int last = n;
+  while (last > 0 && values[last - 1] == 0) --last;
+  if (last > 0) GrowFrag(r, std::max(v, last) + 1);
+  if (v >= r.fragSide) return;
+  const int stored = std::min(n, r.fragSide - 1);
+  std::copy_n(values, stored, r.frag.begin() + static_cast<long>(v) * r.fragSide + 1);
 }
 
 std::array<float, 16> StatisticsModel::StatRow(int m, int s) const {

@@ -234,6 +234,16 @@ TEST_F(DatabaseFileTest, FileEndingEarlyKeepsWhatWasRead) {
   }
 }
 
+TEST_F(DatabaseFileTest, LargeCountsInAShortFileCostNoMatrix) {
+  // 32767 slots announced, none given: the frag matrix must not be made for them.
+  const std::string text =
+      "\"V.90BETA\"\r\n100\r\n32767\r\n1\r\n0\r\n\"0\"\r\n-1\r\n\"1000\"\r\n\"\"\r\n32767\r\n\"A\"\r\n";
+  StatisticsModel loaded;
+  EXPECT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::EndedEarly);
+  EXPECT_EQ(loaded.PlayerCount(), 32767);
+  EXPECT_EQ(loaded.FragMatrix(0, 32767, 32767), 0);
+}
+
 TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
   const std::string full = WriteDatabase(RandomModel(5), options);
   std::string badNumber = full;
