@@ -1,5 +1,7 @@
 #include "kordex/export/html_site.h"
 
+#include <optional>
+
 #include "kordex/store/external_programs.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
@@ -7,8 +9,6 @@
 namespace kordex {
 
 namespace {
-
-constexpr const char* kHtmlFolder = "HTML";
 
 std::string IndexLine(const std::string& href, const std::string& name) {
   return "<dd><small><A HREF=\"" + href + "\" TARGET=\"maps\" >    " + HtmlEscape(ShortName(name)) +

@@ -27,6 +27,9 @@ inline constexpr const char* kGeocities = "Geocities";
 inline constexpr const char* kOK = "OK";
 }  // namespace html_export_text
 
+// The HTML folder inside the data directory (KordexSettings::HtmlDir without its "/").
+inline constexpr const char* kHtmlFolder = "HTML";
+
 // The supplied files copied into the HTML folder, in copy order.
 const std::vector<std::string>& SuppliedSiteFiles();
 

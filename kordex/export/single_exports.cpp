@@ -73,7 +73,7 @@ std::string HtmlTableExport(const KordexSession& session, ExportSink& sink, Dial
   page.Line("</HTML>");
   const std::string written = WriteAndReport(sink, dialogs, session.settings.HtmlDir() + kHtmlTableFile, page);
   if (!written.empty() && openBrowser)
-    CallBrowser(std::string("HTML/") + kHtmlTableFile, session.options, session.settings, dialogs);
+    CallBrowser(std::string(kHtmlFolder) + "/" + kHtmlTableFile, session.options, session.settings, dialogs);
   return written;
 }
 
