@@ -199,7 +199,12 @@ void GraphReplay::CalcSkill(int killer, int target) {
   t = t - t / 200.0f;
   if (t < kStartSkill) t = kStartSkill;
   const int point = NewPoint();
-  for (int series = 1; series <= seriesCount_; ++series) Cell(series, point) = seriesSkill_[static_cast<size_t>(series)];
+  // Every series shows its skill; after the first point only these two can have moved.
+  if (point == 1) {
+    for (int series = 1; series <= seriesCount_; ++series) Cell(series, point) = seriesSkill_[static_cast<size_t>(series)];
+  } else {
+    for (int series : {killer, target}) Cell(series, point) = seriesSkill_[static_cast<size_t>(series)];
+  }
 }
 
 bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const std::string& lineThickness) {
@@ -223,15 +228,18 @@ bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const st
   chart.Hide();
   double yMax = 1001;
   if (column_ == ColSkill) {
-    // A series that never left the start value says nothing; it is dropped.
-    for (int p = 1; p <= seriesCount_; ++p) {
-      bool moved = false;
-      for (int k = 1; k <= t; ++k) {
-        const float value = GraphArray(p, k);
-        moved = moved || value != kStartSkill;
-        yMax = std::max<double>(yMax, value);
+    // A series that never left the start value says nothing; it is dropped. One pass over
+    // the points, row by row as they are stored.
+    std::vector<char> moved(Stride(), 0);
+    for (int k = 1; k <= t; ++k) {
+      const float* row = &values_[static_cast<size_t>(k) * Stride()];
+      for (int p = 1; p <= seriesCount_; ++p) {
+        moved[static_cast<size_t>(p)] |= row[p] != kStartSkill;
+        yMax = std::max<double>(yMax, row[p]);
       }
-      if (!moved) {
+    }
+    for (int p = 1; p <= seriesCount_; ++p) {
+      if (!moved[static_cast<size_t>(p)]) {
         Cell(p, t) = 0;
         v -= shown[static_cast<size_t>(p)];
         shown[static_cast<size_t>(p)] = 0;
