@@ -119,8 +119,9 @@ void ClanScores::ClanPlayerUpdate(int dispMap) {
 }
 
 void ClanScores::ClanScoresUpdate(int m) {
-  // In the all-games map list entry r is record r.
-  selection_.SelectGame(0);
+  // In the all-games map list entry r is record r. Selecting "All Games" again would only
+  // rebuild the totals of every record, once per match of the summary.
+  if (selection_.GameIndex() != 0) selection_.SelectGame(0);
   selection_.SelectMap(m);
   // Scoring whatever the table showed before would be a silent wrong result.
   if (selection_.GameIndex() != 0 || selection_.MapIndex() != m) throw KordexError(ErrorCode::SubscriptOutOfRange);

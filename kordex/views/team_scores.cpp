@@ -118,6 +118,7 @@ void TeamScores::UpDateTeams() {
 
 void TeamScores::CalcWhichScores() {
   const int g = game_, j = map_;
+  if (g < 0 || j < 0) return;  // the main window has no selection yet
   if (j != 0) {
     InitCalcScores();
     CalcScores(model_.GameMaps(j, g));
