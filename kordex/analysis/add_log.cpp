@@ -52,6 +52,10 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     analysis.HideProgress();
     context.dialogs.Message(GeneralErrorMessage(e));
     outcome = AddLogOutcome::Abandoned;
+  } catch (...) {
+    // Not one of ours (out of memory): the model goes back all the same.
+    context.model = before;
+    throw;
   }
   if (outcome == AddLogOutcome::Abandoned) context.model = before;
   context.observer.AnalysisFinished();

@@ -85,7 +85,7 @@ void MultiMatcher::Build() {
   }
 }
 
-inline void MultiMatcher::Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const {
+__attribute__((always_inline)) inline void MultiMatcher::Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const {
   const auto classes = static_cast<size_t>(classCount_);
   const size_t depthEnd = std::min(size, start + kTrieDepth);
   size_t row = 0;
