@@ -23,7 +23,7 @@ class ModelBuilder : public testing::ViewsModelBuilder {
   int AddLevel(int g, const std::string& title, const std::vector<std::string>& players,
                const std::vector<std::pair<int, int>>& events) {
     const int m = AddMap(g, title, players);
-    for (const auto [subject, second] : events) {
+    for (const auto& [subject, second] : events) {
       const std::string& name = players[static_cast<size_t>(subject) - 1];
       if (second > 0) Frag(m, players[static_cast<size_t>(second) - 1], name);
       else Event(m, name, -second);
