@@ -215,13 +215,15 @@ void KordexWindow::Refresh() {
   refreshing_ = true;
   const MainSelection& sel = session_.selection;
   setWindowTitle(FromPath(session_.caption));
-  auto fill = [](QComboBox* box, const std::vector<std::string>& entries, int index) {
+  // The lists are refilled only when the selection refilled them (a database may hold
+  // thousands of maps); the current entries follow every time.
+  const bool refill = sel.ListsVersion() != shownListsVersion_;
+  shownListsVersion_ = sel.ListsVersion();
+  auto fill = [refill](QComboBox* box, const std::vector<std::string>& entries, int index) {
     QSignalBlocker block(box);
-    QStringList items;
-    for (const std::string& e : entries) items << FromBytes(e);
-    QStringList current;
-    for (int i = 0; i < box->count(); ++i) current << box->itemText(i);
-    if (current != items) {
+    if (refill) {
+      QStringList items;
+      for (const std::string& e : entries) items << FromBytes(e);
       box->clear();
       box->addItems(items);
     }

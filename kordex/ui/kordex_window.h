@@ -87,6 +87,7 @@ class KordexWindow : public QMainWindow {
   bool ending_ = false;
   bool analysing_ = false;
   bool refreshing_ = false;
+  int shownListsVersion_ = -1;
   std::function<int()> restart_;
   std::function<void()> end_;
 };

@@ -10,7 +10,9 @@ namespace kordex {
 void MainSelection::UpdateChooseDate() {
   games_.assign(1, "All Games");
   for (int g = 1; g <= model_.GameCount(); ++g) games_.push_back(model_.GameName(g));
+  ++listsVersion_;
   SelectGame(0);
+  if (scoresByMaps_) UpDateChooseMapForMap();
 }
 
 void MainSelection::SelectGame(int g) {
@@ -26,6 +28,7 @@ void MainSelection::UpdateChooseMap() {
   const int g = model_.CurrentGame;
   for (int k = 1; k <= model_.GameMaps(0, g); ++k) maps_.push_back(model_.MapName(model_.GameMaps(k, g)));
   map_ = kNoSelection;
+  ++listsVersion_;
   Changed();
 }
 
@@ -78,6 +81,7 @@ void MainSelection::UpDateChooseMapForMap() {
   });
   title_ = kNoSelection;
   timesPlayed_ = 0;
+  ++listsVersion_;
   if (titles_.empty())
     Changed();
   else

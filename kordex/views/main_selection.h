@@ -28,7 +28,8 @@ class MainSelection {
   // --- ChooseDate: entry 0 "All Games", then the game names in game order ---------------
   const std::vector<std::string>& GameEntries() const { return games_; }
   int GameIndex() const { return game_; }
-  // Refills ChooseDate, selects entry 0, refills ChooseMap and selects its entry 0.
+  // Refills ChooseDate, selects entry 0, refills ChooseMap and selects its entry 0. In the
+  // scores-by-maps mode the title list is refilled as well and its first title shown.
   void UpdateChooseDate();
   // CurrentGame = g, refill ChooseMap, select "All Maps" (which shows the totals).
   void SelectGame(int g);
@@ -72,6 +73,9 @@ class MainSelection {
   // "Width of the Colums:": the number at the start of the option text, in twips.
   int ColumnWidth() const;
 
+  // Grows whenever one of the three lists is refilled, so a window refills its lists only then.
+  int ListsVersion() const { return listsVersion_; }
+
   // Called after every change of the selectors, the mode or the table, so a window can
   // follow selections made by code (exports, maintenance, analysis).
   void SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
@@ -90,6 +94,7 @@ class MainSelection {
   int map_ = kNoSelection;
   int title_ = kNoSelection;
   int timesPlayed_ = 0;
+  int listsVersion_ = 0;
   bool scoresByMaps_ = false;
   Grid players_;
   std::function<void()> listener_;

@@ -91,6 +91,10 @@ TEST_F(TwoGames, ScoresByMapsTotalsOneTitleAcrossGames) {
   EXPECT_EQ(Shown("A", ColSkill), "1005");
   EXPECT_EQ(WriteDatabase(model, options), before);  // no stored record changed
 
+  selection.UpdateChooseDate();  // a refill (after a load or a log) keeps the mode's table
+  EXPECT_EQ(selection.TitleIndex(), 0);
+  EXPECT_EQ(selection.TimesPlayed(), 1);
+
   selection.SelectGame(2);
   selection.SwitchMapsPlayed();
   EXPECT_FALSE(selection.ScoresByMaps());
