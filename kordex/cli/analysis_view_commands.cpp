@@ -56,7 +56,8 @@ int RunRanking(CommandContext& c) {
 }
 
 int RunLeague(CommandContext& c) {
-  PrepareSelection(c);
+  // The league covers every record, whatever the main window shows.
+  HidePlayers(c);
   ChartData chart;
   LeagueView view(c.session.model, chart);
   view.SelectByPoints(c.args.Has("--by-points"));
@@ -153,8 +154,7 @@ const RegisterCommand kRanking{
 const RegisterCommand kLeague{
     {"league", "[--by-points] [--hide NAME]... [--graph]",
      "print the league table of all map records, tab-separated; row 0 is the header row",
-     {{"--by-points", "", "place the players by Tot. Points instead of Frags"}, kGameOption, kMapOption, kHideOption,
-      kGraphOption},
+     {{"--by-points", "", "place the players by Tot. Points instead of Frags"}, kHideOption, kGraphOption},
      0, 0, RunLeague, kChartLayout}};
 
 const RegisterCommand kPvp{
@@ -170,8 +170,7 @@ const RegisterCommand kHistory{
      "print a player's last maps, then the opponents of one of them, tab-separated",
      {{"--player", "NAME", "the roster player, by name or index from 0"},
       {"--last", "N", "how many of the last maps (default 10)"},
-      {"--row", "R", "the row of the maps grid whose opponents are shown (default 1, the newest)"},
-      kGameOption, kMapOption, kHideOption},
+      {"--row", "R", "the row of the maps grid whose opponents are shown (default 1, the newest)"}},
      0, 0, RunHistory, "The two grids are separated by an empty line; row 0 of each is its header row."}};
 
 const RegisterCommand kGraph{

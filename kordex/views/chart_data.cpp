@@ -134,6 +134,8 @@ int ChartData::Colour(int series) const {
 }
 
 void ChartData::Draw() {
+  // A drawn graph is a successful one: a chart hidden after "not enough data" shows again.
+  visible_ = true;
   ++drawCount_;
   if (onChange) onChange();
 }

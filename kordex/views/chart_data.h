@@ -77,7 +77,7 @@ class ChartData {
   void SetColour(int series, int paletteIndex);
   int Colour(int series) const;
 
-  // Draw renders the data; Show and Hide switch the chart's visibility.
+  // Draw renders the data and shows the chart; Show and Hide switch its visibility.
   void Draw();
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }

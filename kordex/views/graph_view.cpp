@@ -22,7 +22,9 @@ GraphView::GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs,
 void GraphView::Open() {
   AllGraphVisible(true);
   UpdateRanking();
-  SelectColumn(0);
+  // Kills; the graph follows at once from "All Games" and "All Maps", so choosing the column
+  // draws nothing of its own (nor asks again for the last x maps of the previous choice).
+  rankingIndex_ = 0;
   UpdateChooseDate();
   Show();
 }

@@ -88,9 +88,9 @@ TEST(ChartData, DrawAndVisibilityNotifyTheWindow) {
   chart.onChange = [&] { ++calls; };
   chart.Hide();
   EXPECT_FALSE(chart.Visible());
-  chart.Draw();
-  chart.Show();
+  chart.Draw();  // a hidden chart shows again with the next graph drawn
   EXPECT_TRUE(chart.Visible());
+  chart.Show();
   EXPECT_EQ(chart.DrawCount(), 1);
   EXPECT_EQ(calls, 3);
 }
