@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace lumora {
@@ -15,6 +16,7 @@ namespace lumora {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kMostLightingThreads = 256;
 // Half of the default spotlight cone: 20 degrees.
 constexpr double kDefaultSpotHalfAngle = 0.3490658503988659;
 
@@ -338,7 +340,10 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
   const int faceCount = map.faceCount;
   LightingStatistics statistics;
   statistics.faceCount = faceCount;
-  statistics.threadsUsed = std::clamp(settings.threadCount, 1, std::max(faceCount, 1));
+  // More threads than faces, or than any machine has cores for, would only cost memory; the
+  // results are the same for any count.
+  statistics.threadsUsed =
+      std::clamp(settings.threadCount, 1, std::clamp(faceCount, 1, kMostLightingThreads));
 
   std::vector<FaceLightResult> results(static_cast<std::size_t>(faceCount));
   const LightingInputs inputs{map, entities, tree, settings};
@@ -372,12 +377,19 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
 
   std::vector<std::thread> helpers;
   for (int i = 1; i < statistics.threadsUsed; ++i) {
-    helpers.emplace_back(lightFaces, i);
+    try {
+      helpers.emplace_back(lightFaces, i);
+    } catch (const std::system_error&) {
+      // The system gives no more threads: the ones there are light every face all the same.
+      statistics.threadsUsed = i;
+      break;
+    }
   }
   lightFaces(0);
   for (std::thread& helper : helpers) {
     helper.join();
   }
+  statistics.threadSeconds.resize(static_cast<std::size_t>(statistics.threadsUsed));
 
   CommitFaceResults(map, results, statistics);
   map.lightdatasize = static_cast<int32_t>(map.LightDataNext - map.LightDataBase);
