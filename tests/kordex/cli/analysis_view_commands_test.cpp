@@ -22,7 +22,9 @@ using testing::FragOf;
 class AnalysisCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "kordex_analysis_commands";
+    // One directory per test, since the tests may run side by side.
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           (std::string("kordex_analysis_commands_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     testing::ViewsModelBuilder b;
@@ -39,6 +41,8 @@ class AnalysisCommandsTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return RunAndCapture(argv);
   }
+
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
 };
