@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kordex/platform/process.h"
 #include "kordex/store/database_file.h"
+#include "tests/kordex/cli/cli_run.h"
 #include "tests/kordex/views/model_fixture.h"
 
 namespace kordex {
@@ -23,10 +23,8 @@ class AnalysisCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // One directory per test, since the tests may run side by side.
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           (std::string("kordex_analysis_commands_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = testing::FreshDataDir(std::string("kordex_analysis_commands_") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     testing::ViewsModelBuilder b;
     const int g = b.AddGame("Friday");
     AddLevel(b, g, {"dm1", {"Ann", "Bob", "Cat"},
@@ -36,11 +34,7 @@ class AnalysisCommandsTest : public ::testing::Test {
     std::ofstream(dir_ / "player.dat", std::ios::binary) << WriteDatabase(b.model, DatabaseOptions{});
   }
 
-  std::optional<std::string> RunCli(std::vector<std::string> args) {
-    std::vector<std::string> argv{std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--data-dir", dir_.string() + "/"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunAndCapture(argv);
-  }
+  std::optional<std::string> RunCli(const std::vector<std::string>& args) { return testing::RunCliOn(dir_, args); }
 
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
