@@ -88,7 +88,7 @@ RankingWindow::RankingWindow(MainSelection& selection, GraphWindow& graph, QWidg
   grid_ = new GridView(this);
   grid_->setObjectName(QStringLiteral("PRanking"));
   grid_->SetGrid(&view_.PRanking());
-  grid_->setMinimumSize(640, 320);
+  grid_->setMinimumSize(900, 340);
   layout->addWidget(grid_, 1);
   auto* buttons = new QHBoxLayout();
   graphButton_ = Button("DisplayGraph", "Graph", this);

@@ -43,7 +43,8 @@ void ChartWidget::Render() {
   bool any = false;
   for (int s = 1; s <= sets; ++s) {
     auto* series = new QLineSeries();
-    series->setName(FromBytes(data_.Legend(s)));
+    // The legend reads its text as rich text: a clan tag such as "<RZ>" must stay text.
+    series->setName(FromBytes(data_.Legend(s)).toHtmlEscaped());
     for (int p = 1; p <= points; ++p) {
       const double v = data_.Value(s, p);
       series->append(p, v);
