@@ -201,11 +201,18 @@ void ResolveTargets(EntityTable& table) {
 void BuildEntityText(const EntityTable& table, BspTables& tables) {
   std::printf("%i switchable light styles\n", static_cast<int>(table.switchableStyleNames.size()));
   std::string text;
-  for (const EntityRecord& e : table.entities) {
+  for (size_t index = 0; index < table.entities.size(); ++index) {
+    const EntityRecord& e = table.entities[index];
     if (e.pairs.empty()) continue;
     std::string block = "{\n";
-    for (const EntityPair& pair : e.pairs)
+    for (const EntityPair& pair : e.pairs) {
+      // A word of the source may hold a double quote; written between quotes it would end
+      // the text early and the map could not be read again, so nothing is saved.
+      if (pair.key.find('"') != std::string::npos || pair.value.find('"') != std::string::npos)
+        FatalError("BuildEntityText: entity %zu, key %s: a double quote cannot be written back",
+                   index, pair.key.c_str());
       block += "\"" + pair.key + "\" \"" + pair.value + "\"\n";
+    }
     block += "}\n";
     if (text.size() + block.size() + 1 > static_cast<size_t>(MAX_MAP_ENTSTRING))
       FatalError("Entity text too long");
