@@ -1,14 +1,18 @@
 // The input as a console log, added twice to a small model with the shipped pattern file:
 // with the plain CTF rules, then with the patched ones, meeting the players and levels of the
 // first. Refusals and abandoned logs are fine outcomes; so is a full model or roster, which
-// the small limits make likely.
+// the small limits make likely. Whatever the model then holds, names from the log included,
+// must save and load to the same database text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "fuzz/scratch_dir.h"
 #include "kordex/platform/silent_dialogs.h"
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/pattern_table.h"
+#include "kordex/store/database_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzzing::ScratchDir scratch("kordex-log");
@@ -18,9 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kordex::LogProgressObserver observer;
   kordex::StatisticsModel model;
   model.SetArrays(6, 8);
+  model.SetMapName(0, "All Data");  // as every load leaves the model the program starts with
   kordex::AddLogContext context{model, patterns, {}, dialogs, observer, scratch.Path()};
   kordex::AddLogFile(context, log, "plain");
   context.options.PatchCTF = true;
   kordex::AddLogFile(context, log, "patched");
+
+  const kordex::DatabaseOptions options;
+  const std::string saved = kordex::WriteDatabase(model, options);
+  kordex::StatisticsModel loaded;
+  kordex::DatabaseOptions loadedOptions;
+  if (kordex::ReadDatabase(saved, "player.dat", loaded, loadedOptions, dialogs) !=
+          kordex::LoadOutcome::Loaded ||
+      kordex::WriteDatabase(loaded, loadedOptions) != saved) {
+    std::fprintf(stderr, "the analysed model does not save and load to the same text\n");
+    std::abort();
+  }
   return 0;
 }

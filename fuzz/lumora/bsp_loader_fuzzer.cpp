@@ -1,8 +1,10 @@
 // A whole lumora run on the input as a map, in the steps of RunLumora: options, load,
 // entities, lighting, entity text and the save onto the same temporary copy. A fatal error is
-// a fine outcome.
+// a fine outcome; a relit map that lumora cannot read again is not.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "fuzz/scratch_dir.h"
@@ -31,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumora::BuildEntityText(entities, *tables);
     lumora::SaveBSPFile(*tables, options.mapPath);
   } catch (const lumora::FatalErrorException&) {
+    return 0;
+  }
+  try {
+    lumora::EntityTable entities;
+    lumora::LoadBSPFile(*tables, path);
+    lumora::LoadEntities(*tables, entities);
+  } catch (const lumora::FatalErrorException& error) {
+    std::fprintf(stderr, "the relit map cannot be read again: %s\n", error.what());
+    std::abort();
   }
   return 0;
 }
