@@ -191,7 +191,14 @@ void LogAnalysis::ReadLines(std::string_view log) {
     const size_t end = nl ? static_cast<size_t>(nl - log.data()) : log.size();
     std::string_view line = log.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
+    // A lone carriage return ends a line too: a name holding one could not be saved, since
+    // every database line ends there.
+    if (const size_t cr = line.find('\r'); cr != std::string_view::npos) {
+      line = line.substr(0, cr);
+      pos += cr + 1;
+    } else {
+      pos = end + 1;
+    }
 
     if (line.starts_with("You")) continue;
     if (line == kSeparator) {
