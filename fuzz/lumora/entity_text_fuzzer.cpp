@@ -1,8 +1,10 @@
-// The input as the entities lump: parsed, targets resolved, and the text rebuilt and parsed
-// again. A fatal error is a fine outcome.
+// The input as the entities lump: parsed, targets resolved and the text rebuilt. A fatal
+// error is a fine outcome; a rebuilt text that cannot be parsed again is not.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "lumora/bsp_file.h"
@@ -18,9 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumora::EntityTable table;
     lumora::LoadEntities(*tables, table);
     lumora::BuildEntityText(table, *tables);
+  } catch (const lumora::FatalErrorException&) {
+    return 0;
+  }
+  try {
     lumora::EntityTable again;
     lumora::LoadEntities(*tables, again);
-  } catch (const lumora::FatalErrorException&) {
+  } catch (const lumora::FatalErrorException& error) {
+    std::fprintf(stderr, "the rebuilt entity text cannot be parsed again: %s\n", error.what());
+    std::abort();
   }
   return 0;
 }
