@@ -7,6 +7,9 @@
 //                       table; reports MB/s, grep's time and the ratio to it.
 //   LineMatching/100MB  the matching of the same lines alone.
 //   CalcAllMapsTotals   5,000 levels of 24 players from a roster of 120.
+//
+// KORDEX_BENCH_DATABASE=<file> writes the database of the last analysis there, so a change
+// to the analysis can be checked for identical results.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +31,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/formulas.h"
 #include "kordex/analysis/pattern_table.h"
+#include "kordex/store/database_file.h"
 
 extern char** environ;
 
@@ -192,6 +197,8 @@ void BM_LogAnalysis(benchmark::State& state) {
     state.SetIterationTime(elapsed.count());
     analysisSeconds += elapsed.count();
     state.counters["levels"] = model.MapRecordCount();
+    if (const char* path = std::getenv("KORDEX_BENCH_DATABASE"))
+      std::ofstream(path, std::ios::binary) << WriteDatabase(model, DatabaseOptions());
   }
   double grep = GrepSeconds(f);
   for (int i = 0; i < 2; ++i) grep = std::min(grep, GrepSeconds(f));

@@ -111,10 +111,19 @@ float StoredEfficiency(double frags, double deaths) {
 
 void UpdateSkill(StatisticsModel& model, int att, int targ) {
   const int m = model.CurrentMap;
-  const double t = std::floor(static_cast<double>(model.Stat(m, targ, ColSkill)) / 200.0);
-  model.AddStat(m, att, ColSkill, t);
-  model.AddStat(m, targ, ColSkill, -t);
-  if (model.Stat(m, targ, ColSkill) < kStartSkill) model.SetStat(m, targ, ColSkill, kStartSkill);
+  float targSkill = model.Stat(m, targ, ColSkill);
+  float otherSkill = model.Stat(m, att, ColSkill);
+  float& attSkill = att == targ ? targSkill : otherSkill;  // a slot fragging itself holds one value
+  TransferSkill(attSkill, targSkill);
+  model.SetStat(m, att, ColSkill, attSkill);
+  model.SetStat(m, targ, ColSkill, targSkill);
+}
+
+void TransferSkill(float& attSkill, float& targSkill) {
+  const double t = std::floor(static_cast<double>(targSkill) / 200.0);
+  attSkill = static_cast<float>(static_cast<double>(attSkill) + t);
+  targSkill = static_cast<float>(static_cast<double>(targSkill) - t);
+  if (targSkill < kStartSkill) targSkill = kStartSkill;
 }
 
 void RecalcDerivedColumns(StatisticsModel& model, int m, int s) {

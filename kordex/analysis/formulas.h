@@ -24,6 +24,8 @@ float StoredEfficiency(double frags, double deaths);
 // A frag of targ by att (slots of CurrentMap): att gains Skill(targ) / 200 rounded down,
 // targ loses as much but never falls below 1000.
 void UpdateSkill(StatisticsModel& model, int att, int targ);
+// The same on the two Skill values themselves (which may be one and the same).
+void TransferSkill(float& attSkill, float& targSkill);
 
 // Frags = Kills + Suicides x SuicideFactor, Tot. Points = Frags + Tot. CTF, Efficiency of
 // Frags and Deaths, for slot s of record m.

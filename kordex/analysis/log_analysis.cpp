@@ -35,12 +35,15 @@ bool CutBotTag(std::string& line) {
   return false;
 }
 
-// The length and the first bytes of a name, so most slots are passed over without a compare.
-uint64_t NameKey(std::string_view name) {
-  uint64_t key = 0;
-  std::memcpy(&key, name.data(), std::min<size_t>(name.size(), 7));
-  return key << 8 ^ static_cast<uint8_t>(name.size());
+// Whether CutBotTag may find a tag: most lines hold no " [" and are matched uncopied.
+bool MayHoldBotTag(std::string_view line) {
+  for (size_t open = line.find('['); open != std::string_view::npos; open = line.find('[', open + 1))
+    if (open > 0 && line[open - 1] == ' ') return line.find("bot", open) != std::string_view::npos;
+  return false;
 }
+
+// Adds amount to a statistics cell as the model's AddStat does: in double, stored as float.
+void AddTo(float& cell, double amount) { cell = static_cast<float>(static_cast<double>(cell) + amount); }
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -66,8 +69,6 @@ LineMatcher::LineMatcher(const PatternTable& table) : table_(table) {
   for (std::string_view word : {kFlagGot, kFlagLost, kFlagCaptured, kFlagReturned})
     flagIds_.push_back(matcher_.Add(word));
   youG_ = matcher_.Add("You g");
-  tagOpen_ = matcher_.Add(" [");
-  bot_ = matcher_.Add("bot");
   matcher_.Build();
   rowsByFirst_.resize(static_cast<size_t>(matcher_.NeedleCount()));
   for (size_t row = 0; row < firstId_.size(); ++row)
@@ -100,7 +101,6 @@ void LineMatcher::Match(std::string_view line, Result& result) {
   }
   for (int id : flagIds_) result.flagWord = result.flagWord || hits_.Has(id);
   result.youG = hits_.Has(youG_);
-  result.botTag = hits_.Has(tagOpen_) && hits_.Has(bot_);
 }
 
 LogAnalysis::LogAnalysis(StatisticsModel& model, const PatternTable& table, const AnalysisOptions& options,
@@ -161,6 +161,7 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
     ReadLines(log);
 
     if (LevelRunning) {
+      WriteLevel();
       AddLevelPoints();
       if (LevelRejected()) {
         RemoveRejectedLevel();
@@ -222,15 +223,14 @@ void LogAnalysis::ReadLines(std::string_view log) {
 }
 
 void LogAnalysis::ProcessLine(std::string_view line) {
-  matcher_.Match(line, match_);
   CurLine = line;
-  if (match_.botTag) {
+  if (MayHoldBotTag(line)) {
     // Both players of a line may be bots.
     cutLine_.assign(line);
     if (CutBotTag(cutLine_)) CutBotTag(cutLine_);
     CurLine = cutLine_;
-    matcher_.Match(CurLine, match_);
   }
+  matcher_.Match(CurLine, match_);
   ArtDesVorgangsFinden();
   BeteiligteFinden();
   PunkteVergeben();
@@ -264,6 +264,7 @@ void LogAnalysis::NeueMap() {
     LevelTitle = kUnknownMapName;
   }
   if (LevelRunning) {
+    WriteLevel();
     if (LevelRejected()) {
       rejected_ += 1;
       progress_.Rejected = std::to_string(rejected_);
@@ -272,7 +273,7 @@ void LogAnalysis::NeueMap() {
       model_.SetMapName(m, LevelTitle);
       model_.SetMapEvents(0, 0, m, 0);
       LevelPoints = 0;
-      ClearSlotCache();
+      ClearLevel();
       ShowProgress();
       return;
     }
@@ -299,7 +300,7 @@ void LogAnalysis::OpenLevel() {
   model_.SetMapName(m, LevelTitle);
   progress_.Games = std::to_string(k);
   LevelPoints = 0;
-  ClearSlotCache();
+  ClearLevel();
   ShowProgress();
 }
 
@@ -317,10 +318,60 @@ void LogAnalysis::RemoveRejectedLevel() {
   model_.SetGameMaps(0, 0, static_cast<int16_t>(model_.MapRecordCount() - 1));
 }
 
-void LogAnalysis::ClearSlotCache() {
-  exactSlots_.clear();
-  slotKeys_.clear();
-  lowerSlots_.clear();
+void LogAnalysis::ClearLevel() {
+  stats_.clear();
+  frags_.clear();
+  events_.clear();
+  slotTexts_.clear();
+  lowerSlots_.assign(1, std::string());
+}
+
+void LogAnalysis::ReachSlot(int s) {
+  const int held = static_cast<int>(stats_.size());
+  if (s < held) return;
+  // Cells the level had not used yet are read from the model, so writing them back later
+  // leaves them as they were.
+  const int m = model_.CurrentMap;
+  const int side = s + 1;
+  std::vector<int16_t> frags(static_cast<size_t>(side) * side);
+  for (int v = 0; v < side; ++v)
+    for (int k = 0; k < side; ++k)
+      frags[static_cast<size_t>(v) * side + k] =
+          v < held && k < held ? frags_[static_cast<size_t>(v) * held + k] : model_.FragMatrix(m, v, k);
+  frags_.swap(frags);
+  for (int t = held; t <= s; ++t) stats_.push_back(model_.StatRow(m, t));
+}
+
+std::array<float, 16>& LogAnalysis::SlotStats(int s) {
+  ReachSlot(s);
+  return stats_[static_cast<size_t>(s)];
+}
+
+int16_t& LogAnalysis::FragCell(int v, int k) {
+  ReachSlot(std::max(v, k));
+  return frags_[static_cast<size_t>(v) * stats_.size() + static_cast<size_t>(k)];
+}
+
+void LogAnalysis::WriteLevel() {
+  const int m = model_.CurrentMap;
+  const int side = static_cast<int>(stats_.size());
+  for (int s = 1; s < side; ++s) {
+    model_.SetStatRow(m, s, stats_[static_cast<size_t>(s)]);
+    model_.SetFragRow(m, s, frags_.data() + static_cast<size_t>(s) * side + 1, side - 1);
+  }
+  model_.SetEventList(m, events_);
+}
+
+LogAnalysis::TextKey LogAnalysis::TextKey::Of(std::string_view text) {
+  TextKey key;
+  key.size = text.size();
+  if (text.size() >= sizeof key.head) {
+    std::memcpy(&key.head, text.data(), sizeof key.head);
+    std::memcpy(&key.tail, text.data() + text.size() - sizeof key.tail, sizeof key.tail);
+  } else if (!text.empty()) {
+    std::memcpy(&key.head, text.data(), text.size());
+  }
+  return key;
 }
 
 void LogAnalysis::ArtDesVorgangsFinden() {
@@ -337,50 +388,42 @@ void LogAnalysis::BeteiligteFinden() {
   if (match_.row < 0) return;
   const std::string_view first = CurLine.substr(0, match_.firstPos);
   if (match_.kind != KindFrag) {
-    VictimSlot = BeteiligterVorhanden(model_.CurrentMap, first);
+    VictimSlot = BeteiligterVorhanden(first);
     return;
   }
   // The killer runs from the end of the first text to the first occurrence of the second.
   if (match_.secondPos < match_.firstEnd)
     throw KordexError(ErrorCode::InvalidProcedureCall, "second pattern text before the end of the first");
   const std::string_view second = CurLine.substr(match_.firstEnd, match_.secondPos - match_.firstEnd);
-  VictimSlot = BeteiligterVorhanden(model_.CurrentMap, first);
-  KillerSlot = BeteiligterVorhanden(model_.CurrentMap, second);
+  VictimSlot = BeteiligterVorhanden(first);
+  KillerSlot = BeteiligterVorhanden(second);
   // An empty name is no player: the line records nothing.
   if (VictimSlot < 0 || KillerSlot < 0) VictimSlot = KillerSlot = -1;
 }
 
-int LogAnalysis::BeteiligterVorhanden(int mapNr, std::string_view pName) {
+int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
+  const TextKey key = TextKey::Of(pName);
+  for (const SlotText& known : slotTexts_)
+    if (known.key == key && (key.size <= 2 * sizeof key.head || known.text == pName)) return known.slot;
   std::string_view name = pName;
   if (HasHighGlyph(pName)) {
     ConvertNameInto(pName, nameBuffer_);
     name = nameBuffer_;
   }
-  if (name.empty()) return -1;
-  const int slots = model_.MapPlayerCount(mapNr);
-  std::string lower;
-  if (mapNr == model_.CurrentMap) {
-    // Slot names of a record differ without regard to case, so an exact hit is the only
-    // one; otherwise compare the lower-case forms. Both are kept for the running record.
-    while (static_cast<int>(exactSlots_.size()) <= slots) {
-      const std::string& slotName = model_.SlotName(mapNr, static_cast<int>(exactSlots_.size()));
-      exactSlots_.push_back(slotName);
-      slotKeys_.push_back(NameKey(slotName));
-      lowerSlots_.push_back(LowerName(slotName));
-    }
-    const uint64_t key = NameKey(name);
-    for (int s = 1; s <= slots; ++s)
-      if (slotKeys_[static_cast<size_t>(s)] == key && exactSlots_[static_cast<size_t>(s)] == name) return s;
-    lower = LowerName(std::string(name));
-    for (int s = 1; s <= slots; ++s)
-      if (lowerSlots_[static_cast<size_t>(s)] == lower) return s;
-  } else {
-    lower = LowerName(std::string(name));
-    const int found = model_.FindSlot(mapNr, lower);
-    if (found > 0) return found;
+  int slot = -1;
+  if (!name.empty()) {
+    // Slot names of a level differ without regard to case, so the lower-case form finds one.
+    const std::string lower = LowerName(std::string(name));
+    const auto found = std::find(lowerSlots_.begin() + 1, lowerSlots_.end(), lower);
+    slot = found != lowerSlots_.end() ? static_cast<int>(found - lowerSlots_.begin()) : NewSlot(name, lower);
   }
+  slotTexts_.push_back({key, std::string(pName), slot});
+  return slot;
+}
 
-  const int16_t slot = CheckedAdd16(model_.MapPlayerCount(mapNr), 1);
+int LogAnalysis::NewSlot(std::string_view name, const std::string& lower) {
+  const int m = model_.CurrentMap;
+  const int16_t slot = CheckedAdd16(model_.MapPlayerCount(m), 1);
   const int player = model_.FindSlot(AllDataRecord, lower);
   int16_t skill = kStartSkill;
   if (player > 0) {
@@ -395,48 +438,45 @@ int LogAnalysis::BeteiligterVorhanden(int mapNr, std::string_view pName) {
   } else {
     throw RosterFullError(model_.MaxPlayers());
   }
-  model_.SetSlotName(mapNr, slot, std::string(name));
-  model_.SetMapPlayerCount(mapNr, slot);
-  model_.SetStat(mapNr, slot, ColSkill, skill);
+  model_.SetSlotName(m, slot, std::string(name));
+  model_.SetMapPlayerCount(m, slot);
+  SlotStats(slot)[ColSkill] = skill;
+  lowerSlots_.push_back(lower);
   return slot;
 }
 
 void LogAnalysis::AppendEvent(int subject, int second) {
-  const int m = model_.CurrentMap;
-  const int16_t n = CheckedAdd16(model_.MapEvents(0, 0, m), 1);
-  // The cells first, the count last: writing a count reserves exactly that much room, which
-  // event by event would copy the list every time.
-  model_.SetMapEvents(1, n, m, static_cast<int16_t>(subject));
-  model_.SetMapEvents(2, n, m, static_cast<int16_t>(second));
-  model_.SetMapEvents(0, 0, m, n);
+  // The model's event list of a level ends at kMaxEvents.
+  if (events_.size() >= static_cast<size_t>(kMaxEvents)) throw KordexError(ErrorCode::SubscriptOutOfRange);
+  events_.push_back({static_cast<int16_t>(subject), static_cast<int16_t>(second)});
 }
 
 void LogAnalysis::PunkteVergeben() {
   LinePoints = 0;
   if (VictimSlot == KillerSlot) return;
-  const int m = model_.CurrentMap;
   const int kind = match_.kind;
   if (KillerSlot >= 0 && kind == KindFrag) {
-    model_.AddFragMatrix(m, VictimSlot, KillerSlot, 1);
+    int16_t& frags = FragCell(VictimSlot, KillerSlot);  // reaches both slots
+    frags = CheckedAdd16(frags, 1);
     LinePoints = 1;
-    UpdateSkill(model_, KillerSlot, VictimSlot);
+    TransferSkill(stats_[static_cast<size_t>(KillerSlot)][ColSkill], stats_[static_cast<size_t>(VictimSlot)][ColSkill]);
     AppendEvent(VictimSlot, KillerSlot);
   } else if (kind == KindSuicide) {
-    model_.AddStat(m, VictimSlot, ColSuicides, 1);
+    AddTo(SlotStats(VictimSlot)[ColSuicides], 1);
     LinePoints = -1;
     AppendEvent(VictimSlot, -kind);
   } else if (kind == KindCarrierFraggedUnpatched) {
     // The frag of the carrier was the line before; its killer earns the credit.
     if (!options_.PatchCTF && PrevVictimSlot == VictimSlot && PrevKillerSlot > 0) {
       const CtfAward award = CtfAwardOf(kind);
-      model_.AddStat(m, PrevKillerSlot, award.column, award.amount);
+      AddTo(SlotStats(PrevKillerSlot)[static_cast<size_t>(award.column)], award.amount);
       LinePoints = static_cast<int16_t>(award.amount);
       AppendEvent(PrevKillerSlot, -kind);
     }
   } else {
     const CtfAward award = CtfAwardOf(kind);
     if (award.column != 0 && (kind != KindCarrierFragPatched || options_.PatchCTF)) {
-      model_.AddStat(m, VictimSlot, award.column, award.amount);
+      AddTo(SlotStats(VictimSlot)[static_cast<size_t>(award.column)], award.amount);
       LinePoints = static_cast<int16_t>(award.amount);
     }
     AppendEvent(VictimSlot, -kind);

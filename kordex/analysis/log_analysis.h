@@ -3,6 +3,7 @@
 // boundaries, the acceptance of each level, the participants and points of every line, and
 // the file of unrecognised lines.
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -56,7 +57,6 @@ class LineMatcher {
     size_t secondPos = 0;  // start of its second text (the line's end when it is empty)
     bool flagWord = false;
     bool youG = false;     // "You g"
-    bool botTag = false;   // " [" and "bot": bot tags to cut before matching
   };
   void Match(std::string_view line, Result& result);
 
@@ -67,7 +67,7 @@ class LineMatcher {
   std::vector<int> firstId_, secondId_;       // per row (0-based); -1 for an empty second text
   std::vector<std::vector<int>> rowsByFirst_;  // needle id -> rows whose first text it is
   std::vector<int> flagIds_;
-  int youG_ = -1, tagOpen_ = -1, bot_ = -1;
+  int youG_ = -1;
 };
 
 // One add-log analysis. The model is changed in place; on an exception the caller restores
@@ -103,12 +103,19 @@ class LogAnalysis {
   void OpenLevel();
   void ArtDesVorgangsFinden();
   void BeteiligteFinden();
-  // The slot of name in record mapNr, adding a slot and, for a new name, a roster player.
+  // The slot of name in CurrentMap, adding a slot and, for a new name, a roster player.
   // -1 for a name that is empty (also after conversion from glyphs).
-  int BeteiligterVorhanden(int mapNr, std::string_view pName);
+  int BeteiligterVorhanden(std::string_view pName);
+  int NewSlot(std::string_view name, const std::string& lower);
   void PunkteVergeben();
   void AppendEvent(int subject, int second);
-  void ClearSlotCache();
+  // The cells of the running level (see below): ReachSlot reads slots up to s from the
+  // model, WriteLevel writes them all back, ClearLevel starts an empty level.
+  void ReachSlot(int s);
+  std::array<float, 16>& SlotStats(int s);
+  int16_t& FragCell(int v, int k);
+  void WriteLevel();
+  void ClearLevel();
   void AddLevelPoints();
   void ShowProgress();
   void CheckCancel();
@@ -139,10 +146,30 @@ class LogAnalysis {
   int PrevVictimSlot = 0;
   int PrevKillerSlot = 0;
 
-  // Slot names of CurrentMap as written and in lower case, so a lookup allocates nothing.
-  std::vector<std::string> exactSlots_;
-  std::vector<uint64_t> slotKeys_;
-  std::vector<std::string> lowerSlots_;
+  // The running level's statistics rows, frag cells (stats_.size() squared) and events, held
+  // here while its lines are read and written to the model once when it closes: a line then
+  // costs a few array cells instead of a dozen bounds-checked model calls.
+  std::vector<std::array<float, 16>> stats_;
+  std::vector<int16_t> frags_;
+  std::vector<StatisticsModel::EventPair> events_;
+
+  // The running level's names as lines write them, with their slots, so a name seen before
+  // is found without converting or lower-casing it; and its slot names in lower case.
+  // A key is the length and the first and last eight bytes: the whole text up to sixteen.
+  struct TextKey {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    size_t size = 0;
+    static TextKey Of(std::string_view text);
+    bool operator==(const TextKey&) const = default;
+  };
+  struct SlotText {
+    TextKey key;
+    std::string text;
+    int slot;
+  };
+  std::vector<SlotText> slotTexts_;
+  std::vector<std::string> lowerSlots_;  // index = slot
   std::string nameBuffer_;
   std::string logout_;
   std::string logoutPath_;
