@@ -1,6 +1,7 @@
 #include "kordex/analysis/log_analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include "kordex/store/checked_int16.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/text_fields.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kordex {
 
@@ -33,6 +38,35 @@ bool CutBotTag(std::string& line) {
     }
   }
   return false;
+}
+
+// The end of the line that starts at pos: its first carriage return or line feed, or the end
+// of the log. Sets bracket when the line holds a '[', as a bot tag does.
+size_t LineEnd(std::string_view log, size_t pos, bool& bracket) {
+  const char* data = log.data();
+  size_t i = pos;
+#if defined(__x86_64__)
+  // Sixteen bytes at a time: lines are short, and most hold no bracket.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i open = _mm_set1_epi8('[');
+  for (; i + 16 <= log.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    const auto opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
+    if (ends != 0) {
+      const unsigned e = static_cast<unsigned>(__builtin_ctz(ends));
+      bracket = bracket || (opens & ((1u << e) - 1)) != 0;
+      return i + e;
+    }
+    bracket = bracket || opens != 0;
+  }
+#endif
+  for (; i < log.size(); ++i) {
+    if (data[i] == '\n' || data[i] == '\r') return i;
+    bracket = bracket || data[i] == '[';
+  }
+  return log.size();
 }
 
 // Whether CutBotTag may find a tag: most lines hold no " [" and are matched uncopied.
@@ -188,18 +222,12 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
 void LogAnalysis::ReadLines(std::string_view log) {
   size_t pos = 0;
   while (pos < log.size()) {
-    const char* nl = static_cast<const char*>(std::memchr(log.data() + pos, '\n', log.size() - pos));
-    const size_t end = nl ? static_cast<size_t>(nl - log.data()) : log.size();
-    std::string_view line = log.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool bracket = false;
+    const size_t end = LineEnd(log, pos, bracket);
+    const std::string_view line = log.substr(pos, end - pos);
     // A lone carriage return ends a line too: a name holding one could not be saved, since
     // every database line ends there.
-    if (const size_t cr = line.find('\r'); cr != std::string_view::npos) {
-      line = line.substr(0, cr);
-      pos += cr + 1;
-    } else {
-      pos = end + 1;
-    }
+    pos = end + (log.substr(end, 2) == "\r\n" ? 2 : 1);
 
     if (line.starts_with("You")) continue;
     if (line == kSeparator) {
@@ -214,7 +242,7 @@ void LogAnalysis::ReadLines(std::string_view log) {
       continue;
     }
     if (!LevelRunning) continue;
-    ProcessLine(line);
+    ProcessLine(line, bracket);
     if (++linesSinceCheck_ >= kLinesBetweenCancelChecks) {
       CheckCancel();
       FlushLogout(false);
@@ -222,9 +250,9 @@ void LogAnalysis::ReadLines(std::string_view log) {
   }
 }
 
-void LogAnalysis::ProcessLine(std::string_view line) {
+void LogAnalysis::ProcessLine(std::string_view line, bool bracket) {
   CurLine = line;
-  if (MayHoldBotTag(line)) {
+  if (bracket && MayHoldBotTag(line)) {
     // Both players of a line may be bots.
     cutLine_.assign(line);
     if (CutBotTag(cutLine_)) CutBotTag(cutLine_);
@@ -323,6 +351,7 @@ void LogAnalysis::ClearLevel() {
   frags_.clear();
   events_.clear();
   slotTexts_.clear();
+  textTable_.assign(64, 0);
   lowerSlots_.assign(1, std::string());
 }
 
@@ -374,6 +403,20 @@ LogAnalysis::TextKey LogAnalysis::TextKey::Of(std::string_view text) {
   return key;
 }
 
+uint64_t LogAnalysis::TextKey::Hash() const {
+  return (head ^ tail * 0x9E3779B97F4A7C15u ^ size) * 0xC2B2AE3D27D4EB4Fu;
+}
+
+size_t& LogAnalysis::TextPlace(const TextKey& key, std::string_view text) {
+  const size_t mask = textTable_.size() - 1;
+  for (size_t i = key.Hash() >> (64 - std::countr_zero(textTable_.size()));; i = (i + 1) & mask) {
+    size_t& place = textTable_[i];
+    if (place == 0) return place;
+    const SlotText& known = slotTexts_[place - 1];
+    if (known.key == key && (key.size <= 2 * sizeof key.head || known.text == text)) return place;
+  }
+}
+
 void LogAnalysis::ArtDesVorgangsFinden() {
   if (match_.flagWord) SpielerTeamZuordnen(model_, CurLine);
   if (match_.row < 0 && !match_.youG) {
@@ -403,8 +446,7 @@ void LogAnalysis::BeteiligteFinden() {
 
 int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
   const TextKey key = TextKey::Of(pName);
-  for (const SlotText& known : slotTexts_)
-    if (known.key == key && (key.size <= 2 * sizeof key.head || known.text == pName)) return known.slot;
+  if (const size_t place = TextPlace(key, pName); place != 0) return slotTexts_[place - 1].slot;
   std::string_view name = pName;
   if (HasHighGlyph(pName)) {
     ConvertNameInto(pName, nameBuffer_);
@@ -418,6 +460,13 @@ int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
     slot = found != lowerSlots_.end() ? static_cast<int>(found - lowerSlots_.begin()) : NewSlot(name, lower);
   }
   slotTexts_.push_back({key, std::string(pName), slot});
+  if (slotTexts_.size() * 2 > textTable_.size()) {
+    textTable_.assign(textTable_.size() * 2, 0);
+    for (size_t t = 0; t < slotTexts_.size(); ++t)
+      TextPlace(slotTexts_[t].key, slotTexts_[t].text) = t + 1;
+  } else {
+    TextPlace(key, pName) = slotTexts_.size();
+  }
   return slot;
 }
 

@@ -94,7 +94,8 @@ class LogAnalysis {
 
  private:
   void ReadLines(std::string_view log);
-  void ProcessLine(std::string_view line);
+  // bracket: whether the line holds a '[' (see LineEnd).
+  void ProcessLine(std::string_view line, bool bracket);
   // The level boundary: closes the running level (accept or reject), opens a new record.
   void NeueMap();
   bool LevelRejected() const;
@@ -161,6 +162,7 @@ class LogAnalysis {
     uint64_t tail = 0;
     size_t size = 0;
     static TextKey Of(std::string_view text);
+    uint64_t Hash() const;
     bool operator==(const TextKey&) const = default;
   };
   struct SlotText {
@@ -168,7 +170,10 @@ class LogAnalysis {
     std::string text;
     int slot;
   };
+  // Where a text is looked up first: slotTexts_ index + 1, 0 for a free place.
+  size_t& TextPlace(const TextKey& key, std::string_view text);
   std::vector<SlotText> slotTexts_;
+  std::vector<size_t> textTable_;  // open addressing, a power of two at most half full
   std::vector<std::string> lowerSlots_;  // index = slot
   std::string nameBuffer_;
   std::string logout_;
