@@ -26,18 +26,20 @@ void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
     out.Text(model.SlotName(m, s));
     out.Whole(model.SlotTeam(m, s));
     model.FragRow(m, s, n, frags.data());
-    for (int16_t f : frags) out.Whole(f);
+    out.Wholes(frags);
     const std::array<float, 16> stats = model.StatRow(m, s);
-    for (int c = 1; c <= ColumnCount; ++c) out.Single(stats[static_cast<size_t>(c)]);
+    out.Singles(std::span(stats).subspan(1, ColumnCount));
   }
   const std::vector<StatisticsModel::EventPair> events = model.EventList(m);
   out.Whole(static_cast<long>(events.size()));
-  out.Whole(0);  // pair 0 carries nothing
-  out.Whole(0);
+  // Pair 0 carries nothing.
+  std::vector<int16_t> values(2, 0);
+  values.reserve(2 * events.size() + 2);
   for (const auto& [subject, second] : events) {
-    out.Whole(subject);
-    out.Whole(second);
+    values.push_back(subject);
+    values.push_back(second);
   }
+  out.Wholes(values);
 }
 
 void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {

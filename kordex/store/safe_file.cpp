@@ -67,7 +67,10 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
   size_t total = 0;
   try {
     produce([&](std::string_view chunk) {
+      const size_t offset = total;
       if (!WriteAll(fd, chunk, total)) throw FileError(errno, path);
+      // The disk starts on each piece while the next is made, so the fsync waits for less.
+      ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(chunk.size()), SYNC_FILE_RANGE_WRITE);
     });
     if (::fsync(fd) != 0) throw FileError(errno, path);
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "kordex/store/text_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +12,111 @@ namespace kordex {
 
 namespace {
 
-
 constexpr size_t kSinkBuffer = 1 << 20;
+// Room for one line of Whole: a sign, 19 digits, the line end, and the slack of the short form.
+constexpr size_t kWholeRoom = 24;
+// Room for one line of Single: the smallest subnormal needs 44 zeros after "-0." and 7 digits.
+constexpr size_t kSingleRoom = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The line of each of 0..999 with its length, so that a short number is written by one
+// 8-byte store, without branches that depend on its number of digits.
+struct ShortLine {
+  char text[7];
+  unsigned char size;
+};
+constexpr std::array<ShortLine, 1000> kShortLines = [] {
+  std::array<ShortLine, 1000> lines{};
+  for (int v = 0; v < 1000; ++v) {
+    ShortLine& line = lines[static_cast<size_t>(v)];
+    int n = 0;
+    if (v >= 100) line.text[n++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) line.text[n++] = static_cast<char>('0' + v / 10 % 10);
+    line.text[n++] = static_cast<char>('0' + v % 10);
+    line.text[n++] = '\r';
+    line.text[n++] = '\n';
+    line.size = static_cast<unsigned char>(n);
+  }
+  return lines;
+}();
+
+// Writes value and its line end at p (kWholeRoom bytes of room); returns the end.
+inline char* PutWhole(char* p, long value) {
+  if (value > -1000 && value < 1000) {
+    *p = '-';
+    p += value < 0;
+    const ShortLine& line = kShortLines[static_cast<size_t>(value < 0 ? -value : value)];
+    std::memcpy(p, &line, sizeof line);
+    return p + line.size;
+  }
+  p = std::to_chars(p, p + 20, value).ptr;
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+// Writes the text of FormatSingle at p (kSingleRoom bytes of room); returns the end.
+char* PutSingleText(char* p, float value) {
+  if (value == 0) {
+    *p++ = '0';
+    return p;
+  }
+  if (!std::isfinite(value)) {
+    const std::string text = std::to_string(value);
+    return std::copy(text.begin(), text.end(), p);
+  }
+  // In this range a float's step is at most that of seven significant digits, so a shortest
+  // form of at most seven digits is the value rounded to seven digits, its zeros dropped.
+  if (std::fabs(value) >= 1e-3f && std::fabs(value) < 1e7f) {
+    char* end = std::to_chars(p, p + kSingleRoom, value, std::chars_format::fixed).ptr;
+    const char* first = std::find_if(p, end, [](char c) { return c >= '1' && c <= '9'; });
+    if (std::count_if(first, static_cast<const char*>(end), [](char c) { return c != '.'; }) <= 7) return end;
+  }
+  // Round to seven significant digits, then lay the digits out in plain decimal, so that
+  // the text holds no exponent and no trailing zeros.
+  char sci[32];
+  char* sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 6).ptr;
+  *sciEnd = '\0';
+  std::string_view s(sci, static_cast<size_t>(sciEnd - sci));
+  const bool negative = s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  const size_t e = s.find('e');
+  char digits[8];
+  size_t count = 0;
+  digits[count++] = s[0];
+  for (char c : s.substr(2, e - 2)) digits[count++] = c;
+  const int exponent = std::atoi(sci + (negative ? 1 : 0) + e + 1);
+  while (count > 1 && digits[count - 1] == '0') --count;
+
+  if (negative) *p++ = '-';
+  const int pointAfter = exponent + 1;  // digits before the decimal point
+  if (pointAfter <= 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -pointAfter, '0');
+    p = std::copy_n(digits, count, p);
+  } else if (static_cast<size_t>(pointAfter) >= count) {
+    p = std::copy_n(digits, count, p);
+    p = std::fill_n(p, static_cast<size_t>(pointAfter) - count, '0');
+  } else {
+    p = std::copy_n(digits, pointAfter, p);
+    *p++ = '.';
+    p = std::copy_n(digits + pointAfter, count - static_cast<size_t>(pointAfter), p);
+  }
+  return p;
+}
+
+// Writes value as Single does at p (kSingleRoom bytes of room); returns the end.
+char* PutSingle(char* p, float value) {
+  // Most statistics are whole numbers; they need no rounding to seven digits.
+  if (value == std::trunc(value) && std::fabs(value) < 1e7f) return PutWhole(p, static_cast<long>(value));
+  p = PutSingleText(p, value);
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
 
 }  // namespace
 
@@ -54,17 +155,23 @@ void LineWriter::Text(std::string_view text) {
   used_ = static_cast<size_t>(p - buf_.data());
 }
 
-void LineWriter::Single(float value) {
-  // Most statistics are whole numbers; they need no rounding to seven digits.
-  if (value == std::trunc(value) && std::fabs(value) < 1e7f) {
-    Whole(static_cast<long>(value));
-    return;
-  }
-  const std::string text = FormatSingle(value);
-  char* p = Room(text.size() + 2);
-  p = std::copy(text.begin(), text.end(), p);
-  *p++ = '\r';
-  *p++ = '\n';
+void LineWriter::Whole(long value) {
+  char* p = PutWhole(Room(kWholeRoom), value);
+  used_ = static_cast<size_t>(p - buf_.data());
+}
+
+void LineWriter::Wholes(std::span<const int16_t> values) {
+  // One pointer kept in a register for the whole row, instead of the writer's state per value.
+  char* p = Room(values.size() * kWholeRoom);
+  for (int16_t v : values) p = PutWhole(p, v);
+  used_ = static_cast<size_t>(p - buf_.data());
+}
+
+void LineWriter::Single(float value) { Singles({&value, 1}); }
+
+void LineWriter::Singles(std::span<const float> values) {
+  char* p = Room(values.size() * kSingleRoom);
+  for (float v : values) p = PutSingle(p, v);
   used_ = static_cast<size_t>(p - buf_.data());
 }
 
@@ -75,37 +182,8 @@ std::string LineWriter::Take() {
 }
 
 std::string FormatSingle(float value) {
-  if (value == 0 || !std::isfinite(value)) return value == 0 ? "0" : std::to_string(value);
-  // Round to seven significant digits, then lay the digits out in plain decimal, so that
-  // the text holds no exponent and no trailing zeros.
-  char sci[32];
-  char* sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 6).ptr;
-  *sciEnd = '\0';
-  std::string_view s(sci, static_cast<size_t>(sciEnd - sci));
-  const bool negative = s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  std::string digits;
-  digits += s[0];
-  const size_t e = s.find('e');
-  digits.append(s.substr(2, e - 2));
-  const int exponent = std::atoi(sci + (negative ? 1 : 0) + e + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = negative ? "-" : "";
-  const int pointAfter = exponent + 1;  // digits before the decimal point
-  if (pointAfter <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-pointAfter), '0');
-    out += digits;
-  } else if (static_cast<size_t>(pointAfter) >= digits.size()) {
-    out += digits;
-    out.append(static_cast<size_t>(pointAfter) - digits.size(), '0');
-  } else {
-    out.append(digits, 0, static_cast<size_t>(pointAfter));
-    out += '.';
-    out.append(digits, static_cast<size_t>(pointAfter));
-  }
-  return out;
+  char text[kSingleRoom];
+  return std::string(text, PutSingleText(text, value));
 }
 
 bool FieldReader::AtEnd() const {

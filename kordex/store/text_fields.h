@@ -9,10 +9,10 @@
 // form, and every other text keeps the layout those files have.
 
 #include <bit>
-#include <charconv>
 #include <cstring>
-#include <functional>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,22 +34,12 @@ class LineWriter {
   // Room for about this many bytes, so a large file is written without copies.
   void Reserve(size_t bytes);
   void Text(std::string_view text);
-  void Whole(long value) {
-    char* p = Room(24);
-    // Counts and slot numbers are mostly below 100: they need no general conversion.
-    if (value >= 0 && value < 10) {
-      *p++ = static_cast<char>('0' + value);
-    } else if (value >= 10 && value < 100) {
-      *p++ = static_cast<char>('0' + value / 10);
-      *p++ = static_cast<char>('0' + value % 10);
-    } else {
-      p = std::to_chars(p, p + 21, value).ptr;
-    }
-    *p++ = '\r';
-    *p++ = '\n';
-    used_ = static_cast<size_t>(p - buf_.data());
-  }
+  void Whole(long value);
+  // Each value on a line of its own, as Whole would write them one by one.
+  void Wholes(std::span<const int16_t> values);
   void Single(float value);
+  // Each value on a line of its own, as Single would write them one by one.
+  void Singles(std::span<const float> values);
   // Everything written (without a sink); the writer is empty afterwards.
   std::string Take();
   // Hands what is left to the sink.
