@@ -115,32 +115,38 @@ void TraceTree::Prepare() {
   walkNodes_.resize(nodes_.size());
   walkAxes_.resize(nodes_.size());
   generalNormals_.assign(nodes_.size(), {0, 0, 0});
-  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+  // Depth first numbering puts every child after its parent, so one backward pass finds the
+  // depth, and what the walk takes each child for: a subtree whose leaves are all solid, or
+  // all open, gives the walk the same answer as one such leaf, whatever the segment.
+  std::vector<int> depth(nodes_.size(), 1);
+  std::vector<int16_t> code(nodes_.size());  // kMixed, or the code the whole subtree folds to
+  constexpr int16_t kMixed = 0;
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
     const TraceNode& node = nodes_[i];
-    const bool axial = node.axisType >= 0 && node.axisType <= 2;
-    walkNodes_[i].distance = node.distance;
+    WalkNode& walkNode = walkNodes_[i];
+    int16_t childCode[2];
     for (int side = 0; side < 2; ++side) {
       const int32_t child = node.child[side];
-      walkNodes_[i].child[side] =
-          static_cast<int16_t>(child >= 0 || child == kContentsSolid ? child : CONTENTS_EMPTY);
+      if (child >= 0) {
+        depth[i] = std::max(depth[i], depth[static_cast<std::size_t>(child)] + 1);
+        const int16_t folded = code[static_cast<std::size_t>(child)];
+        walkNode.child[side] = folded == kMixed ? static_cast<int16_t>(child) : folded;
+        childCode[side] = folded;
+      } else {
+        walkNode.child[side] =
+            static_cast<int16_t>(child == kContentsSolid ? kContentsSolid : CONTENTS_EMPTY);
+        childCode[side] = walkNode.child[side];
+      }
     }
+    code[i] = childCode[0] == childCode[1] ? childCode[0] : kMixed;
+    const bool axial = node.axisType >= 0 && node.axisType <= 2;
+    walkNode.distance = node.distance;
     walkAxes_[i] = axial ? static_cast<uint8_t>(node.axisType) : kGeneralPlane;
     if (!axial)
       generalNormals_[i] = {node.normal[0], node.normal[1], node.normal[2]};
   }
-
-  // Depth first numbering puts every child after its parent, so one backward pass finds the
-  // depth.
-  std::vector<int> depth(nodes_.size(), 1);
-  for (std::size_t i = nodes_.size(); i-- > 0;) {
-    for (int side = 0; side < 2; ++side) {
-      const int child = nodes_[i].child[side];
-      if (child >= 0) {
-        depth[i] = std::max(depth[i], depth[static_cast<std::size_t>(child)] + 1);
-      }
-    }
-  }
   depth_ = nodes_.empty() ? 0 : depth[0];
+  root_ = nodes_.empty() || code[0] == kMixed ? 0 : code[0];
 }
 
 bool TraceTree::LineIsClear(const double start[3], const double end[3]) const {
@@ -170,7 +176,7 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
   float back[3] = {static_cast<float>(end[0]), static_cast<float>(end[1]),
                    static_cast<float>(end[2])};
   TraceStackEntry* top = stack;
-  int32_t node = 0;
+  int32_t node = root_;
 
   for (;;) {
     while (node < 0 && node != kContentsSolid) {
@@ -182,7 +188,7 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
         front[i] = back[i];
         back[i] = top->back[i];
       }
-      node = nodes[top->node].child[top->side ^ 1];
+      node = top->node;
     }
     if (node == kContentsSolid) {
       return false;
@@ -206,25 +212,21 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
 
     if (frontDist > -kOnPlane && backDist > -kOnPlane) {
       node = n.child[0];
-      continue;
-    }
-    if (frontDist < kOnPlane && backDist < kOnPlane) {
+    } else if (frontDist < kOnPlane && backDist < kOnPlane) {
       node = n.child[1];
-      continue;
+    } else {
+      const int32_t side = frontDist < 0 ? 1 : 0;
+      const float frac = frontDist / (frontDist - backDist);
+      for (int i = 0; i < 3; ++i) {
+        top->back[i] = back[i];
+      }
+      top->node = n.child[side ^ 1];
+      ++top;
+      for (int i = 0; i < 3; ++i) {
+        back[i] = front[i] + frac * (back[i] - front[i]);
+      }
+      node = n.child[side];
     }
-
-    const int32_t side = frontDist < 0 ? 1 : 0;
-    const float frac = frontDist / (frontDist - backDist);
-    for (int i = 0; i < 3; ++i) {
-      top->back[i] = back[i];
-    }
-    top->side = side;
-    top->node = node;
-    ++top;
-    for (int i = 0; i < 3; ++i) {
-      back[i] = front[i] + frac * (back[i] - front[i]);
-    }
-    node = n.child[side];
   }
 }
 

@@ -24,8 +24,7 @@ struct TraceNode {
 
 struct TraceStackEntry {
   float back[3];  // the walk holds its points in single precision
-  int32_t side;   // 0 front, 1 back
-  int32_t node;
+  int32_t node;   // the other side's child, walked once this side is clear
 };
 
 // The distance between two points as RayLength gives it for a clear segment: the square root
@@ -86,6 +85,7 @@ class TraceTree {
   std::vector<uint8_t> walkAxes_;                      // 0, 1, 2, or kGeneralPlane
   std::vector<std::array<double, 3>> generalNormals_;  // indexed like the nodes
   int depth_ = 0;
+  int32_t root_ = 0;  // 0, or the leaf code the whole tree folds to
 };
 
 }  // namespace lumora
