@@ -1,7 +1,8 @@
 // Save and load of a database of 5,000 levels, against `wc -l` on the same file in the same
-// run. Counters: bytes_per_second (MB/s of CPU time), x_wc (wall time of one save or load
-// divided by the best wall time of `wc -l` on the file; the target is at most 10), and the
-// plain write and read of the same bytes as the file system's floor.
+// run. Counters: bytes_per_second (MB/s of the process's CPU time, the save's writing thread
+// included), x_wc (wall time of one save or load divided by the best wall time of `wc -l` on
+// the file; the target is at most 10), and the plain write and read of the same bytes as the
+// file system's floor.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -157,10 +158,10 @@ void BM_ReadSameBytes(benchmark::State& state) {
   Report(state, seconds);
 }
 
-BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace kordex

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <future>
 
 #include "kordex/store/kordex_error.h"
 
@@ -65,15 +66,31 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw FileError(errno, path);
   size_t total = 0;
+  // Each piece is written by a second thread while the next one is made; the error number of
+  // the write, 0 when it succeeded, is taken before the next piece starts.
+  std::string piece;
+  std::future<int> writing;
+  const auto finishWrite = [&] {
+    if (!writing.valid()) return;
+    if (const int err = writing.get()) throw FileError(err, path);
+  };
   try {
     produce([&](std::string_view chunk) {
-      const size_t offset = total;
-      if (!WriteAll(fd, chunk, total)) throw FileError(errno, path);
-      // The disk starts on each piece while the next is made, so the fsync waits for less.
-      ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(chunk.size()), SYNC_FILE_RANGE_WRITE);
+      finishWrite();
+      piece.assign(chunk);
+      // A thread when one can be had, else the write runs when its result is taken.
+      writing = std::async(std::launch::async | std::launch::deferred, [&] {
+        const size_t offset = total;
+        if (!WriteAll(fd, piece, total)) return errno;
+        // The disk starts on each piece at once, so the fsync waits for less.
+        ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+        return 0;
+      });
     });
+    finishWrite();
     if (::fsync(fd) != 0) throw FileError(errno, path);
   } catch (...) {
+    if (writing.valid()) writing.wait();
     ::close(fd);
     ::unlink(temp.c_str());
     throw;
