@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <new>
 
 #include "kordex/analysis/ctf_events.h"
 #include "kordex/analysis/formulas.h"
@@ -12,6 +14,8 @@
 #include "kordex/store/checked_int16.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/text_fields.h"
+
+#include <sys/mman.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -26,18 +30,20 @@ const std::string kSeparator = "\x1D" + std::string(35, '\x1E') + "\x1F";
 constexpr size_t kLogoutFlushSize = 1 << 20;
 constexpr long kLinesBetweenCancelChecks = 4096;
 
-// Cuts the first tag " [...]" that holds "bot" out of the line (the part before " [" is
-// joined to the part after "]"); clan tags and a tag left open stay. False when there was none.
-bool CutBotTag(std::string& line) {
-  for (size_t open = line.find(" ["); open != std::string::npos; open = line.find(" [", open + 1)) {
-    const size_t close = line.find(']', open + 2);
-    if (close == std::string::npos) return false;
-    if (std::string_view(line).substr(open + 2, close - open - 2).find("bot") != std::string_view::npos) {
-      line.erase(open, close - open + 1);
-      return true;
-    }
+// The first tag " [...]" that holds "bot": where it starts (at the blank) and its length;
+// clan tags and a tag left open are none. npos when there is none.
+struct TagSpan {
+  size_t start = std::string_view::npos;
+  size_t size = 0;
+};
+TagSpan BotTag(std::string_view line) {
+  for (size_t open = line.find('['); open != std::string_view::npos; open = line.find('[', open + 1)) {
+    if (open == 0 || line[open - 1] != ' ') continue;
+    const size_t close = line.find(']', open + 1);
+    if (close == std::string_view::npos) return {};
+    if (line.substr(open + 1, close - open - 1).find("bot") != std::string_view::npos) return {open - 1, close - open + 2};
   }
-  return false;
+  return {};
 }
 
 // The end of the line that starts at pos: its first carriage return or line feed, or the end
@@ -69,25 +75,36 @@ size_t LineEnd(std::string_view log, size_t pos, bool& bracket) {
   return log.size();
 }
 
-// Whether CutBotTag may find a tag: most lines hold no " [" and are matched uncopied.
-bool MayHoldBotTag(std::string_view line) {
-  for (size_t open = line.find('['); open != std::string_view::npos; open = line.find('[', open + 1))
-    if (open > 0 && line[open - 1] == ' ') return line.find("bot", open) != std::string_view::npos;
-  return false;
-}
-
 // Adds amount to a statistics cell as the model's AddStat does: in double, stored as float.
 void AddTo(float& cell, double amount) { cell = static_cast<float>(static_cast<double>(cell) + amount); }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw KordexError(ErrorCode::FileNotFound, path);
-  std::string content(static_cast<size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!in) throw KordexError(ErrorCode::DeviceIOError, path);
-  return content;
-}
+// The whole log in memory the system may back with large pages: a log of some hundred
+// megabytes, faulted in four kilobytes at a time, took about as long to read as to match.
+class LogText {
+ public:
+  explicit LogText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw KordexError(ErrorCode::FileNotFound, path);
+    const auto size = static_cast<size_t>(in.tellg());
+    if (size == 0) return;
+    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    data_ = std::unique_ptr<char, Unmap>(static_cast<char*>(memory), Unmap{size});
+    ::madvise(memory, size, MADV_HUGEPAGE);
+    in.seekg(0);
+    in.read(data_.get(), static_cast<std::streamsize>(size));
+    if (!in) throw KordexError(ErrorCode::DeviceIOError, path);
+  }
+
+  std::string_view Text() const { return data_ ? std::string_view(data_.get(), data_.get_deleter().size) : ""; }
+
+ private:
+  struct Unmap {
+    size_t size;
+    void operator()(char* data) const { ::munmap(data, size); }
+  };
+  std::unique_ptr<char, Unmap> data_{nullptr, Unmap{0}};
+};
 
 }  // namespace
 
@@ -178,7 +195,7 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   progress_.Visible = true;
   ShowProgress();
 
-  const std::string log = ReadWholeFile(logPath);
+  const LogText log(logPath);
   logoutPath_ = logoutPath;
   if (!std::ofstream(logoutPath_, std::ios::binary | std::ios::app))
     throw KordexError(ErrorCode::PermissionDenied, logoutPath_);
@@ -192,7 +209,7 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
     model_.SetGameName(game, gameName);
     model_.CurrentGame = game;
 
-    ReadLines(log);
+    ReadLines(log.Text());
 
     if (LevelRunning) {
       WriteLevel();
@@ -252,10 +269,11 @@ void LogAnalysis::ReadLines(std::string_view log) {
 
 void LogAnalysis::ProcessLine(std::string_view line, bool bracket) {
   CurLine = line;
-  if (bracket && MayHoldBotTag(line)) {
-    // Both players of a line may be bots.
-    cutLine_.assign(line);
-    if (CutBotTag(cutLine_)) CutBotTag(cutLine_);
+  if (const TagSpan tag = bracket ? BotTag(line) : TagSpan(); tag.start != std::string_view::npos) {
+    // The part before the tag joined to the part after it. Both players of a line may be bots.
+    cutLine_.assign(line.substr(0, tag.start)).append(line.substr(tag.start + tag.size));
+    if (const TagSpan second = BotTag(cutLine_); second.start != std::string_view::npos)
+      cutLine_.erase(second.start, second.size);
     CurLine = cutLine_;
   }
   matcher_.Match(CurLine, match_);
@@ -357,7 +375,6 @@ void LogAnalysis::ClearLevel() {
 
 void LogAnalysis::ReachSlot(int s) {
   const int held = static_cast<int>(stats_.size());
-  if (s < held) return;
   // Cells the level had not used yet are read from the model, so writing them back later
   // leaves them as they were.
   const int m = model_.CurrentMap;
@@ -369,16 +386,6 @@ void LogAnalysis::ReachSlot(int s) {
           v < held && k < held ? frags_[static_cast<size_t>(v) * held + k] : model_.FragMatrix(m, v, k);
   frags_.swap(frags);
   for (int t = held; t <= s; ++t) stats_.push_back(model_.StatRow(m, t));
-}
-
-std::array<float, 16>& LogAnalysis::SlotStats(int s) {
-  ReachSlot(s);
-  return stats_[static_cast<size_t>(s)];
-}
-
-int16_t& LogAnalysis::FragCell(int v, int k) {
-  ReachSlot(std::max(v, k));
-  return frags_[static_cast<size_t>(v) * stats_.size() + static_cast<size_t>(k)];
 }
 
 void LogAnalysis::WriteLevel() {

@@ -3,6 +3,7 @@
 // boundaries, the acceptance of each level, the participants and points of every line, and
 // the file of unrecognised lines.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -110,11 +111,18 @@ class LogAnalysis {
   int NewSlot(std::string_view name, const std::string& lower);
   void PunkteVergeben();
   void AppendEvent(int subject, int second);
-  // The cells of the running level (see below): ReachSlot reads slots up to s from the
-  // model, WriteLevel writes them all back, ClearLevel starts an empty level.
+  // The cells of the running level (see below): ReachSlot reads the slots from the last held
+  // one up to s from the model, WriteLevel writes them all back, ClearLevel starts an empty
+  // level.
   void ReachSlot(int s);
-  std::array<float, 16>& SlotStats(int s);
-  int16_t& FragCell(int v, int k);
+  std::array<float, 16>& SlotStats(int s) {
+    if (static_cast<size_t>(s) >= stats_.size()) ReachSlot(s);
+    return stats_[static_cast<size_t>(s)];
+  }
+  int16_t& FragCell(int v, int k) {
+    if (static_cast<size_t>(std::max(v, k)) >= stats_.size()) ReachSlot(std::max(v, k));
+    return frags_[static_cast<size_t>(v) * stats_.size() + static_cast<size_t>(k)];
+  }
   void WriteLevel();
   void ClearLevel();
   void AddLevelPoints();
