@@ -2,9 +2,8 @@
 // and the saved text must load to the same text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstdio>
 
+#include "fuzz/kordex/database_round_trip.h"
 #include "fuzz/scratch_dir.h"
 #include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
@@ -13,17 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kordex::SilentDialogs dialogs;
   kordex::StatisticsModel model;
   kordex::DatabaseOptions options;
-  const kordex::LoadOutcome outcome =
-      kordex::ReadDatabase(fuzzing::Bytes(data, size), "player.dat", model, options, dialogs);
-  if (outcome != kordex::LoadOutcome::Loaded) return 0;
-  const std::string saved = kordex::WriteDatabase(model, options);
-  kordex::StatisticsModel again;
-  kordex::DatabaseOptions againOptions;
-  if (kordex::ReadDatabase(saved, "player.dat", again, againOptions, dialogs) !=
-          kordex::LoadOutcome::Loaded ||
-      kordex::WriteDatabase(again, againOptions) != saved) {
-    std::fprintf(stderr, "a loaded database does not save and load to the same text\n");
-    std::abort();
-  }
+  if (kordex::ReadDatabase(fuzzing::Bytes(data, size), "player.dat", model, options, dialogs) ==
+      kordex::LoadOutcome::Loaded)
+    fuzzing::ExpectSaveLoadSave(model, options, "a loaded database");
   return 0;
 }

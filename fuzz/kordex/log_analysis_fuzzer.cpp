@@ -5,14 +5,12 @@
 // must save and load to the same database text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
+#include "fuzz/kordex/database_round_trip.h"
 #include "fuzz/scratch_dir.h"
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/pattern_table.h"
-#include "kordex/store/database_file.h"
+#include "kordex/platform/silent_dialogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzzing::ScratchDir scratch("kordex-log");
@@ -28,15 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.options.PatchCTF = true;
   kordex::AddLogFile(context, log, "patched");
 
-  const kordex::DatabaseOptions options;
-  const std::string saved = kordex::WriteDatabase(model, options);
-  kordex::StatisticsModel loaded;
-  kordex::DatabaseOptions loadedOptions;
-  if (kordex::ReadDatabase(saved, "player.dat", loaded, loadedOptions, dialogs) !=
-          kordex::LoadOutcome::Loaded ||
-      kordex::WriteDatabase(loaded, loadedOptions) != saved) {
-    std::fprintf(stderr, "the analysed model does not save and load to the same text\n");
-    std::abort();
-  }
+  fuzzing::ExpectSaveLoadSave(model, kordex::DatabaseOptions(), "the analysed model");
   return 0;
 }
