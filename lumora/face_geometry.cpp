@@ -8,10 +8,6 @@ namespace lumora {
 
 namespace {
 
-double VectorLength(const double v[3]) {
-  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
 // Moves a texture coordinate 8 units toward the middle of the face, stopping at the middle.
 double StepTowardMiddle(double value, double middle) {
   if (value > middle) {
@@ -29,16 +25,6 @@ double StepTowardMiddle(double value, double middle) {
 }
 
 }  // namespace
-
-void Normalize(double v[3]) {
-  const double length = VectorLength(v);
-  if (length == 0) {
-    return;
-  }
-  for (int i = 0; i < 3; ++i) {
-    v[i] = v[i] / length;
-  }
-}
 
 void StartFaceLightWork(const BspTables& map, int faceIndex, FaceLightWork& work) {
   work.mapCount = 0;

@@ -2,6 +2,7 @@
 // light map grid of a face and the world positions of its sample points.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "lumora/bsp_file.h"
@@ -63,7 +64,20 @@ inline double DotProduct(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// Divides by the length; a vector of length 0 is left unchanged.
-void Normalize(double v[3]);
+inline double VectorLength(const double v[3]) {
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// Divides by the length; a vector of length 0 is left unchanged. Inline: the lighting calls
+// it for every sample point and light.
+inline void Normalize(double v[3]) {
+  const double length = VectorLength(v);
+  if (length == 0) {
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    v[i] = v[i] / length;
+  }
+}
 
 }  // namespace lumora

@@ -210,9 +210,13 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
                                     back[2] * normal[2] - n.distance);
     }
 
-    if (frontDist > -kOnPlane && backDist > -kOnPlane) {
+    // One branch per side rather than one per point: fewer branches for the processor to
+    // guess, where the side of a plane is hard to foretell.
+    const bool onFront = (frontDist > -kOnPlane) & (backDist > -kOnPlane);
+    const bool onBack = (frontDist < kOnPlane) & (backDist < kOnPlane);
+    if (onFront) {
       node = n.child[0];
-    } else if (frontDist < kOnPlane && backDist < kOnPlane) {
+    } else if (onBack) {
       node = n.child[1];
     } else {
       const int32_t side = frontDist < 0 ? 1 : 0;
