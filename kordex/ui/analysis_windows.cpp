@@ -10,13 +10,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/screen_units.h"
 
 namespace kordex::ui {
 
@@ -50,14 +50,7 @@ AnalysisDialog::AnalysisDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void AnalysisDialog::Open() {
-  if (!centred_) {
-    adjustSize();
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
-    centred_ = true;
-  }
-  show();
-  raise();
-  activateWindow();
+  ShowCentredOnce(this, centred_);
   // Offscreen and under some window managers activation never comes; recompute anyway.
   Activated();
 }

@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/screen_units.h"
 
 namespace kordex::ui {
 
@@ -94,14 +94,7 @@ HtmlExportWindow::HtmlExportWindow(KordexSession& session, Dialogs& dialogs, std
 }
 
 void HtmlExportWindow::Open() {
-  if (!centred_) {
-    adjustSize();
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
-    centred_ = true;
-  }
-  show();
-  raise();
-  activateWindow();
+  ShowCentredOnce(this, centred_);
 }
 
 void HtmlExportWindow::ShowView() {

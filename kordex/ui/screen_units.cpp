@@ -33,4 +33,15 @@ void CentreOnScreen(QWidget* w) {
   w->move(frame.topLeft());
 }
 
+void ShowCentredOnce(QWidget* w, bool& centred) {
+  if (!centred) {
+    w->adjustSize();
+    CentreOnScreen(w);
+    centred = true;
+  }
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
 }  // namespace kordex::ui

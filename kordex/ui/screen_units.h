@@ -11,5 +11,8 @@ int PixelsToTwips(const QWidget* w, int pixels);
 // Moves w (at its current size) to the middle of its screen's available area.
 // A dialog should be laid out first (adjustSize).
 void CentreOnScreen(QWidget* w);
+// Shows a secondary window in front; the first time it is laid out and centred, later it
+// keeps where the user left it.
+void ShowCentredOnce(QWidget* w, bool& centred);
 
 }  // namespace kordex::ui
