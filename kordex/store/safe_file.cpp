@@ -53,44 +53,17 @@ bool WriteAll(int fd, std::string_view content, size_t& total) {
   return true;
 }
 
-}  // namespace
-
-void WriteFileReplacing(const std::string& path, std::string_view content,
-                        const std::function<void()>& beforeReplace) {
-  WriteFileReplacing(path, [content](const ChunkWriter& write) { write(content); }, beforeReplace);
-}
-
-void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
-                        const std::function<void()>& beforeReplace) {
+// The safe replace: fill writes the whole file into the temporary file beside path, which is
+// then flushed to disk and renamed over path.
+void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
+                 const std::function<void()>& beforeReplace) {
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw FileError(errno, path);
-  size_t total = 0;
-  // Each piece is written by a second thread while the next one is made; the error number of
-  // the write, 0 when it succeeded, is taken before the next piece starts.
-  std::string piece;
-  std::future<int> writing;
-  const auto finishWrite = [&] {
-    if (!writing.valid()) return;
-    if (const int err = writing.get()) throw FileError(err, path);
-  };
   try {
-    produce([&](std::string_view chunk) {
-      finishWrite();
-      piece.assign(chunk);
-      // A thread when one can be had, else the write runs when its result is taken.
-      writing = std::async(std::launch::async | std::launch::deferred, [&] {
-        const size_t offset = total;
-        if (!WriteAll(fd, piece, total)) return errno;
-        // The disk starts on each piece at once, so the fsync waits for less.
-        ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
-        return 0;
-      });
-    });
-    finishWrite();
+    fill(fd);
     if (::fsync(fd) != 0) throw FileError(errno, path);
   } catch (...) {
-    if (writing.valid()) writing.wait();
     ::close(fd);
     ::unlink(temp.c_str());
     throw;
@@ -119,6 +92,50 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
     ::fsync(dirFd);
     ::close(dirFd);
   }
+}
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& path, std::string_view content,
+                        const std::function<void()>& beforeReplace) {
+  ReplaceFile(path, [&](int fd) {
+    size_t total = 0;
+    if (!WriteAll(fd, content, total)) throw FileError(errno, path);
+  }, beforeReplace);
+}
+
+void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
+                        const std::function<void()>& beforeReplace) {
+  ReplaceFile(path, [&](int fd) {
+    // Each piece is written by a second thread while the next one is made; the error number
+    // of the write, 0 when it succeeded, is taken before the next piece starts.
+    size_t total = 0;
+    std::string piece;
+    std::future<int> writing;
+    const auto finishWrite = [&] {
+      if (!writing.valid()) return;
+      if (const int err = writing.get()) throw FileError(err, path);
+    };
+    try {
+      produce([&](std::string_view chunk) {
+        finishWrite();
+        piece.assign(chunk);
+        // A thread when one can be had, else the write runs when its result is taken.
+        writing = std::async(std::launch::async | std::launch::deferred, [&] {
+          const size_t offset = total;
+          if (!WriteAll(fd, piece, total)) return errno;
+          // The disk starts on each piece at once, so the fsync waits for less.
+          ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+          return 0;
+        });
+      });
+      finishWrite();
+    } catch (...) {
+      // The file is closed only once no write is under way.
+      if (writing.valid()) writing.wait();
+      throw;
+    }
+  }, beforeReplace);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
