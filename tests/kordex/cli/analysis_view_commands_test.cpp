@@ -22,9 +22,6 @@ using testing::FragOf;
 class AnalysisCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One directory per test, since the tests may run side by side.
-    dir_ = testing::FreshDataDir(std::string("kordex_analysis_commands_") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     testing::ViewsModelBuilder b;
     const int g = b.AddGame("Friday");
     AddLevel(b, g, {"dm1", {"Ann", "Bob", "Cat"},
@@ -36,9 +33,9 @@ class AnalysisCommandsTest : public ::testing::Test {
 
   std::optional<std::string> RunCli(const std::vector<std::string>& args) { return testing::RunCliOn(dir_, args); }
 
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::filesystem::path dir_;
+  testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(AnalysisCommandsTest, RankingPrintsTheGridOrTheGraph) {

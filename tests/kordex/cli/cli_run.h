@@ -1,6 +1,6 @@
 #pragma once
-// Running the built kordex-cli in the command tests: a fresh data directory, and the program
-// started with an argument list on it.
+// Running the built kordex-cli in the command tests, started with an argument list on a data
+// directory of the test's own (a TempDir, so tests can run side by side).
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,9 @@
 #include <vector>
 
 #include "kordex/platform/process.h"
+#include "tests/kordex/support/temp_dir.h"
 
 namespace kordex::testing {
-
-// An empty directory of that name below the test's temporary directory.
-inline std::filesystem::path FreshDataDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // kordex-cli --data-dir dir/ args...: its standard output, or std::nullopt when it did not
 // exit with 0.

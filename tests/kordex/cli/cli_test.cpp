@@ -13,11 +13,14 @@
 
 #include "kordex/views/options_view.h"
 #include "tests/kordex/support/log_builder.h"
+#include "tests/kordex/support/temp_dir.h"
 
 extern char** environ;
 
 namespace kordex {
 namespace {
+
+using testing::FileText;
 
 struct Outcome {
   int code = -1;
@@ -25,18 +28,10 @@ struct Outcome {
   std::string err;
 };
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class CliTest : public ::testing::Test {
  protected:
   CliTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kordex-cli-XXXXXX").string();
-    dir_ = std::string(::mkdtemp(pattern.data())) + "/";
     log_ = testing::LogBuilder()
                .Level("dm1")
                .Frag("Ann", "Bob")
@@ -51,7 +46,6 @@ class CliTest : public ::testing::Test {
                .Suicide("Ann")
                .WriteTo(dir_, "friday.log");
   }
-  ~CliTest() override { std::filesystem::remove_all(dir_); }
 
   // kordex-cli with the data directory of the test, then the given arguments.
   Outcome Cli(std::vector<std::string> args) const {
@@ -83,7 +77,8 @@ class CliTest : public ::testing::Test {
 
   std::string Database() const { return FileText(dir_ + "player.dat"); }
 
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
   std::string log_;
 };
 

@@ -19,7 +19,6 @@ using ::testing::StartsWith;
 class TeamCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing::FreshDataDir("kordex_team_commands");
     testing::ViewsModelBuilder b;
     const int alpha = b.AddClan("Alpha");
     const int bravo = b.AddClan("Bravo");
@@ -37,7 +36,8 @@ class TeamCommandsTest : public ::testing::Test {
 
   std::optional<std::string> RunCli(const std::vector<std::string>& args) { return testing::RunCliOn(dir_, args); }
 
-  std::filesystem::path dir_;
+  testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(TeamCommandsTest, TeamsPrintsTheGridThenBothTeams) {

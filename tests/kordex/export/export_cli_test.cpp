@@ -18,11 +18,8 @@ namespace fs = std::filesystem;
 class ExportCliTest : public ::testing::Test {
  protected:
   ExportCliTest() {
-    std::string pattern = (fs::temp_directory_path() / "kordex-export-cli-XXXXXX").string();
-    dir_ = std::string(::mkdtemp(pattern.data())) + "/";
     std::ofstream(dir_ + "player.dat", std::ios::binary) << WriteDatabase(SampleModel(), DatabaseOptions());
   }
-  ~ExportCliTest() override { fs::remove_all(dir_); }
 
   // Standard output of a run that exited with 0, else std::nullopt.
   std::optional<std::string> Cli(std::vector<std::string> args) {
@@ -38,7 +35,8 @@ class ExportCliTest : public ::testing::Test {
     if (!fs::exists(std::string(KORDEX_BIN_DIR) + "/kordex-cli")) GTEST_SKIP() << "kordex-cli is not built";
   }
 
-  std::string dir_;
+  TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(ExportCliTest, ExportHtmlWritesTheSiteAndPrintsWhereItIs) {
@@ -46,7 +44,7 @@ TEST_F(ExportCliTest, ExportHtmlWritesTheSiteAndPrintsWhereItIs) {
             dir_ + "HTML/main.htm\n");
   for (const char* name : {"main.htm", "indexn.htm", "indexcla.htm", "2ctf.htm", "1clan.htm", "ranking.htm"}) {
     SCOPED_TRACE(name);
-    ExpectGolden(name, ReadFile(dir_ + "HTML/" + name));
+    ExpectGolden(name, FileText(dir_ + "HTML/" + name));
   }
   EXPECT_TRUE(fs::exists(dir_ + "HTML/kordex.jpg"));
 }
@@ -66,7 +64,7 @@ TEST_F(ExportCliTest, ExportTableWritesTheFileOfTheFormatAndSelection) {
     std::vector<std::string> args = {"export-table"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     EXPECT_EQ(Cli(args), dir_ + c.file + "\n");
-    ExpectGolden(fs::path(c.file).filename().string(), ReadFile(dir_ + c.file));
+    ExpectGolden(fs::path(c.file).filename().string(), FileText(dir_ + c.file));
   }
 }
 

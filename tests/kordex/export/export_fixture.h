@@ -14,6 +14,7 @@
 #include "kordex/views/chart_data.h"
 #include "kordex/views/startup.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/views/views_model_builder.h"
 
 namespace kordex::testing {
@@ -62,13 +63,6 @@ class RecordingWindows : public ExportWindows {
   std::string calls;
 };
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Compares with tests/kordex/fixtures/export/<name>; KORDEX_UPDATE_GOLDEN=1 rewrites the file.
 inline void ExpectGolden(const std::string& name, const std::string& actual) {
   const std::string path = std::string(KORDEX_TEST_FIXTURES) + "/export/" + name;
@@ -76,7 +70,7 @@ inline void ExpectGolden(const std::string& name, const std::string& actual) {
     std::ofstream(path, std::ios::binary) << actual;
     return;
   }
-  EXPECT_EQ(ReadFile(path), actual) << "golden file " << path;
+  EXPECT_EQ(FileText(path), actual) << "golden file " << path;
 }
 
 class ExportTest : public ::testing::Test {

@@ -20,16 +20,14 @@ namespace fs = std::filesystem;
 class WholeSiteTest : public ExportTest {
  protected:
   WholeSiteTest() {
-    std::string pattern = (fs::temp_directory_path() / "kordex-site-XXXXXX").string();
-    dir_ = std::string(::mkdtemp(pattern.data())) + "/";
     session.settings.DataDir = dir_;
     TickEverything();
   }
-  ~WholeSiteTest() override { fs::remove_all(dir_); }
 
   std::string Html() const { return dir_ + "HTML/"; }
 
-  std::string dir_;
+  TempDir temp_;
+  const std::string dir_ = temp_.path();
   DiskSink disk;
 };
 
@@ -48,7 +46,7 @@ TEST_F(WholeSiteTest, EveryLinkAndPictureOfEveryPageResolvesInTheHtmlFolder) {
   for (const auto& entry : fs::directory_iterator(Html())) {
     if (entry.path().extension() != ".htm") continue;
     ++pages;
-    const std::string page = ReadFile(entry.path().string());
+    const std::string page = FileText(entry.path().string());
     for (const std::string& target : References(page)) {
       // The download address and the hosting footer's paths point off the site.
       if (target.rfind("ftp:", 0) == 0 || target.rfind('/', 0) == 0) continue;
@@ -63,12 +61,12 @@ TEST_F(WholeSiteTest, EveryLinkAndPictureOfEveryPageResolvesInTheHtmlFolder) {
 TEST_F(WholeSiteTest, ASecondRunReplacesEveryFileAndKeepsPagesItNoLongerWrites) {
   ASSERT_TRUE(RunSite(disk));
   { std::ofstream(Html() + "99zdm.htm") << "old"; }
-  const std::string before = ReadFile(Html() + "indexn.htm");
+  const std::string before = FileText(Html() + "indexn.htm");
   session.model.SetGameName(2, "Sunday");
   ASSERT_TRUE(RunSite(disk));
-  EXPECT_NE(ReadFile(Html() + "indexn.htm"), before);
-  EXPECT_THAT(ReadFile(Html() + "indexn.htm"), ::testing::HasSubstr(">Sunday</A>"));
-  EXPECT_EQ(ReadFile(Html() + "99zdm.htm"), "old");
+  EXPECT_NE(FileText(Html() + "indexn.htm"), before);
+  EXPECT_THAT(FileText(Html() + "indexn.htm"), ::testing::HasSubstr(">Sunday</A>"));
+  EXPECT_EQ(FileText(Html() + "99zdm.htm"), "old");
 }
 
 TEST(DiskSinkTest, AFolderThatDoesNotExistGivesTheReason) {

@@ -10,17 +10,13 @@
 #include <thread>
 
 #include "kordex/platform/desktop.h"
+#include "tests/kordex/support/temp_dir.h"
 
 namespace kordex {
 namespace {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kordex-platform-XXXXXX").string();
-    path = std::string(::mkdtemp(pattern.data())) + "/";
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
   // An executable shell script that records its arguments, one per line, in <path>args.
   std::string RecordingProgram(const std::string& name) const {
     const std::string program = path + name;
@@ -32,12 +28,10 @@ class TempFolder {
   std::string WaitForArgs() const {
     for (int i = 0; i < 500 && !std::filesystem::exists(path + "args"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(path + "args");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testing::FileText(path + "args");
   }
-  std::string path;
+  testing::TempDir temp;
+  const std::string path = temp.path();
 };
 
 TEST(Process, ArgumentsReachTheProgramLiterally) {

@@ -6,7 +6,7 @@
 
 #include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
-#include "tests/kordex/store/store_test_files.h"
+#include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 
 namespace kordex {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/kordex/store/store_test_files.h"
+#include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 
 namespace kordex {

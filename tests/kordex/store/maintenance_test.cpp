@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kordex/analysis/formulas.h"
-#include "tests/kordex/store/store_test_files.h"
+#include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/views/views_model_builder.h"
 

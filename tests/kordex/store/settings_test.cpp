@@ -4,7 +4,7 @@
 
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
-#include "tests/kordex/store/store_test_files.h"
+#include "tests/kordex/support/temp_dir.h"
 
 namespace kordex {
 namespace {

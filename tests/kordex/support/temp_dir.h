@@ -1,21 +1,25 @@
 #pragma once
-// A temporary directory per test, and whole-file helpers for the store tests.
+// A temporary directory per test (removed with everything in it), and whole-file helpers.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace kordex::testing {
 
 class TempDir {
  public:
+  // path() ends with a slash, so file names can be appended directly.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kordex-store-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    path_ += "/";
+    std::string pattern = (std::filesystem::temp_directory_path() / "kordex-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
+    path_ = pattern + "/";
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
