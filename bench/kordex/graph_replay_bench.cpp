@@ -11,7 +11,7 @@
 #include <random>
 
 #include "kordex/analysis/formulas.h"
-#include "kordex/platform/dialogs.h"
+#include "kordex/platform/silent_dialogs.h"
 #include "kordex/views/graph_replay.h"
 #include "kordex/views/league_view.h"
 #include "kordex/views/ranking_view.h"
@@ -23,17 +23,6 @@ constexpr int kRecords = 99;
 constexpr int kEvents = kMaxEvents;
 constexpr int kRoster = 50;
 constexpr int kPerRecord = 24;
-
-class SilentDialogs : public Dialogs {
- public:
-  void Message(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
 
 StatisticsModel& LargeModel() {
   static StatisticsModel model = [] {
