@@ -222,7 +222,7 @@ void BM_LineMatching(benchmark::State& state) {
     for (size_t pos = 0; pos < log.size();) {
       size_t end = log.find('\n', pos);
       if (end == std::string::npos) end = log.size();
-      matcher.Match(std::string_view(log).substr(pos, end - pos), result);
+      matcher.Match(std::string_view(log).substr(pos, end - pos), result, log.size() - end);
       matched += result.row > 0;
       pos = end + 1;
     }

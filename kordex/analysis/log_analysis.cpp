@@ -78,8 +78,9 @@ size_t LineEnd(std::string_view log, size_t pos, bool& bracket) {
 // Adds amount to a statistics cell as the model's AddStat does: in double, stored as float.
 void AddTo(float& cell, double amount) { cell = static_cast<float>(static_cast<double>(cell) + amount); }
 
-// The whole log in memory the system may back with large pages: a log of some hundred
-// megabytes, faulted in four kilobytes at a time, took about as long to read as to match.
+// The whole log in memory the system may back with large pages (a log of some hundred
+// megabytes, faulted in four kilobytes at a time, took about as long to read as to match),
+// followed by MultiMatcher::kReadAhead zero bytes.
 class LogText {
  public:
   explicit LogText(const std::string& path) {
@@ -87,16 +88,19 @@ class LogText {
     if (!in) throw KordexError(ErrorCode::FileNotFound, path);
     const auto size = static_cast<size_t>(in.tellg());
     if (size == 0) return;
-    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t mapped = size + MultiMatcher::kReadAhead;
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
-    data_ = std::unique_ptr<char, Unmap>(static_cast<char*>(memory), Unmap{size});
-    ::madvise(memory, size, MADV_HUGEPAGE);
+    data_ = std::unique_ptr<char, Unmap>(static_cast<char*>(memory), Unmap{mapped});
+    ::madvise(memory, mapped, MADV_HUGEPAGE);
     in.seekg(0);
     in.read(data_.get(), static_cast<std::streamsize>(size));
     if (!in) throw KordexError(ErrorCode::DeviceIOError, path);
   }
 
-  std::string_view Text() const { return data_ ? std::string_view(data_.get(), data_.get_deleter().size) : ""; }
+  std::string_view Text() const {
+    return data_ ? std::string_view(data_.get(), data_.get_deleter().size - MultiMatcher::kReadAhead) : "";
+  }
 
  private:
   struct Unmap {
@@ -126,9 +130,9 @@ LineMatcher::LineMatcher(const PatternTable& table) : table_(table) {
     rowsByFirst_[static_cast<size_t>(firstId_[row])].push_back(static_cast<int>(row));
 }
 
-void LineMatcher::Match(std::string_view line, Result& result) {
+void LineMatcher::Match(std::string_view line, Result& result, size_t readable) {
   result = Result();
-  matcher_.Scan(line, hits_);
+  matcher_.Scan(line, hits_, readable);
   if (!hits_.Any()) return;
   // The first row in table order whose two texts both occurred.
   int best = static_cast<int>(firstId_.size());
@@ -209,6 +213,9 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
     model_.SetGameName(game, gameName);
     model_.CurrentGame = game;
 
+    rosterByLower_.clear();
+    for (int p = 1; p <= model_.PlayerCount(); ++p)
+      rosterByLower_.emplace(LowerName(model_.SlotName(AllDataRecord, p)), p);  // the first equal name wins
     ReadLines(log.Text());
 
     if (LevelRunning) {
@@ -259,7 +266,7 @@ void LogAnalysis::ReadLines(std::string_view log) {
       continue;
     }
     if (!LevelRunning) continue;
-    ProcessLine(line, bracket);
+    ProcessLine(line, bracket, log.size() - end + MultiMatcher::kReadAhead);
     if (++linesSinceCheck_ >= kLinesBetweenCancelChecks) {
       CheckCancel();
       FlushLogout(false);
@@ -267,7 +274,7 @@ void LogAnalysis::ReadLines(std::string_view log) {
   }
 }
 
-void LogAnalysis::ProcessLine(std::string_view line, bool bracket) {
+void LogAnalysis::ProcessLine(std::string_view line, bool bracket, size_t readable) {
   CurLine = line;
   if (const TagSpan tag = bracket ? BotTag(line) : TagSpan(); tag.start != std::string_view::npos) {
     // The part before the tag joined to the part after it. Both players of a line may be bots.
@@ -275,8 +282,9 @@ void LogAnalysis::ProcessLine(std::string_view line, bool bracket) {
     if (const TagSpan second = BotTag(cutLine_); second.start != std::string_view::npos)
       cutLine_.erase(second.start, second.size);
     CurLine = cutLine_;
+    readable = 0;
   }
-  matcher_.Match(CurLine, match_);
+  matcher_.Match(CurLine, match_, readable);
   ArtDesVorgangsFinden();
   BeteiligteFinden();
   PunkteVergeben();
@@ -480,15 +488,16 @@ int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
 int LogAnalysis::NewSlot(std::string_view name, const std::string& lower) {
   const int m = model_.CurrentMap;
   const int16_t slot = CheckedAdd16(model_.MapPlayerCount(m), 1);
-  const int player = model_.FindSlot(AllDataRecord, lower);
+  const auto player = rosterByLower_.find(lower);
   int16_t skill = kStartSkill;
-  if (player > 0) {
-    skill = model_.LastSkill(player);
+  if (player != rosterByLower_.end()) {
+    skill = model_.LastSkill(player->second);
   } else if (model_.PlayerCount() < model_.MaxPlayers()) {
     const int16_t p = static_cast<int16_t>(model_.PlayerCount() + 1);
     model_.SetSlotName(AllDataRecord, p, std::string(name));
     model_.SetMapPlayerCount(AllDataRecord, p);
     model_.SetLastSkill(p, kStartSkill);
+    rosterByLower_.emplace(lower, p);
     model_.ClearPlayerHidden();
     observer_.RosterChanged();
   } else {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kordex/analysis/log_progress.h"
@@ -59,7 +60,8 @@ class LineMatcher {
     bool flagWord = false;
     bool youG = false;     // "You g"
   };
-  void Match(std::string_view line, Result& result);
+  // readable: as for MultiMatcher::Scan.
+  void Match(std::string_view line, Result& result, size_t readable = 0);
 
  private:
   const PatternTable& table_;
@@ -94,9 +96,10 @@ class LogAnalysis {
   void HideProgress();
 
  private:
+  // log is followed by MultiMatcher::kReadAhead readable bytes (see LogText).
   void ReadLines(std::string_view log);
-  // bracket: whether the line holds a '[' (see LineEnd).
-  void ProcessLine(std::string_view line, bool bracket);
+  // bracket: whether the line holds a '[' (see LineEnd); readable: the bytes after it.
+  void ProcessLine(std::string_view line, bool bracket, size_t readable);
   // The level boundary: closes the running level (accept or reject), opens a new record.
   void NeueMap();
   bool LevelRejected() const;
@@ -183,6 +186,7 @@ class LogAnalysis {
   std::vector<SlotText> slotTexts_;
   std::vector<size_t> textTable_;  // open addressing, a power of two at most half full
   std::vector<std::string> lowerSlots_;  // index = slot
+  std::unordered_map<std::string, int> rosterByLower_;  // the roster's players by lower-case name
   std::string nameBuffer_;
   std::string logout_;
   std::string logoutPath_;

@@ -55,13 +55,13 @@ void MultiMatcher::Build() {
   // Bit 0 of a child marks a node where beginnings end, so the walk looks them up only there.
   for (uint16_t& c : child_)
     if (c != 0 && !ends[(c >> 1) / classes].empty()) c |= 1;
-  endStart_.assign(ends.size() + 1, 0);
+  endStart_.assign((ends.size() + 1) * classes, 0);
   endIds_.clear();
   for (size_t n = 0; n < ends.size(); ++n) {
-    endStart_[n] = static_cast<uint32_t>(endIds_.size());
+    endStart_[n * classes] = static_cast<uint32_t>(endIds_.size());
     endIds_.insert(endIds_.end(), ends[n].begin(), ends[n].end());
   }
-  endStart_[ends.size()] = static_cast<uint32_t>(endIds_.size());
+  endStart_[ends.size() * classes] = static_cast<uint32_t>(endIds_.size());
 
   // Needles with like beginnings share a bucket, which keeps each bucket's nibble sets small
   // and false candidates rare.
@@ -94,8 +94,7 @@ __attribute__((always_inline)) inline void MultiMatcher::Report(const unsigned c
     if (c == 0) return;
     row = c >> 1;
     if (!(c & 1)) continue;
-    const size_t node = row / classes;
-    for (uint32_t e = endStart_[node]; e < endStart_[node + 1]; ++e) {
+    for (uint32_t e = endStart_[row]; e < endStart_[row + classes]; ++e) {
       const int id = endIds_[e];
       uint64_t& word = hits.words_[static_cast<size_t>(id) >> 6];
       const uint64_t bit = uint64_t{1} << (id & 63);
@@ -144,15 +143,19 @@ __attribute__((target("ssse3"))) inline unsigned Candidates(const unsigned char*
 
 }  // namespace
 
-__attribute__((target("ssse3"))) void MultiMatcher::Scan(std::string_view text, Hits& hits) const {
+__attribute__((target("ssse3"))) void MultiMatcher::Scan(std::string_view text, Hits& hits, size_t readable) const {
   ClearHits(hits);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
-  // Whole blocks while three loads of sixteen stay inside the text; the rest from a padded copy.
+  // Whole blocks while three loads of sixteen stay inside what may be read, without the
+  // starts beyond the text; the rest from a padded copy.
+  const size_t end = size + std::min(readable, kReadAhead);
   size_t block = 0;
-  for (; block + 16 + kFingerprint - 1 <= size; block += 16)
-    for (unsigned bits = Candidates(bytes + block, low_, high_); bits != 0; bits &= bits - 1)
-      Report(bytes, size, block + static_cast<size_t>(__builtin_ctz(bits)), hits);
+  for (; block < size && block + 16 + kFingerprint - 1 <= end; block += 16) {
+    unsigned bits = Candidates(bytes + block, low_, high_);
+    if (size - block < 16) bits &= (1u << (size - block)) - 1;
+    for (; bits != 0; bits &= bits - 1) Report(bytes, size, block + static_cast<size_t>(__builtin_ctz(bits)), hits);
+  }
   if (block < size) {
     alignas(16) unsigned char tail[2 * 16 + kFingerprint] = {};
     std::memcpy(tail, bytes + block, size - block);
@@ -166,7 +169,7 @@ __attribute__((target("ssse3"))) void MultiMatcher::Scan(std::string_view text, 
 
 #else
 
-void MultiMatcher::Scan(std::string_view text, Hits& hits) const {
+void MultiMatcher::Scan(std::string_view text, Hits& hits, size_t /*readable*/) const {
   ClearHits(hits);
   // Without the vector filter every position is a candidate; the walk ends at once where
   // no text starts.

@@ -43,10 +43,14 @@ class MultiMatcher {
   int NeedleCount() const { return static_cast<int>(needles_.size()); }
   const std::string& Needle(int id) const { return needles_[static_cast<size_t>(id)]; }
 
-  void Scan(std::string_view text, Hits& hits) const;
+  static constexpr int kFingerprint = 3;  // bytes of each text the filter looks at
+  // Bytes after a text that Scan reads where the caller allows it: the end of the text is then
+  // filtered in place instead of from a copy.
+  static constexpr size_t kReadAhead = 16 + kFingerprint - 2;
+  // readable: how many bytes after the text are the caller's and may be read.
+  void Scan(std::string_view text, Hits& hits, size_t readable = 0) const;
 
  private:
-  static constexpr int kFingerprint = 3;     // bytes of each text the filter looks at
   static constexpr size_t kTrieDepth = 8;    // bytes of each text in the trie; the rest is compared
 
   void Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const;
@@ -57,8 +61,9 @@ class MultiMatcher {
   uint8_t classOf_[256] = {};
   // The trie of the texts' beginnings: child_[row + class] is the row (node x classCount_)
   // of the child shifted left by one, bit 0 set when beginnings end there; 0 where there is
-  // no child (the root is never a child). Node n ends the
-  // beginnings of the texts endIds_[endStart_[n], endStart_[n + 1]).
+  // no child (the root is never a child). The node of row r ends the beginnings of the texts
+  // endIds_[endStart_[r], endStart_[r + classCount_]): indexed by row, the walk needs no
+  // division.
   std::vector<uint16_t> child_;
   std::vector<uint32_t> endStart_;
   std::vector<int> endIds_;
