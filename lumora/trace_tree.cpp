@@ -112,8 +112,8 @@ void TraceTree::Prepare() {
   if (nodes_.size() > static_cast<std::size_t>(INT16_MAX)) {
     throw std::length_error("trace tree larger than a map's node table");
   }
-  walkNodes_.resize(nodes_.size());
-  walkAxes_.resize(nodes_.size());
+  walkNodes_.assign(nodes_.size() + kLeafEntries, WalkNode{0, {CONTENTS_EMPTY, CONTENTS_EMPTY}});
+  walkAxes_.assign(nodes_.size() + kLeafEntries, 0);
   generalNormals_.assign(nodes_.size(), {0, 0, 0});
   // Depth first numbering puts every child after its parent, so one backward pass finds the
   // depth, and what the walk takes each child for: a subtree whose leaves are all solid, or
@@ -123,7 +123,7 @@ void TraceTree::Prepare() {
   constexpr int16_t kMixed = 0;
   for (std::size_t i = nodes_.size(); i-- > 0;) {
     const TraceNode& node = nodes_[i];
-    WalkNode& walkNode = walkNodes_[i];
+    WalkNode& walkNode = walkNodes_[i + kLeafEntries];
     int16_t childCode[2];
     for (int side = 0; side < 2; ++side) {
       const int32_t child = node.child[side];
@@ -141,7 +141,7 @@ void TraceTree::Prepare() {
     code[i] = childCode[0] == childCode[1] ? childCode[0] : kMixed;
     const bool axial = node.axisType >= 0 && node.axisType <= 2;
     walkNode.distance = node.distance;
-    walkAxes_[i] = axial ? static_cast<uint8_t>(node.axisType) : kGeneralPlane;
+    walkAxes_[i + kLeafEntries] = axial ? static_cast<uint8_t>(node.axisType) : kGeneralPlane;
     if (!axial)
       generalNormals_[i] = {node.normal[0], node.normal[1], node.normal[2]};
   }
@@ -164,11 +164,12 @@ bool TraceTree::LineIsClear(const double start[3], const double end[3]) const {
 }
 
 bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double end[3]) const {
-  if (walkNodes_.empty()) {
+  if (walkNodes_.size() <= kLeafEntries) {
     return true;
   }
-  const WalkNode* const nodes = walkNodes_.data();
-  const uint8_t* const axes = walkAxes_.data();
+  // Indexed by node or leaf code.
+  const WalkNode* const nodes = walkNodes_.data() + kLeafEntries;
+  const uint8_t* const axes = walkAxes_.data() + kLeafEntries;
   // Arrays rather than named coordinates: an axial plane then picks its coordinate by index,
   // without a branch on the axis that the processor could not predict.
   float front[3] = {static_cast<float>(start[0]), static_cast<float>(start[1]),
@@ -177,9 +178,16 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
                    static_cast<float>(end[2])};
   TraceStackEntry* top = stack;
   int32_t node = root_;
+  // A node's entry and axis are read while its parent is weighed, both children's at once,
+  // so that the next step has its plane at hand whichever side the segment takes.
+  WalkNode n = nodes[node];
+  uint32_t axis = axes[node];
 
   for (;;) {
-    while (node < 0 && node != kContentsSolid) {
+    if (node < 0) {
+      if (node == kContentsSolid) {
+        return false;
+      }
       if (top == stack) {
         return true;
       }
@@ -189,13 +197,11 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
         back[i] = top->back[i];
       }
       node = top->node;
-    }
-    if (node == kContentsSolid) {
-      return false;
+      n = nodes[node];
+      axis = axes[node];
+      continue;
     }
 
-    const WalkNode& n = nodes[node];
-    const uint8_t axis = axes[node];
     float frontDist;
     float backDist;
     if (axis != kGeneralPlane) {
@@ -209,27 +215,45 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
       backDist = static_cast<float>(back[0] * normal[0] + back[1] * normal[1] +
                                     back[2] * normal[2] - n.distance);
     }
+    const int32_t frontChild = n.child[0];
+    const int32_t backChild = n.child[1];
+    const WalkNode frontNode = nodes[frontChild];
+    const WalkNode backNode = nodes[backChild];
+    const uint32_t frontAxis = axes[frontChild];
+    const uint32_t backAxis = axes[backChild];
 
     // One branch per side rather than one per point: fewer branches for the processor to
     // guess, where the side of a plane is hard to foretell.
     const bool onFront = (frontDist > -kOnPlane) & (backDist > -kOnPlane);
     const bool onBack = (frontDist < kOnPlane) & (backDist < kOnPlane);
     if (onFront) {
-      node = n.child[0];
+      node = frontChild;
+      n = frontNode;
+      axis = frontAxis;
     } else if (onBack) {
-      node = n.child[1];
+      node = backChild;
+      n = backNode;
+      axis = backAxis;
     } else {
-      const int32_t side = frontDist < 0 ? 1 : 0;
       const float frac = frontDist / (frontDist - backDist);
       for (int i = 0; i < 3; ++i) {
         top->back[i] = back[i];
       }
-      top->node = n.child[side ^ 1];
+      if (frontDist < 0) {
+        top->node = frontChild;
+        node = backChild;
+        n = backNode;
+        axis = backAxis;
+      } else {
+        top->node = backChild;
+        node = frontChild;
+        n = frontNode;
+        axis = frontAxis;
+      }
       ++top;
       for (int i = 0; i < 3; ++i) {
         back[i] = front[i] + frac * (back[i] - front[i]);
       }
-      node = n.child[side];
     }
   }
 }

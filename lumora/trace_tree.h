@@ -76,13 +76,16 @@ class TraceTree {
     int16_t child[2];
   };
   static constexpr uint8_t kGeneralPlane = 3;
+  // Placeholder entries ahead of the nodes, one per leaf code (-1 and -2), so that the walk
+  // can read a child's entry before it knows whether the child is a leaf.
+  static constexpr std::size_t kLeafEntries = 2;
 
   bool Walk(TraceStackEntry* stack, const double start[3], const double end[3]) const;
   void Prepare();
 
   std::vector<TraceNode> nodes_;
-  std::vector<WalkNode> walkNodes_;
-  std::vector<uint8_t> walkAxes_;                      // 0, 1, 2, or kGeneralPlane
+  std::vector<WalkNode> walkNodes_;                    // kLeafEntries, then the nodes
+  std::vector<uint8_t> walkAxes_;                      // 0, 1, 2, or kGeneralPlane; likewise
   std::vector<std::array<double, 3>> generalNormals_;  // indexed like the nodes
   int depth_ = 0;
   int32_t root_ = 0;  // 0, or the leaf code the whole tree folds to
