@@ -187,6 +187,7 @@ void BM_LogAnalysis(benchmark::State& state) {
   SilentDialogs dialogs;
   LogProgressObserver observer;
   double analysisSeconds = 0;
+  double bestSeconds = 1e9;
   for (auto _ : state) {
     StatisticsModel model = empty;
     AddLogContext context{model, f.table, AnalysisOptions(), dialogs, observer, f.dir.string() + "/"};
@@ -196,6 +197,7 @@ void BM_LogAnalysis(benchmark::State& state) {
     if (outcome != AddLogOutcome::Analysed || model.MapRecordCount() == 0) state.SkipWithError("analysis failed");
     state.SetIterationTime(elapsed.count());
     analysisSeconds += elapsed.count();
+    bestSeconds = std::min(bestSeconds, elapsed.count());
     state.counters["levels"] = model.MapRecordCount();
     if (const char* path = std::getenv("KORDEX_BENCH_DATABASE"))
       std::ofstream(path, std::ios::binary) << WriteDatabase(model, DatabaseOptions());
@@ -206,6 +208,8 @@ void BM_LogAnalysis(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
   state.counters["grep_ms"] = grep * 1000;
   state.counters["ratio_to_grep"] = perRun / grep;
+  // Best against best, as grep's figure is: less of the other load on the machine in it.
+  state.counters["best_ratio"] = bestSeconds / grep;
   state.counters["log_MB"] = static_cast<double>(f.size) / (1 << 20);
 }
 BENCHMARK(BM_LogAnalysis)->Name("LogAnalysis/100MB")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

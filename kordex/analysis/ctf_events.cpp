@@ -38,9 +38,9 @@ void SpielerTeamZuordnen(StatisticsModel& model, std::string_view test) {
   }
   const bool blue = test.find(kFlagBlue) != std::string_view::npos;
   const int m = model.CurrentMap;
-  const int slots = model.MapPlayerCount(m);
-  for (int s = 1; s <= slots; ++s) {
-    if (model.SlotName(m, s) != name) continue;
+  const std::span<const std::string> names = model.SlotNames(m);
+  for (int s = 1; s < static_cast<int>(names.size()); ++s) {
+    if (names[static_cast<size_t>(s)] != name) continue;
     if (takes) model.SetSlotTeam(m, s, blue ? kTeamRed : kTeamBlue);
     if (returns) model.SetSlotTeam(m, s, blue ? kTeamBlue : kTeamRed);
   }

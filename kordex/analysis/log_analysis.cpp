@@ -376,8 +376,8 @@ void LogAnalysis::ClearLevel() {
   stats_.clear();
   frags_.clear();
   events_.clear();
-  slotTexts_.clear();
-  textTable_.assign(64, 0);
+  texts_.clear();
+  textTable_.assign(64, SlotText());
   lowerSlots_.assign(1, std::string());
 }
 
@@ -409,11 +409,19 @@ void LogAnalysis::WriteLevel() {
 LogAnalysis::TextKey LogAnalysis::TextKey::Of(std::string_view text) {
   TextKey key;
   key.size = text.size();
+  const char* bytes = text.data();
   if (text.size() >= sizeof key.head) {
-    std::memcpy(&key.head, text.data(), sizeof key.head);
-    std::memcpy(&key.tail, text.data() + text.size() - sizeof key.tail, sizeof key.tail);
-  } else if (!text.empty()) {
-    std::memcpy(&key.head, text.data(), text.size());
+    std::memcpy(&key.head, bytes, sizeof key.head);
+    std::memcpy(&key.tail, bytes + text.size() - sizeof key.tail, sizeof key.tail);
+  } else if (text.size() >= 4) {
+    // Two loads of four that overlap cover a short name without a copy of variable length.
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + text.size() - 4, 4);
+    key.head = first | static_cast<uint64_t>(last) << 32;
+  } else {
+    for (size_t i = 0; i < text.size(); ++i) key.head |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
   }
   return key;
 }
@@ -422,13 +430,13 @@ uint64_t LogAnalysis::TextKey::Hash() const {
   return (head ^ tail * 0x9E3779B97F4A7C15u ^ size) * 0xC2B2AE3D27D4EB4Fu;
 }
 
-size_t& LogAnalysis::TextPlace(const TextKey& key, std::string_view text) {
+LogAnalysis::SlotText& LogAnalysis::TextPlace(const TextKey& key, std::string_view text) {
   const size_t mask = textTable_.size() - 1;
   for (size_t i = key.Hash() >> (64 - std::countr_zero(textTable_.size()));; i = (i + 1) & mask) {
-    size_t& place = textTable_[i];
-    if (place == 0) return place;
-    const SlotText& known = slotTexts_[place - 1];
-    if (known.key == key && (key.size <= 2 * sizeof key.head || known.text == text)) return place;
+    SlotText& place = textTable_[i];
+    if (place.text == 0 ||
+        (place.key == key && (key.size <= 2 * sizeof key.head || texts_[place.text - 1] == text)))
+      return place;
   }
 }
 
@@ -461,7 +469,7 @@ void LogAnalysis::BeteiligteFinden() {
 
 int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
   const TextKey key = TextKey::Of(pName);
-  if (const size_t place = TextPlace(key, pName); place != 0) return slotTexts_[place - 1].slot;
+  if (const SlotText& known = TextPlace(key, pName); known.text != 0) return known.slot;
   std::string_view name = pName;
   if (HasHighGlyph(pName)) {
     ConvertNameInto(pName, nameBuffer_);
@@ -474,14 +482,14 @@ int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
     const auto found = std::find(lowerSlots_.begin() + 1, lowerSlots_.end(), lower);
     slot = found != lowerSlots_.end() ? static_cast<int>(found - lowerSlots_.begin()) : NewSlot(name, lower);
   }
-  slotTexts_.push_back({key, std::string(pName), slot});
-  if (slotTexts_.size() * 2 > textTable_.size()) {
-    textTable_.assign(textTable_.size() * 2, 0);
-    for (size_t t = 0; t < slotTexts_.size(); ++t)
-      TextPlace(slotTexts_[t].key, slotTexts_[t].text) = t + 1;
-  } else {
-    TextPlace(key, pName) = slotTexts_.size();
+  texts_.emplace_back(pName);
+  if (texts_.size() * 2 > textTable_.size()) {
+    std::vector<SlotText> known(textTable_.size() * 2);
+    known.swap(textTable_);
+    for (const SlotText& k : known)
+      if (k.text != 0) TextPlace(k.key, texts_[k.text - 1]) = k;
   }
+  TextPlace(key, pName) = {key, slot, static_cast<uint32_t>(texts_.size())};
   return slot;
 }
 

@@ -178,13 +178,14 @@ class LogAnalysis {
   };
   struct SlotText {
     TextKey key;
-    std::string text;
-    int slot;
+    int slot = 0;
+    uint32_t text = 0;  // texts_ index + 1; 0 for a free place
   };
-  // Where a text is looked up first: slotTexts_ index + 1, 0 for a free place.
-  size_t& TextPlace(const TextKey& key, std::string_view text);
-  std::vector<SlotText> slotTexts_;
-  std::vector<size_t> textTable_;  // open addressing, a power of two at most half full
+  // The place of a text in textTable_ (open addressing, a power of two at most half full):
+  // where it is, or the free place where it belongs.
+  SlotText& TextPlace(const TextKey& key, std::string_view text);
+  std::vector<SlotText> textTable_;
+  std::vector<std::string> texts_;
   std::vector<std::string> lowerSlots_;  // index = slot
   std::unordered_map<std::string, int> rosterByLower_;  // the roster's players by lower-case name
   std::string nameBuffer_;

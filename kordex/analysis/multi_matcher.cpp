@@ -112,7 +112,7 @@ __attribute__((always_inline)) inline void MultiMatcher::Report(const unsigned c
   }
 }
 
-void MultiMatcher::ClearHits(Hits& hits) const {
+__attribute__((always_inline)) inline void MultiMatcher::ClearHits(Hits& hits) const {
   const size_t words = (needles_.size() + 63) / 64;
   if (hits.words_.size() != words) {
     hits.words_.resize(words);

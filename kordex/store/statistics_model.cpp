@@ -212,6 +212,12 @@ const std::string& StatisticsModel::SlotName(int m, int s) const {
   return static_cast<size_t>(s) < r.slotName.size() ? r.slotName[static_cast<size_t>(s)] : kEmpty;
 }
 
+std::span<const std::string> StatisticsModel::SlotNames(int m) const {
+  const Record& r = RecordAt(m);
+  // Writing a count makes room for that many slots, so a record with slots holds every name.
+  return {r.slotName.data(), std::min(r.slotName.size(), static_cast<size_t>(r.playerCount) + 1)};
+}
+
 void StatisticsModel::SetSlotName(int m, int s, std::string name) {
   Record& r = RecordAt(m);
   CheckSlot(s);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ class StatisticsModel {
   int16_t MapPlayerCount(int m) const;
   void SetMapPlayerCount(int m, int16_t n);
   const std::string& SlotName(int m, int s) const;
+  // The names of slots 0..MapPlayerCount(m) at once, for a search through all of them.
+  std::span<const std::string> SlotNames(int m) const;
   void SetSlotName(int m, int s, std::string name);
   int16_t SlotTeam(int m, int s) const;
   void SetSlotTeam(int m, int s, int16_t team);
