@@ -137,15 +137,20 @@ void RecalcDerivedColumns(StatisticsModel& model, int m, int s) {
 
 void CalcMapFinals(StatisticsModel& model, int m) {
   const int slots = model.MapPlayerCount(m);
-  for (int k = 1; k <= slots; ++k) {
-    long kills = 0;
-    long deaths = 0;
-    for (int i = 1; i <= slots; ++i) {
-      kills += model.FragMatrix(m, i, k);
-      deaths += model.FragMatrix(m, k, i);
+  // A victim's row holds its deaths; each cell is a kill of that column's slot.
+  std::vector<long> kills(static_cast<size_t>(slots) + 1, 0);
+  std::vector<long> deaths(static_cast<size_t>(slots) + 1, 0);
+  std::vector<int16_t> row(static_cast<size_t>(slots));
+  for (int v = 1; v <= slots; ++v) {
+    model.FragRow(m, v, slots, row.data());
+    for (int k = 1; k <= slots; ++k) {
+      deaths[static_cast<size_t>(v)] += row[static_cast<size_t>(k) - 1];
+      kills[static_cast<size_t>(k)] += row[static_cast<size_t>(k) - 1];
     }
-    model.SetStat(m, k, ColKills, static_cast<float>(kills));
-    model.SetStat(m, k, ColDeaths, static_cast<float>(deaths));
+  }
+  for (int k = 1; k <= slots; ++k) {
+    model.SetStat(m, k, ColKills, static_cast<float>(kills[static_cast<size_t>(k)]));
+    model.SetStat(m, k, ColDeaths, static_cast<float>(deaths[static_cast<size_t>(k)]));
     double ctf = 0;
     for (int c = ColFlagCaptures; c <= ColCarrierFrag; ++c) ctf += model.Stat(m, k, c);
     model.SetStat(m, k, ColTotalCTF, static_cast<float>(ctf));

@@ -375,6 +375,7 @@ void LogAnalysis::RemoveRejectedLevel() {
 void LogAnalysis::ClearLevel() {
   stats_.clear();
   frags_.clear();
+  fragSide_ = 0;
   events_.clear();
   texts_.clear();
   textTable_.assign(64, SlotText());
@@ -383,25 +384,33 @@ void LogAnalysis::ClearLevel() {
 
 void LogAnalysis::ReachSlot(int s) {
   const int held = static_cast<int>(stats_.size());
+  if (s >= fragSide_) {
+    // Geometric growth keeps adding slots one by one linear.
+    const int side = std::max(s + 1, 2 * fragSide_);
+    std::vector<int16_t> frags(static_cast<size_t>(side) * side);
+    for (int v = 0; v < held; ++v)
+      std::copy_n(frags_.begin() + static_cast<long>(v) * fragSide_, held, frags.begin() + static_cast<long>(v) * side);
+    frags_.swap(frags);
+    fragSide_ = side;
+  }
   // Cells the level had not used yet are read from the model, so writing them back later
   // leaves them as they were.
   const int m = model_.CurrentMap;
-  const int side = s + 1;
-  std::vector<int16_t> frags(static_cast<size_t>(side) * side);
-  for (int v = 0; v < side; ++v)
-    for (int k = 0; k < side; ++k)
-      frags[static_cast<size_t>(v) * side + k] =
-          v < held && k < held ? frags_[static_cast<size_t>(v) * held + k] : model_.FragMatrix(m, v, k);
-  frags_.swap(frags);
-  for (int t = held; t <= s; ++t) stats_.push_back(model_.StatRow(m, t));
+  for (int t = held; t <= s; ++t) {
+    stats_.push_back(model_.StatRow(m, t));
+    for (int k = 0; k <= t; ++k) {
+      frags_[static_cast<size_t>(t) * fragSide_ + k] = model_.FragMatrix(m, t, k);
+      frags_[static_cast<size_t>(k) * fragSide_ + t] = model_.FragMatrix(m, k, t);
+    }
+  }
 }
 
 void LogAnalysis::WriteLevel() {
   const int m = model_.CurrentMap;
-  const int side = static_cast<int>(stats_.size());
-  for (int s = 1; s < side; ++s) {
+  const int slots = static_cast<int>(stats_.size());
+  for (int s = 1; s < slots; ++s) {
     model_.SetStatRow(m, s, stats_[static_cast<size_t>(s)]);
-    model_.SetFragRow(m, s, frags_.data() + static_cast<size_t>(s) * side + 1, side - 1);
+    model_.SetFragRow(m, s, frags_.data() + static_cast<size_t>(s) * fragSide_ + 1, slots - 1);
   }
   model_.SetEventList(m, events_);
 }

@@ -124,7 +124,7 @@ class LogAnalysis {
   }
   int16_t& FragCell(int v, int k) {
     if (static_cast<size_t>(std::max(v, k)) >= stats_.size()) ReachSlot(std::max(v, k));
-    return frags_[static_cast<size_t>(v) * stats_.size() + static_cast<size_t>(k)];
+    return frags_[static_cast<size_t>(v) * static_cast<size_t>(fragSide_) + static_cast<size_t>(k)];
   }
   void WriteLevel();
   void ClearLevel();
@@ -158,11 +158,12 @@ class LogAnalysis {
   int PrevVictimSlot = 0;
   int PrevKillerSlot = 0;
 
-  // The running level's statistics rows, frag cells (stats_.size() squared) and events, held
-  // here while its lines are read and written to the model once when it closes: a line then
-  // costs a few array cells instead of a dozen bounds-checked model calls.
+  // The running level's statistics rows (index = slot), frag cells and events, held here
+  // while its lines are read and written to the model once when it closes: a line then costs
+  // a few array cells instead of a dozen bounds-checked model calls.
   std::vector<std::array<float, 16>> stats_;
-  std::vector<int16_t> frags_;
+  std::vector<int16_t> frags_;  // fragSide_ x fragSide_, slots stats_.size() x stats_.size() in use
+  int fragSide_ = 0;
   std::vector<StatisticsModel::EventPair> events_;
 
   // The running level's names as lines write them, with their slots, so a name seen before
