@@ -168,14 +168,31 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   const double weightBase = 1.0 - static_cast<double>(settings.angleWeight);
   const double weightCosine = settings.angleWeight;
   const double scale = settings.scaledist;
+  // From a point to the light, not normalized.
+  auto towardLight = [&](const double* point, double incoming[3]) {
+    for (int i = 0; i < 3; ++i) {
+      incoming[i] = light.origin[i] - point[i];
+    }
+  };
   // The cosine of the light's incidence at a point, and whether the point lies in the cone.
   auto inCone = [&](const double* point, double& cosine) {
-    double incoming[3] = {light.origin[0] - point[0], light.origin[1] - point[1],
-                          light.origin[2] - point[2]};
+    double incoming[3];
+    towardLight(point, incoming);
     Normalize(incoming);
     cosine = DotProduct(incoming, work.planeNormal);
     return !(spotlight && DotProduct(spotDirection, incoming) > cutoff);
   };
+  // A point out of reach is skipped when its weight is positive. With both weights of one sign
+  // that holds once the cosine is above 0, which a dot product of the plane normal and the
+  // unnormalized direction shows without the divisions of normalizing: for a point at least
+  // 1 unit away, a margin of 1e-12 x length x |normal| is far above what rounding, in that
+  // product or in the normalized cosine, can take away. Most points of a face lie out of a
+  // light's reach; the others, and spotlights (which need the normalized direction for their
+  // cone), take the full path below.
+  const bool weightFollowsCosine = scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
+  const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
+                                       std::fabs(work.planeNormal[1]) +
+                                       std::fabs(work.planeNormal[2]));
   uint64_t lineTests = 0;
   bool hit = false;
   for (int p = 0; p < work.pointCount; ++p) {
@@ -188,6 +205,13 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       // when a clear line would leave it out of reach (with a positive scale, a blocked one
       // gives a negative distance): such points need no line test.
       const double length = SegmentLength(light.origin, point);
+      if (weightFollowsCosine && length >= 1 && length * scale > light.light) {
+        double incoming[3];
+        towardLight(point, incoming);
+        if (DotProduct(incoming, work.planeNormal) > facingMargin * length) {
+          continue;  // as below: out of reach, weight above 0
+        }
+      }
       if (!inCone(point, cosine)) {
         continue;
       }
