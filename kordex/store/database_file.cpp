@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
@@ -70,11 +73,93 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   model.SetEventList(m, std::move(events));
 }
 
+// The offset after the next `lines` line ends from pos, or npos when the text holds fewer.
+size_t SkipLines(std::string_view text, size_t pos, size_t lines) {
+  // Pieces of 64 bytes are counted at once while they hold fewer line ends than are left.
+  while (lines > 0 && text.size() - pos >= 64) {
+    const auto ends = static_cast<size_t>(std::count(text.data() + pos, text.data() + pos + 64, '\n'));
+    if (ends >= lines) break;
+    lines -= ends;
+    pos += 64;
+  }
+  while (lines > 0 && pos < text.size())
+    if (text[pos++] == '\n') --lines;
+  return lines == 0 ? pos : std::string_view::npos;
+}
+
+// The whole number at pos, or -1 when there is none.
+int CountAt(std::string_view text, size_t pos) {
+  try {
+    return FieldReader(text, pos).ReadInt16();
+  } catch (const KordexError&) {
+    return -1;
+  }
+}
+
+// Where map blocks 0..records start, and where the last of them ends, if every field has a
+// line of its own as in the files we write: found by counting lines, so that the blocks can
+// be read side by side. Stops at the first block that does not fit; every start is checked.
+std::vector<size_t> GuessBlockStarts(std::string_view text, size_t pos, int records, int maxPlayers) {
+  constexpr size_t npos = std::string_view::npos;
+  std::vector<size_t> starts{pos};
+  for (int m = 0; m <= records; ++m) {
+    size_t p = SkipLines(text, pos, 1);
+    const int n = p == npos ? -1 : CountAt(text, p);
+    if (n < 0 || n > maxPlayers) break;
+    const auto slots = static_cast<size_t>(n);
+    p = SkipLines(text, p, 1 + slots + slots * (slots + 2 + ColumnCount));
+    const int events = p == npos ? -1 : CountAt(text, p);
+    if (events < 0 || events > kMaxEvents) break;
+    p = SkipLines(text, p, 1 + 2 * (static_cast<size_t>(events) + 1));
+    if (p == npos) break;
+    starts.push_back(pos = p);
+  }
+  return starts;
+}
+
+// Reads map blocks 0..records, side by side from the guessed starts. A block counts only when
+// the one before it ended where it starts; from the first that does not, the rest is read
+// again in order, so a damaged file gives the same model and the same error as an ordered read.
+void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& model, int records) {
+  const std::vector<size_t> starts = GuessBlockStarts(text, in.Position(), records, model.MaxPlayers());
+  const size_t guessed = starts.size() - 1;
+  std::vector<char> read(guessed, 0);
+  const auto readRange = [&](size_t first, size_t last) {
+    for (size_t m = first; m < last; ++m) {
+      try {
+        FieldReader block(text, starts[m]);
+        ReadMapBlock(block, model, static_cast<int>(m));
+        read[m] = block.Position() == starts[m + 1];
+      } catch (...) {
+        // The ordered read below raises it again.
+      }
+    }
+  };
+  // A megabyte a thread at least, so small files are not worth a thread.
+  const size_t bytes = starts.back() - starts.front();
+  const size_t workers = std::min<size_t>({8, std::max(1U, std::thread::hardware_concurrency()), bytes / (1 << 20) + 1});
+  std::vector<size_t> firsts;
+  for (size_t w = 0; w <= workers; ++w)
+    firsts.push_back(static_cast<size_t>(
+        std::lower_bound(starts.begin(), starts.end() - 1, starts.front() + bytes * w / workers) - starts.begin()));
+  std::vector<std::future<void>> others;
+  for (size_t w = 1; w < workers; ++w)
+    others.push_back(std::async(std::launch::async | std::launch::deferred, readRange, firsts[w], firsts[w + 1]));
+  readRange(firsts[0], firsts[1]);
+  for (auto& other : others) other.get();
+
+  size_t m = 0;
+  while (m < guessed && read[m]) ++m;
+  in = FieldReader(text, starts[m]);
+  for (size_t rest = m; rest <= static_cast<size_t>(records); ++rest) model.ClearRecord(static_cast<int>(rest));
+  for (; m <= static_cast<size_t>(records); ++m) ReadMapBlock(in, model, static_cast<int>(m));
+}
+
 // Which part of the file is being read, so an early end can be told apart by where it came.
 enum class Section { Main, Clans };
 
-void ReadItems(FieldReader& in, StatisticsModel& model, DatabaseOptions& options, Dialogs& dialogs,
-               Section& section) {
+void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model, DatabaseOptions& options,
+               Dialogs& dialogs, Section& section) {
   std::string first = in.ReadText();
   const bool current = first == kVersionMark;
   FieldReader firstAgain(first);
@@ -92,7 +177,7 @@ void ReadItems(FieldReader& in, StatisticsModel& model, DatabaseOptions& options
   options.ColumnWidth = in.ReadText();
   if (options.ColumnWidth.empty()) options.ColumnWidth = "900";
 
-  for (int m = 0; m <= records; ++m) ReadMapBlock(in, model, m);
+  ReadMapBlocks(in, content, model, records);
   model.SetGameCount(in.ReadInt16());
   for (int g = 0; g <= model.GameCount(); ++g) {
     model.SetGameName(g, in.ReadText());
@@ -187,7 +272,7 @@ LoadOutcome ReadDatabase(std::string_view content, const std::string& path, Stat
   FieldReader in(content);
   Section section = Section::Main;
   try {
-    ReadItems(in, model, options, dialogs, section);
+    ReadItems(content, in, model, options, dialogs, section);
   } catch (const KordexError& e) {
     if (e.code() == ErrorCode::InputPastEndOfFile) {
       if (section == Section::Clans) dialogs.Message(kOldVersionMessage);

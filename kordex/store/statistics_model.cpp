@@ -153,6 +153,8 @@ void StatisticsModel::CopyRecord(int from, int to) {
   RecordAt(to) = source;
 }
 
+void StatisticsModel::ClearRecord(int m) { RecordAt(m) = Record(); }
+
 void StatisticsModel::SetGameCount(int16_t n) {
   Check(n >= 0 && n <= maxMaps_);
   gameCount_ = n;

@@ -71,6 +71,8 @@ class StatisticsModel {
   // Makes record `to` an exact copy of record `from` (title, slots, frags, statistics,
   // events), as deleting a record moves the later ones down.
   void CopyRecord(int from, int to);
+  // Makes record m as empty as in a new model, its storage released.
+  void ClearRecord(int m);
 
   // --- limits and counts -----------------------------------------------------------
   int16_t MaxMaps() const { return maxMaps_; }

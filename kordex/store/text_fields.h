@@ -63,6 +63,9 @@ class LineWriter {
 class FieldReader {
  public:
   explicit FieldReader(std::string_view content) : data_(content) {}
+  // A reader whose next field starts at offset start; line numbers still count from the
+  // buffer's start.
+  FieldReader(std::string_view content, size_t start) : data_(content), pos_(start) {}
 
   std::string ReadText();
   int16_t ReadInt16() {
