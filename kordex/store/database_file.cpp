@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -73,14 +75,25 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   model.SetEventList(m, std::move(events));
 }
 
+// The line ends among eight bytes (the first byte the lowest), as one high bit each.
+uint64_t LineEndBits(uint64_t bytes) {
+  const uint64_t x = bytes ^ 0x0A0A0A0A0A0A0A0AULL;
+  return ~(((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
+}
+
 // The offset after the next `lines` line ends from pos, or npos when the text holds fewer.
 size_t SkipLines(std::string_view text, size_t pos, size_t lines) {
-  // Pieces of 64 bytes are counted at once while they hold fewer line ends than are left.
-  while (lines > 0 && text.size() - pos >= 64) {
-    const auto ends = static_cast<size_t>(std::count(text.data() + pos, text.data() + pos + 64, '\n'));
-    if (ends >= lines) break;
-    lines -= ends;
-    pos += 64;
+  // Eight bytes at a time; the multiplication adds up their line ends in the top byte.
+  for (; lines > 0 && text.size() - pos >= 8; pos += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, text.data() + pos, 8);
+    uint64_t ends = LineEndBits(bytes);
+    const auto count = static_cast<size_t>(((ends >> 7) * 0x0101010101010101ULL) >> 56);
+    if (count >= lines) {
+      for (; lines > 1; --lines) ends &= ends - 1;
+      return pos + static_cast<size_t>(std::countr_zero(ends)) / 8 + 1;
+    }
+    lines -= count;
   }
   while (lines > 0 && pos < text.size())
     if (text[pos++] == '\n') --lines;
