@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
@@ -281,7 +282,11 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
 
 LoadOutcome ReadDatabase(std::string_view content, const std::string& path, StatisticsModel& model,
                          DatabaseOptions& options, Dialogs& dialogs) {
-  model = StatisticsModel();
+  // The previous model is released on another thread while the file is read.
+  const auto release = std::async(std::launch::async | std::launch::deferred,
+                                  [previous = std::exchange(model, StatisticsModel())]() mutable {
+                                    const StatisticsModel gone = std::move(previous);
+                                  });
   FieldReader in(content);
   Section section = Section::Main;
   try {
