@@ -151,7 +151,8 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& mode
   };
   // A megabyte a thread at least, so small files are not worth a thread.
   const size_t bytes = starts.back() - starts.front();
-  const size_t workers = std::min<size_t>({8, std::max(1U, std::thread::hardware_concurrency()), bytes / (1 << 20) + 1});
+  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>({8, cores, bytes / (1 << 20) + 1});
   std::vector<size_t> firsts;
   for (size_t w = 0; w <= workers; ++w)
     firsts.push_back(static_cast<size_t>(
