@@ -75,9 +75,9 @@ inline void Normalize(double v[3]) {
   if (length == 0) {
     return;
   }
-  for (int i = 0; i < 3; ++i) {
-    v[i] = v[i] / length;
-  }
+  v[0] = v[0] / length;
+  v[1] = v[1] / length;
+  v[2] = v[2] / length;
 }
 
 }  // namespace lumora

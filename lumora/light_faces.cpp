@@ -170,9 +170,9 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   const double scale = settings.scaledist;
   // From a point to the light, not normalized.
   auto towardLight = [&](const double* point, double incoming[3]) {
-    for (int i = 0; i < 3; ++i) {
-      incoming[i] = light.origin[i] - point[i];
-    }
+    incoming[0] = light.origin[0] - point[0];
+    incoming[1] = light.origin[1] - point[1];
+    incoming[2] = light.origin[2] - point[2];
   };
   // The cosine of the light's incidence at a point, and whether the point lies in the cone.
   auto inCone = [&](const double* point, double& cosine) {
@@ -193,6 +193,35 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
                                        std::fabs(work.planeNormal[1]) +
                                        std::fabs(work.planeNormal[2]));
+  // The test takes the squared length, sparing the square root of the points it skips: a
+  // square above this bound leaves the length out of reach by a margin (1e-9) far above
+  // rounding, and a square above 1 is at least the length, so the facing margin only grows.
+  const double reach = light.light / scale;
+  const double reachSquared = reach * reach * (1 + 1e-9);
+  // Every line test of this light on this face starts from its origin; the walks share their
+  // way down the tree until the face's points part. Found at the first line test, since most
+  // lights reach none of a face's points.
+  bool walkStartKnown = false;
+  int32_t walkStart = 0;
+  auto lineIsClear = [&](const double* point) {
+    if (!walkStartKnown) {
+      float low[3];
+      float high[3];
+      for (int i = 0; i < 3; ++i) {
+        low[i] = high[i] = static_cast<float>(work.points[0][i]);
+      }
+      for (int p = 1; p < work.pointCount; ++p) {
+        for (int i = 0; i < 3; ++i) {
+          const float c = static_cast<float>(work.points[p][i]);
+          low[i] = std::min(low[i], c);
+          high[i] = std::max(high[i], c);
+        }
+      }
+      walkStart = inputs.tree.SharedStart(light.origin, low, high);
+      walkStartKnown = true;
+    }
+    return inputs.tree.LineIsClearFrom(light.origin, point, walkStart);
+  };
   uint64_t lineTests = 0;
   bool hit = false;
   for (int p = 0; p < work.pointCount; ++p) {
@@ -204,14 +233,16 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       // Without a floor to lay, a point receives nothing when it lies outside the cone, or
       // when a clear line would leave it out of reach (with a positive scale, a blocked one
       // gives a negative distance): such points need no line test.
-      const double length = SegmentLength(light.origin, point);
-      if (weightFollowsCosine && length >= 1 && length * scale > light.light) {
+      if (weightFollowsCosine) {
         double incoming[3];
         towardLight(point, incoming);
-        if (DotProduct(incoming, work.planeNormal) > facingMargin * length) {
+        const double squared = DotProduct(incoming, incoming);
+        if (squared > 1 && squared > reachSquared &&
+            DotProduct(incoming, work.planeNormal) > facingMargin * squared) {
           continue;  // as below: out of reach, weight above 0
         }
       }
+      const double length = SegmentLength(light.origin, point);
       if (!inCone(point, cosine)) {
         continue;
       }
@@ -221,13 +252,13 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       }
       ++lineTests;
       // RayLength, with the length already known.
-      distance = (inputs.tree.LineIsClear(light.origin, point) ? length : -1) * scale;
+      distance = (lineIsClear(point) ? length : -1) * scale;
       if (distance < 0) {
         continue;  // blocked
       }
     } else {
       ++lineTests;
-      distance = inputs.tree.RayLength(light.origin, point) * scale;
+      distance = (lineIsClear(point) ? SegmentLength(light.origin, point) : -1) * scale;
       if (distance < 0) {
         continue;  // blocked
       }

@@ -150,20 +150,56 @@ void TraceTree::Prepare() {
 }
 
 bool TraceTree::LineIsClear(const double start[3], const double end[3]) const {
+  return LineIsClearFrom(start, end, root_);
+}
+
+int32_t TraceTree::SharedStart(const double start[3], const float low[3],
+                               const float high[3]) const {
+  if (walkNodes_.size() <= kLeafEntries) {
+    return root_;
+  }
+  const WalkNode* const nodes = walkNodes_.data() + kLeafEntries;
+  const uint8_t* const axes = walkAxes_.data() + kLeafEntries;
+  const float front[3] = {static_cast<float>(start[0]), static_cast<float>(start[1]),
+                          static_cast<float>(start[2])};
+  int32_t node = root_;
+  // The walk's own tests on an axial plane; a float difference grows with its first operand,
+  // so the bounds decide them for every end at once. General planes end the shared part.
+  while (node >= 0 && axes[node] != kGeneralPlane) {
+    const WalkNode& n = nodes[node];
+    const uint32_t axis = axes[node];
+    const float frontDist = front[axis] - n.distance;
+    const float lowDist = low[axis] - n.distance;
+    const float highDist = high[axis] - n.distance;
+    const bool startFront = frontDist > -kOnPlane;
+    if (startFront && lowDist > -kOnPlane) {
+      node = n.child[0];
+    } else if (frontDist < kOnPlane && highDist < kOnPlane &&
+               !(startFront && highDist > -kOnPlane)) {
+      node = n.child[1];  // every end behind, and none in front with the start
+    } else {
+      break;
+    }
+  }
+  return node;
+}
+
+bool TraceTree::LineIsClearFrom(const double start[3], const double end[3], int32_t from) const {
   // The stack only ever holds ancestors of the node being looked at, so the tree's depth
   // bounds it.
   if (depth_ <= kFrameStackEntries) {
     TraceStackEntry stack[kFrameStackEntries];
-    return Walk(stack, start, end);
+    return Walk(stack, start, end, from);
   }
   thread_local std::vector<TraceStackEntry> deepStack;
   if (deepStack.size() < static_cast<std::size_t>(depth_)) {
     deepStack.resize(static_cast<std::size_t>(depth_));
   }
-  return Walk(deepStack.data(), start, end);
+  return Walk(deepStack.data(), start, end, from);
 }
 
-bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double end[3]) const {
+bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double end[3],
+                     int32_t from) const {
   if (walkNodes_.size() <= kLeafEntries) {
     return true;
   }
@@ -177,7 +213,7 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
   float back[3] = {static_cast<float>(end[0]), static_cast<float>(end[1]),
                    static_cast<float>(end[2])};
   TraceStackEntry* top = stack;
-  int32_t node = root_;
+  int32_t node = from;
   // A node's entry and axis are read while its parent is weighed, both children's at once,
   // so that the next step has its plane at hand whichever side the segment takes.
   WalkNode n = nodes[node];
@@ -192,10 +228,13 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
         return true;
       }
       --top;
-      for (int i = 0; i < 3; ++i) {
-        front[i] = back[i];
-        back[i] = top->back[i];
-      }
+      // Written out: the compiler keeps three-step loops as loops, on the walk's hottest path.
+      front[0] = back[0];
+      front[1] = back[1];
+      front[2] = back[2];
+      back[0] = top->back[0];
+      back[1] = top->back[1];
+      back[2] = top->back[2];
       node = top->node;
       n = nodes[node];
       axis = axes[node];
@@ -236,9 +275,9 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
       axis = backAxis;
     } else {
       const float frac = frontDist / (frontDist - backDist);
-      for (int i = 0; i < 3; ++i) {
-        top->back[i] = back[i];
-      }
+      top->back[0] = back[0];
+      top->back[1] = back[1];
+      top->back[2] = back[2];
       if (frontDist < 0) {
         top->node = frontChild;
         node = backChild;
@@ -251,9 +290,9 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
         axis = frontAxis;
       }
       ++top;
-      for (int i = 0; i < 3; ++i) {
-        back[i] = front[i] + frac * (back[i] - front[i]);
-      }
+      back[0] = front[0] + frac * (back[0] - front[0]);
+      back[1] = front[1] + frac * (back[1] - front[1]);
+      back[2] = front[2] + frac * (back[2] - front[2]);
     }
   }
 }

@@ -30,11 +30,15 @@ struct TraceStackEntry {
 // The distance between two points as RayLength gives it for a clear segment: the square root
 // of the summed squared coordinate differences, where a sum of exactly 0 counts as 1.
 inline double SegmentLength(const double start[3], const double end[3]) {
+  // Written out: the compiler keeps three-step loops as loops, and the lighting measures
+  // every sample point against every light that reaches its plane.
+  const double d0 = end[0] - start[0];
+  const double d1 = end[1] - start[1];
+  const double d2 = end[2] - start[2];
   double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double d = end[i] - start[i];
-    sum += d * d;
-  }
+  sum += d0 * d0;
+  sum += d1 * d1;
+  sum += d2 * d2;
   if (sum == 0) {
     sum = 1;
   }
@@ -56,6 +60,13 @@ class TraceTree {
   // True when the segment from start to end crosses no solid leaf. Thread-safe: every query
   // keeps its own stack; nothing is allocated per query.
   bool LineIsClear(const double start[3], const double end[3]) const;
+
+  // Where the walks of all segments from start to ends whose single-precision coordinates lie
+  // within [low, high] part ways: above it every such walk takes the same side at each node
+  // without a split, so LineIsClearFrom from here gives each of them LineIsClear's answer.
+  int32_t SharedStart(const double start[3], const float low[3], const float high[3]) const;
+  // LineIsClear for an end within the bounds SharedStart was given, from its node.
+  bool LineIsClearFrom(const double start[3], const double end[3], int32_t from) const;
 
   // -1 when the segment is blocked, else its length (1 for two equal points).
   double RayLength(const double start[3], const double end[3]) const;
@@ -80,7 +91,8 @@ class TraceTree {
   // can read a child's entry before it knows whether the child is a leaf.
   static constexpr std::size_t kLeafEntries = 2;
 
-  bool Walk(TraceStackEntry* stack, const double start[3], const double end[3]) const;
+  bool Walk(TraceStackEntry* stack, const double start[3], const double end[3],
+            int32_t from) const;
   void Prepare();
 
   std::vector<TraceNode> nodes_;
