@@ -149,6 +149,9 @@ class StatisticsModel {
   // The selected game (0 = "All Games"), or the game being added during analysis.
   int16_t CurrentGame = 0;
 
+  // Exact equality, storage included (as a copy restored after a failed action must be); two
+  // models with the same contents grown in another order may differ. Compare saved texts for
+  // contents alone.
   bool operator==(const StatisticsModel&) const = default;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "kordex/store/safe_file.h"
@@ -242,6 +243,60 @@ TEST_F(DatabaseFileTest, LargeCountsInAShortFileCostNoMatrix) {
   EXPECT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::EndedEarly);
   EXPECT_EQ(loaded.PlayerCount(), 32767);
   EXPECT_EQ(loaded.FragMatrix(0, 32767, 32767), 0);
+}
+
+// Large files are read block by block on several threads; the result must be that of
+// reading them in order, including where the blocks cannot be found by counting lines.
+TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
+  StatisticsModel model;
+  model.SetArrays(700, 30);
+  const int players = 24, records = 600;
+  model.SetMapName(0, "All Data");
+  model.SetMapPlayerCount(0, players);
+  for (int p = 1; p <= players; ++p) model.SetSlotName(0, p, "player" + std::to_string(p));
+  for (int m = 1; m <= records; ++m) {
+    model.SetMapName(m, "level" + std::to_string(m));
+    model.SetMapPlayerCount(m, players);
+    for (int s = 1; s <= players; ++s) {
+      model.SetSlotName(m, s, model.SlotName(0, s));
+      for (int k = 1; k <= players; ++k)
+        if (k != s) model.SetFragMatrix(m, s, k, static_cast<int16_t>((m + s * k) % 7));
+      for (int c = 1; c <= ColumnCount; ++c) model.SetStat(m, s, c, static_cast<float>(m * c % 97) / 4);
+    }
+    model.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    model.SetGameMaps(m, 1, static_cast<int16_t>(m));
+  }
+  model.SetGameMaps(0, 0, records);
+  model.SetGameCount(1);
+  model.SetGameName(1, "night");
+  model.SetGameMaps(0, 1, records);
+  const std::string text = WriteDatabase(model, options);
+  ASSERT_GT(text.size(), 2u << 20);
+
+  StatisticsModel loaded;
+  ASSERT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(WriteDatabase(loaded, options), text);
+
+  // Two fields on one line, late in the file: the same model.
+  const size_t pair = text.find("\r\n0\r\n0\r\n", text.size() * 3 / 4);
+  ASSERT_NE(pair, std::string::npos);
+  const std::string joined = text.substr(0, pair) + "\r\n0," + text.substr(pair + 5);
+  StatisticsModel fromJoined;
+  ASSERT_EQ(ReadDatabase(joined, "db", fromJoined, options, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(WriteDatabase(fromJoined, options), text);
+
+  // A damaged number late in the file is reported with its own line.
+  std::string damaged = text;
+  const size_t line = damaged.find("\r\n3\r\n", damaged.size() * 2 / 3) + 2;
+  damaged[line] = 'x';
+  const long lineNumber = 1 + std::count(damaged.begin(), damaged.begin() + static_cast<long>(line), '\n');
+  ScriptedDialogs shown;
+  StatisticsModel fromDamaged;
+  EXPECT_EQ(ReadDatabase(damaged, "db", fromDamaged, options, shown), LoadOutcome::Unreadable);
+  EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: 13 Type mismatch (line " +
+                                                     std::to_string(lineNumber) +
+                                                     ")\rKordex starts with an empty database instead."});
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
