@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,42 @@ TEST(LineIsClear, DeepTreesGetAStackAsDeepAsTheTree) {
   EXPECT_FALSE(tree.LineIsClear(far, behindAll));
   EXPECT_TRUE(tree.LineIsClear(far, justInFront));
   EXPECT_TRUE(tree.LineIsClear(justInFront, far));
+}
+
+// The walks of one light to the points of a face share their start; from there every segment
+// must get the answer of a whole walk, on or near planes too.
+TEST(LineIsClear, SharedStartGivesTheWholeWalksAnswer) {
+  const TraceTree tree = TreeOf({Axial(0, 0, 1, kEmpty), Axial(1, 0, 2, kSolid), Axial(2, 8, kEmpty, 3),
+                                 Axial(0, 16, 4, kSolid), Axial(1, 16, kSolid, kEmpty)});
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> where(-4, 24);
+  std::uniform_real_distribution<double> spread(0, 3);
+  std::uniform_int_distribution<int> snap(0, 3);
+  int sharedBelowRoot = 0;
+  for (int group = 0; group < 2000; ++group) {
+    double start[3], centre[3];
+    for (int i = 0; i < 3; ++i) {
+      start[i] = where(rng);
+      centre[i] = snap(rng) == 0 ? std::round(where(rng) / 8) * 8 : where(rng);  // often on a plane
+    }
+    std::vector<std::array<double, 3>> ends(12);
+    float low[3], high[3];
+    for (int i = 0; i < 3; ++i) low[i] = high[i] = static_cast<float>(centre[i]);
+    const double size = spread(rng);
+    for (auto& end : ends) {
+      for (int i = 0; i < 3; ++i) {
+        end[static_cast<size_t>(i)] = centre[i] + size * (spread(rng) / 3 - 0.5);
+        low[i] = std::min(low[i], static_cast<float>(end[static_cast<size_t>(i)]));
+        high[i] = std::max(high[i], static_cast<float>(end[static_cast<size_t>(i)]));
+      }
+    }
+    const int32_t from = tree.SharedStart(start, low, high);
+    if (from != 0) ++sharedBelowRoot;
+    for (const auto& end : ends)
+      ASSERT_EQ(tree.LineIsClearFrom(start, end.data(), from), tree.LineIsClear(start, end.data()))
+          << "group " << group;
+  }
+  EXPECT_GT(sharedBelowRoot, 100);
 }
 
 TEST(RayLength, DistanceOrMinusOneWhenBlocked) {
