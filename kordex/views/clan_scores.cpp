@@ -18,7 +18,7 @@ constexpr const char* kThirdClanCaption = "Players without or third Clan";
 std::string TwoDigitFixed3Text(double value) {
   std::string text = Fixed3Text(value);
   const size_t digitsStart = text[0] == '-' ? 1 : 0;
-  if (text.find('.') - digitsStart < 2) text.insert(digitsStart, "0");
+  if (text.find('.') - digitsStart < 2) text.insert(text.begin() + static_cast<long>(digitsStart), '0');
   return text;
 }
 

@@ -245,7 +245,9 @@ TEST_F(LogReader, WithoutDeletionsTheAllGamesTotalsEqualAllData) {
   for (int p = 1; p <= model.PlayerCount(); ++p) {
     EXPECT_EQ(model.SlotName(scratch, p), model.SlotName(0, p));
     for (int c = 1; c <= ColumnCount; ++c)
-      if (c != ColSkill) EXPECT_EQ(model.Stat(scratch, p, c), model.Stat(0, p, c)) << model.SlotName(0, p) << " " << c;
+      if (c != ColSkill) {
+        EXPECT_EQ(model.Stat(scratch, p, c), model.Stat(0, p, c)) << model.SlotName(0, p) << " " << c;
+      }
     EXPECT_EQ(model.Stat(scratch, p, ColSkill), model.LastSkill(p));
     for (int k = 1; k <= model.PlayerCount(); ++k) EXPECT_EQ(model.FragMatrix(scratch, p, k), model.FragMatrix(0, p, k));
   }

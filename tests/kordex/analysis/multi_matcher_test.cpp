@@ -54,7 +54,9 @@ TEST(MultiMatcher, AgreesWithPlainSearchOnRandomText) {
       const int id = m.Add(n);  // an existing needle: returns its id
       const size_t pos = text.find(n);
       ASSERT_EQ(hits.Has(id), pos != std::string::npos) << text << " / " << n;
-      if (pos != std::string::npos) EXPECT_EQ(hits.FirstPos(id), pos);
+      if (pos != std::string::npos) {
+        EXPECT_EQ(hits.FirstPos(id), pos);
+      }
     }
   }
 }

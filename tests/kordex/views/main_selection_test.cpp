@@ -142,7 +142,9 @@ TEST(MainMenu, EveryEntryHasAUniqueNameAndAKnownParent) {
   for (const MenuEntry& e : MainMenu()) {
     if (e.IsSeparator()) continue;
     EXPECT_TRUE(names.insert(e.name).second) << e.name;
-    if (!e.parent.empty()) EXPECT_TRUE(MainMenuEntry(e.parent).IsMenu()) << e.name;
+    if (!e.parent.empty()) {
+      EXPECT_TRUE(MainMenuEntry(e.parent).IsMenu()) << e.name;
+    }
   }
   EXPECT_EQ(MainMenuEntry("MnDeletePlayer").caption, "This Player (only selected map)");
   EXPECT_EQ(MainMenuEntry("MnAddLog").caption, "Add a Zentor Log");

@@ -23,7 +23,7 @@ TEST(MainTable, LaysOutFragsAndStatisticsOfVisiblePlayers) {
   const int g = b.AddGame("monday");
   // Idle neither fragged nor was fragged: he gets no row or column, his suicide is not shown.
   const int m = AddLevel(b, g,
-                         {"dm1", {"Alf", "Idle", "Bea"}, {{"Alf", "Bea"}, {"Alf", "Bea"}, {"Bea", "Alf"}}, {"Idle", "Bea"}});
+                         {"dm1", {"Alf", "Idle", "Bea"}, {{"Alf", "Bea"}, {"Alf", "Bea"}, {"Bea", "Alf"}}, {"Idle", "Bea"}, {}});
   Grid grid;
   PunkteAnzeige(model, m, 1200, grid);
 
