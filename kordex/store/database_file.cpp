@@ -239,18 +239,21 @@ LoadOutcome ReportUnreadable(const std::string& path, const KordexError& e, Stat
   return LoadOutcome::Unreadable;
 }
 
-void WriteItems(LineWriter& out, const StatisticsModel& model, const DatabaseOptions& options,
-                std::optional<SavedLimits> limits) {
-  const int records = model.MapRecordCount();
+// The fields before the map blocks.
+void WriteHead(LineWriter& out, const StatisticsModel& model, const DatabaseOptions& options,
+               std::optional<SavedLimits> limits) {
   out.Text(kVersionMark);
   out.Whole(limits ? limits->maxMaps : model.MaxMaps());
   out.Whole(limits ? limits->maxPlayers : model.MaxPlayers());
-  out.Whole(records);
+  out.Whole(model.MapRecordCount());
   out.Whole(model.GameCount());
   out.Text(options.MinimumPoints);
   out.Whole(model.SuicideFactor);
   out.Text(options.ColumnWidth);
-  for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m);
+}
+
+// The fields after the map blocks.
+void WriteTail(LineWriter& out, const StatisticsModel& model, const DatabaseOptions& options) {
   out.Whole(model.GameCount());
   for (int g = 0; g <= model.GameCount(); ++g) {
     const int maps = model.GameMaps(0, g);
@@ -265,6 +268,45 @@ void WriteItems(LineWriter& out, const StatisticsModel& model, const DatabaseOpt
   for (int p = 1; p <= model.PlayerCount(); ++p) out.Whole(model.PlayerClan(p));
 }
 
+// A little more than the text of map block m takes, so its buffer is not copied as it grows.
+size_t BlockEstimate(const StatisticsModel& model, int m) {
+  const auto n = static_cast<size_t>(model.MapPlayerCount(m));
+  return 64 + n * (n + 16) * 4 + static_cast<size_t>(model.MapEvents(0, 0, m)) * 10;
+}
+
+// Writes map blocks 0..records. A large file's blocks are formatted on up to 8 threads, each
+// a contiguous range of records into its own buffer, and the buffers go to write in file
+// order as they are ready, so the disk starts on the first while the others are formatted.
+void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsModel& model) {
+  const int records = model.MapRecordCount();
+  // sizes[m]: the estimated bytes of blocks 0..m-1.
+  std::vector<size_t> sizes{0};
+  for (int m = 0; m <= records; ++m) sizes.push_back(sizes.back() + BlockEstimate(model, m));
+  const size_t bytes = sizes.back();
+  // A megabyte a thread at least, so small files are not worth a thread.
+  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>({8, cores, bytes / (1 << 20)});
+  if (workers <= 1) {
+    for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m);
+    return;
+  }
+  out.Flush();
+  std::vector<std::future<std::string>> ranges;
+  size_t first = 0;
+  for (size_t w = 1; w <= workers; ++w) {
+    const auto last =
+        static_cast<size_t>(std::lower_bound(sizes.begin(), sizes.end(), bytes * w / workers) - sizes.begin());
+    ranges.push_back(std::async(std::launch::async | std::launch::deferred, [&, first, last] {
+      LineWriter part;
+      part.Reserve(sizes[last] - sizes[first]);
+      for (size_t m = first; m < last; ++m) WriteMapBlock(part, model, static_cast<int>(m));
+      return part.Take();
+    }));
+    first = last;
+  }
+  for (auto& range : ranges) write(range.get());
+}
+
 }  // namespace
 
 std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
@@ -272,12 +314,11 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
   LineWriter out;
   // A close estimate of the size saves the copies of a growing buffer.
   size_t estimate = 4096;
-  for (int m = 0; m <= model.MapRecordCount(); ++m) {
-    const size_t n = static_cast<size_t>(model.MapPlayerCount(m));
-    estimate += 64 + n * (n + 16) * 4 + static_cast<size_t>(model.MapEvents(0, 0, m)) * 10;
-  }
+  for (int m = 0; m <= model.MapRecordCount(); ++m) estimate += BlockEstimate(model, m);
   out.Reserve(estimate);
-  WriteItems(out, model, options, limits);
+  WriteHead(out, model, options, limits);
+  for (int m = 0; m <= model.MapRecordCount(); ++m) WriteMapBlock(out, model, m);
+  WriteTail(out, model, options);
   return out.Take();
 }
 
@@ -310,8 +351,10 @@ bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options
   const std::string backup = settings.BackupPath();
   try {
     const auto produce = [&](const ChunkWriter& write) {
-      LineWriter out(write);
-      WriteItems(out, model, options, limits);
+      LineWriter out([&](std::string_view chunk) { write(std::string(chunk)); });
+      WriteHead(out, model, options, limits);
+      WriteMapBlocks(out, write, model);
+      WriteTail(out, model, options);
       out.Flush();
     };
     WriteFileReplacing(path, produce, [&] {

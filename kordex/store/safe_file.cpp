@@ -117,9 +117,9 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
       if (const int err = writing.get()) throw FileError(err, path);
     };
     try {
-      produce([&](std::string_view chunk) {
+      produce([&](std::string chunk) {
         finishWrite();
-        piece.assign(chunk);
+        piece = std::move(chunk);
         // A thread when one can be had, else the write runs when its result is taken.
         writing = std::async(std::launch::async | std::launch::deferred, [&] {
           const size_t offset = total;

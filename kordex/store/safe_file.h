@@ -19,8 +19,9 @@ void WriteFileReplacing(const std::string& path, std::string_view content,
                         const std::function<void()>& beforeReplace = {});
 
 // The same for content made piece by piece: produce hands each piece to the writer it is
-// given, so a large file never has to be held whole.
-using ChunkWriter = std::function<void(std::string_view)>;
+// given, so a large file never has to be held whole. The writer keeps the piece while it is
+// written, so a piece made elsewhere is not copied.
+using ChunkWriter = std::function<void(std::string)>;
 void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
                         const std::function<void()>& beforeReplace = {});
 
