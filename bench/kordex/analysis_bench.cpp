@@ -31,6 +31,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/formulas.h"
 #include "kordex/analysis/pattern_table.h"
+#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 
 extern char** environ;
@@ -168,17 +169,6 @@ double GrepSeconds(const LogFixture& f) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) throw std::runtime_error("grep failed");
   return elapsed.count();
 }
-
-class SilentDialogs : public Dialogs {
- public:
-  void Message(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
 
 void BM_LogAnalysis(benchmark::State& state) {
   LogFixture& f = Fixture();

@@ -27,11 +27,7 @@ int RunTable(CommandContext& c) {
   const auto title = c.args.Value("--title");
   if (title && (c.args.Has("--game") || c.args.Has("--map")))
     throw UsageError{"--title shows the scores by maps; it goes without --game and --map"};
-  for (const std::string& name : c.args.Values("--hide")) {
-    const int p = c.session.model.FindSlot(AllDataRecord, name);
-    if (p == 0) throw UsageError{"no player \"" + name + "\""};
-    selection.SetPlayerHidden(p, true);
-  }
+  HidePlayers(c);
   if (title) {
     selection.SwitchMapsPlayed();
     selection.SelectTitle(PickEntry(selection.TitleEntries(), *title, "map title"));

@@ -18,11 +18,7 @@ void PrintList(std::ostream& out, const std::string& caption, const std::vector<
 
 int RunTeams(CommandContext& c) {
   MainSelection& selection = c.session.selection;
-  for (const std::string& name : c.args.Values("--hide")) {
-    const int p = c.session.model.FindSlot(AllDataRecord, name);
-    if (p == 0) throw UsageError{"no player \"" + name + "\""};
-    selection.SetPlayerHidden(p, true);
-  }
+  HidePlayers(c);
   SelectGameAndMap(c);
   TeamScores team(selection);
   if (!team.Open(c.dialogs)) return kExitRefused;
