@@ -1,5 +1,6 @@
 #include "lumora/face_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lumora/trace_tree.h"
@@ -238,6 +239,19 @@ void PlaceSamplePoints(const TraceTree& tree, bool extraSampling, FaceLightWork&
     }
   }
   work.lineTests += lineTests;
+  MeasurePointBounds(work);
+}
+
+void MeasurePointBounds(FaceLightWork& work) {
+  for (int i = 0; i < 3; ++i) {
+    work.pointLow[i] = work.pointHigh[i] = work.points[0][i];
+  }
+  for (int p = 1; p < work.pointCount; ++p) {
+    for (int i = 0; i < 3; ++i) {
+      work.pointLow[i] = std::min(work.pointLow[i], work.points[p][i]);
+      work.pointHigh[i] = std::max(work.pointHigh[i], work.points[p][i]);
+    }
+  }
 }
 
 }  // namespace lumora

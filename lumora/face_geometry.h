@@ -25,6 +25,8 @@ struct FaceLightWork {
   double planeNormal[3];  // pointing to the lit side
   int32_t pointCount;
   double points[kMaxSamplePoints][3];  // grid order, row by row
+  double pointLow[3];                  // the smallest and largest coordinates of the points,
+  double pointHigh[3];                 // which the lighting takes for all of them at once
   double gridOrigin[3];                // texture coordinate (0, 0), one unit in front
   double surfaceAxes[2][3];            // s and t texture axes, without offsets
   double sampleSteps[2][3];            // world displacement per unit of s and of t
@@ -37,6 +39,11 @@ struct FaceLightWork {
   int32_t faceIndex;
   BspFace face;
   uint64_t lineTests;  // line tests made for this face, for the benchmark's figures
+  // One light's line tests on the face: the points, what a clear line brings each, the answers.
+  int32_t testPoints[kMaxSamplePoints];
+  double testLength[kMaxSamplePoints];
+  double testWeight[kMaxSamplePoints];
+  bool testClear[kMaxSamplePoints];
 };
 
 // Clears the small fields and notes the face; the per-point arrays are cleared over the
@@ -58,6 +65,9 @@ void MeasureFaceExtents(const BspTables& map, FaceLightWork& work);
 // World positions of the sample points, each pulled toward the middle of the face until it
 // can see it (up to six tries).
 void PlaceSamplePoints(const TraceTree& tree, bool extraSampling, FaceLightWork& work);
+
+// pointLow and pointHigh from the placed points (at least one).
+void MeasurePointBounds(FaceLightWork& work);
 
 // Vector helpers with the tool's exact order of operations.
 inline double DotProduct(const double a[3], const double b[3]) {

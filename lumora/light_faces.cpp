@@ -64,6 +64,30 @@ void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& resul
   }
 }
 
+// True when the per-point test of AddLightToFace skips every point of the face: each point's
+// squared distance above 1 and above reachSquared, and its unnormalized facing above
+// facingMargin x that square. Rounding to nearest never reverses an order, so a coordinate
+// difference of a point lies between those of the face's bounding box, and each sum and
+// product of the tests is bounded by the same sum or product of the box's corner values;
+// the bounds therefore decide the tests for every point exactly, with no margin of their own.
+bool FaceOutOfReach(const double origin[3], const FaceLightWork& work, double reachSquared,
+                    double facingMargin) {
+  double nearest[3];   // per axis, the difference closest to 0
+  double farthest[3];  // and the one farthest from it
+  double facing[3];    // the one giving the smallest term of the facing product
+  for (int i = 0; i < 3; ++i) {
+    const double least = origin[i] - work.pointHigh[i];
+    const double most = origin[i] - work.pointLow[i];
+    nearest[i] = least > 0 ? least : (most < 0 ? most : 0);
+    farthest[i] = std::fabs(least) > std::fabs(most) ? least : most;
+    facing[i] = work.planeNormal[i] > 0 ? least : most;
+  }
+  const double squaredLow = DotProduct(nearest, nearest);
+  const double squaredHigh = DotProduct(farthest, farthest);
+  return squaredLow > 1 && squaredLow > reachSquared &&
+         DotProduct(facing, work.planeNormal) > facingMargin * squaredHigh;
+}
+
 }  // namespace
 
 uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
@@ -168,19 +192,42 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   const double weightBase = 1.0 - static_cast<double>(settings.angleWeight);
   const double weightCosine = settings.angleWeight;
   const double scale = settings.scaledist;
-  // From a point to the light, not normalized.
-  auto towardLight = [&](const double* point, double incoming[3]) {
-    incoming[0] = light.origin[0] - point[0];
-    incoming[1] = light.origin[1] - point[1];
-    incoming[2] = light.origin[2] - point[2];
+  // The way from a point to the light: the vector, unnormalized, and its squared length.
+  struct Incoming {
+    double vector[3];
+    double squared;
+    // SegmentLength's, and the length Normalize divides by: both take the same sum of squares
+    // (the differences differ only in sign), and where it is 0, Normalize leaves the vector
+    // as it is, which dividing by SegmentLength's 1 does as well.
+    double Length() const { return std::sqrt(squared == 0 ? 1 : squared); }
+  };
+  auto towardLight = [&](const double* point) {
+    Incoming incoming;
+    incoming.vector[0] = light.origin[0] - point[0];
+    incoming.vector[1] = light.origin[1] - point[1];
+    incoming.vector[2] = light.origin[2] - point[2];
+    incoming.squared = DotProduct(incoming.vector, incoming.vector);
+    return incoming;
   };
   // The cosine of the light's incidence at a point, and whether the point lies in the cone.
-  auto inCone = [&](const double* point, double& cosine) {
-    double incoming[3];
-    towardLight(point, incoming);
-    Normalize(incoming);
-    cosine = DotProduct(incoming, work.planeNormal);
-    return !(spotlight && DotProduct(spotDirection, incoming) > cutoff);
+  // Outside spotlights the normalized direction only meets the plane normal, so a component
+  // whose normal is exactly 0 (two of three on most faces) is not divided: its term is a
+  // zero, and leaving it out can change only the sign of a zero cosine, which gives the same
+  // weight.
+  bool normalAxis[3];
+  for (int i = 0; i < 3; ++i) {
+    normalAxis[i] = spotlight || work.planeNormal[i] != 0;
+  }
+  auto inCone = [&](const Incoming& incoming, double length, double& cosine) {
+    double direction[3] = {0, 0, 0};
+    cosine = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (normalAxis[i]) {
+        direction[i] = incoming.vector[i] / length;
+        cosine += direction[i] * work.planeNormal[i];
+      }
+    }
+    return !(spotlight && DotProduct(spotDirection, direction) > cutoff);
   };
   // A point out of reach is skipped when its weight is positive. With both weights of one sign
   // that holds once the cosine is above 0, which a dot product of the plane normal and the
@@ -189,7 +236,8 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   // product or in the normalized cosine, can take away. Most points of a face lie out of a
   // light's reach; the others, and spotlights (which need the normalized direction for their
   // cone), take the full path below.
-  const bool weightFollowsCosine = scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
+  const bool skipsOutOfReach =
+      light.wait == 0 && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
   const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
                                        std::fabs(work.planeNormal[1]) +
                                        std::fabs(work.planeNormal[2]));
@@ -198,74 +246,79 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   // rounding, and a square above 1 is at least the length, so the facing margin only grows.
   const double reach = light.light / scale;
   const double reachSquared = reach * reach * (1 + 1e-9);
-  // Every line test of this light on this face starts from its origin; the walks share their
-  // way down the tree until the face's points part. Found at the first line test, since most
-  // lights reach none of a face's points.
-  bool walkStartKnown = false;
-  int32_t walkStart = 0;
-  auto lineIsClear = [&](const double* point) {
-    if (!walkStartKnown) {
-      float low[3];
-      float high[3];
-      for (int i = 0; i < 3; ++i) {
-        low[i] = high[i] = static_cast<float>(work.points[0][i]);
-      }
-      for (int p = 1; p < work.pointCount; ++p) {
-        for (int i = 0; i < 3; ++i) {
-          const float c = static_cast<float>(work.points[p][i]);
-          low[i] = std::min(low[i], c);
-          high[i] = std::max(high[i], c);
-        }
-      }
-      walkStart = inputs.tree.SharedStart(light.origin, low, high);
-      walkStartKnown = true;
-    }
-    return inputs.tree.LineIsClearFrom(light.origin, point, walkStart);
-  };
-  uint64_t lineTests = 0;
-  bool hit = false;
+  if (skipsOutOfReach && FaceOutOfReach(light.origin, work, reachSquared, facingMargin)) {
+    return;  // what every point would do below
+  }
+
+  // The points that need a line test, and what a clear line would bring them.
+  int tests = 0;
   for (int p = 0; p < work.pointCount; ++p) {
     const double* point = work.points[p];
-    double distance;
-    double cosine;
-    double weight;
     if (light.wait == 0) {
       // Without a floor to lay, a point receives nothing when it lies outside the cone, or
       // when a clear line would leave it out of reach (with a positive scale, a blocked one
       // gives a negative distance): such points need no line test.
-      if (weightFollowsCosine) {
-        double incoming[3];
-        towardLight(point, incoming);
-        const double squared = DotProduct(incoming, incoming);
-        if (squared > 1 && squared > reachSquared &&
-            DotProduct(incoming, work.planeNormal) > facingMargin * squared) {
-          continue;  // as below: out of reach, weight above 0
-        }
+      const Incoming incoming = towardLight(point);
+      if (skipsOutOfReach && incoming.squared > 1 && incoming.squared > reachSquared &&
+          DotProduct(incoming.vector, work.planeNormal) > facingMargin * incoming.squared) {
+        continue;  // as below: out of reach, weight above 0
       }
-      const double length = SegmentLength(light.origin, point);
-      if (!inCone(point, cosine)) {
+      const double length = incoming.Length();
+      double cosine;
+      if (!inCone(incoming, length, cosine)) {
         continue;
       }
-      weight = weightBase + weightCosine * cosine;
+      const double weight = weightBase + weightCosine * cosine;
       if (scale > 0 && length * scale > light.light && weight > 0) {
         continue;  // its add would be below 0
       }
-      ++lineTests;
+      work.testLength[tests] = length;
+      work.testWeight[tests] = weight;
+    }
+    work.testPoints[tests++] = p;
+  }
+  if (tests == 0) {
+    return;
+  }
+  // Every line test of this light on this face starts from its origin; the walks share their
+  // way down the tree until the face's points part.
+  float low[3];
+  float high[3];
+  for (int i = 0; i < 3; ++i) {
+    low[i] = static_cast<float>(work.pointLow[i]);
+    high[i] = static_cast<float>(work.pointHigh[i]);
+  }
+  const int32_t walkStart = inputs.tree.SharedStart(light.origin, low, high);
+  inputs.tree.LinesAreClearFrom(light.origin, work.points, work.testPoints, tests, walkStart,
+                                work.testClear);
+  work.lineTests += static_cast<uint64_t>(tests);
+
+  bool hit = false;
+  for (int k = 0; k < tests; ++k) {
+    const int p = work.testPoints[k];
+    const double* point = work.points[p];
+    const bool clear = work.testClear[k];
+    double distance;
+    double weight;
+    if (light.wait == 0) {
       // RayLength, with the length already known.
-      distance = (lineIsClear(point) ? length : -1) * scale;
+      distance = (clear ? work.testLength[k] : -1) * scale;
       if (distance < 0) {
         continue;  // blocked
       }
+      weight = work.testWeight[k];
     } else {
-      ++lineTests;
-      distance = (lineIsClear(point) ? SegmentLength(light.origin, point) : -1) * scale;
+      const Incoming incoming = towardLight(point);
+      const double length = incoming.Length();
+      distance = (clear ? length : -1) * scale;
       if (distance < 0) {
         continue;  // blocked
       }
       if (floors[p] < light.light) {
         floors[p] = light.light;  // seen: the floor needs only visibility
       }
-      if (!inCone(point, cosine)) {
+      double cosine;
+      if (!inCone(incoming, length, cosine)) {
         continue;
       }
       weight = weightBase + weightCosine * cosine;
@@ -279,7 +332,6 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       hit = true;  // lights that add next to nothing claim no map
     }
   }
-  work.lineTests += lineTests;
 
   if (newSlot && hit) {
     work.mapStyles[slot] = light.style;

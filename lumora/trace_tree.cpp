@@ -1,9 +1,15 @@
 #include "lumora/trace_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "lumora/bsp_file.h"
 
@@ -295,6 +301,249 @@ bool TraceTree::Walk(TraceStackEntry* stack, const double start[3], const double
       back[2] = front[2] + frac * (back[2] - front[2]);
     }
   }
+}
+
+// Walk for several segments at once, each in a lane of vectors of Lanes floats: every lane
+// makes Walk's own tests with Walk's operations, so it gets Walk's answer.
+struct TracePackets {
+  template <int Lanes>
+  struct Lane {
+    // Aligned as their size says, which GCC leaves out for sizes that depend on a template.
+    typedef float Floats
+        __attribute__((vector_size(Lanes * sizeof(float)), aligned(Lanes * sizeof(float))));
+    typedef int32_t Mask
+        __attribute__((vector_size(Lanes * sizeof(int32_t)), aligned(Lanes * sizeof(int32_t))));
+    typedef double Doubles
+        __attribute__((vector_size(Lanes * sizeof(double)), aligned(Lanes * sizeof(double))));
+    static_assert(alignof(Floats) == sizeof(Floats));
+    // The parts of the lanes' segments that a child still has to walk.
+    struct StackEntry {
+      Floats front[3];
+      Floats back[3];
+      int32_t node;
+      uint32_t lanes;
+    };
+  };
+
+  // One bit per lane of a comparison's result, lane 0 lowest.
+  template <int Lanes>
+  static inline __attribute__((always_inline)) uint32_t Bits(
+      const typename Lane<Lanes>::Mask& mask) {
+    uint32_t bits = 0;
+#if defined(__SSE2__)
+    // Four lanes at a time: a loop over the lanes would go through memory.
+    for (int part = 0; part < Lanes / 4; ++part) {
+      __m128 four;
+      std::memcpy(&four, reinterpret_cast<const char*>(&mask) + sizeof four * part, sizeof four);
+      bits |= static_cast<uint32_t>(_mm_movemask_ps(four)) << (4 * part);
+    }
+#else
+    for (int lane = 0; lane < Lanes; ++lane) {
+      bits |= (static_cast<uint32_t>(mask[lane]) & 1u) << lane;
+    }
+#endif
+    return bits;
+  }
+
+  template <int Lanes>
+  static inline __attribute__((always_inline)) void LinesAreClear(const TraceTree& tree,
+                                                                  const double start[3],
+                                                                  const double (*points)[3],
+                                                                  const int32_t* which, int count,
+                                                                  int32_t from, bool* clear) {
+    using Floats = typename Lane<Lanes>::Floats;
+    using StackEntry = typename Lane<Lanes>::StackEntry;
+    if (tree.walkNodes_.size() <= TraceTree::kLeafEntries) {
+      std::fill(clear, clear + count, true);
+      return;
+    }
+    // As in LineIsClearFrom, the tree's depth bounds the stack.
+    StackEntry frameStack[kFrameStackEntries];
+    StackEntry* stack = frameStack;
+    if (tree.depth_ > kFrameStackEntries) {
+      thread_local std::vector<StackEntry> deepStack;
+      if (deepStack.size() < static_cast<std::size_t>(tree.depth_)) {
+        deepStack.resize(static_cast<std::size_t>(tree.depth_));
+      }
+      stack = deepStack.data();
+    }
+    Floats front[3];
+    for (int i = 0; i < 3; ++i) {
+      const float coordinate = static_cast<float>(start[i]);
+      for (int lane = 0; lane < Lanes; ++lane) {
+        front[i][lane] = coordinate;
+      }
+    }
+    for (int first = 0; first < count; first += Lanes) {
+      const int used = std::min(Lanes, count - first);
+      Floats back[3];
+      for (int lane = 0; lane < Lanes; ++lane) {
+        // Lanes past the last segment repeat it, so that they hold ordinary numbers.
+        const double* end = points[which[first + std::min(lane, used - 1)]];
+        for (int i = 0; i < 3; ++i) {
+          back[i][lane] = static_cast<float>(end[i]);
+        }
+      }
+      const uint32_t lanes = (1u << used) - 1;
+      const uint32_t blocked = Walk<Lanes>(tree, stack, front, back, lanes, from);
+      for (int lane = 0; lane < used; ++lane) {
+        clear[first + lane] = (blocked >> lane & 1u) == 0;
+      }
+    }
+  }
+
+  // The lanes of lanes that are blocked.
+  template <int Lanes>
+  static inline __attribute__((always_inline)) uint32_t Walk(
+      const TraceTree& tree, typename Lane<Lanes>::StackEntry* stack,
+      const typename Lane<Lanes>::Floats start[3], const typename Lane<Lanes>::Floats end[3],
+      uint32_t lanes, int32_t from) {
+    using Floats = typename Lane<Lanes>::Floats;
+    using Mask = typename Lane<Lanes>::Mask;
+    using Doubles = typename Lane<Lanes>::Doubles;
+    const TraceTree::WalkNode* const nodes = tree.walkNodes_.data() + TraceTree::kLeafEntries;
+    const uint8_t* const axes = tree.walkAxes_.data() + TraceTree::kLeafEntries;
+    Floats front[3] = {start[0], start[1], start[2]};
+    Floats back[3] = {end[0], end[1], end[2]};
+    typename Lane<Lanes>::StackEntry* top = stack;
+    int32_t node = from;
+    uint32_t active = lanes;
+    uint32_t blocked = 0;
+
+    for (;;) {
+      if (node < 0) {
+        if (node == kContentsSolid) {
+          blocked |= active;
+          if (blocked == lanes) {
+            return blocked;
+          }
+        }
+        // The next side still to walk for a lane not yet blocked.
+        do {
+          if (top == stack) {
+            return blocked;
+          }
+          --top;
+          active = top->lanes & ~blocked;
+        } while (active == 0);
+        for (int i = 0; i < 3; ++i) {
+          front[i] = top->front[i];
+          back[i] = top->back[i];
+        }
+        node = top->node;
+        continue;
+      }
+
+      const TraceTree::WalkNode& n = nodes[node];
+      const uint32_t axis = axes[node];
+      Floats frontDist;
+      Floats backDist;
+      if (axis != TraceTree::kGeneralPlane) {
+        frontDist = front[axis] - n.distance;
+        backDist = back[axis] - n.distance;
+      } else {
+        // As in Walk: products in double with the double normal, kept in single.
+        const double* normal = tree.generalNormals_[static_cast<std::size_t>(node)].data();
+        const double distance = n.distance;
+        frontDist = __builtin_convertvector(
+            __builtin_convertvector(front[0], Doubles) * normal[0] +
+                __builtin_convertvector(front[1], Doubles) * normal[1] +
+                __builtin_convertvector(front[2], Doubles) * normal[2] - distance,
+            Floats);
+        backDist = __builtin_convertvector(
+            __builtin_convertvector(back[0], Doubles) * normal[0] +
+                __builtin_convertvector(back[1], Doubles) * normal[1] +
+                __builtin_convertvector(back[2], Doubles) * normal[2] - distance,
+            Floats);
+      }
+      // Walk's tests, lane by lane: in front, else behind, else split.
+      const Mask inFront = (frontDist > -kOnPlane) & (backDist > -kOnPlane);
+      const Mask behind = (frontDist < kOnPlane) & (backDist < kOnPlane);
+      const uint32_t onFront = Bits<Lanes>(inFront) & active;
+      const uint32_t onBack = Bits<Lanes>(behind) & active & ~onFront;
+      const uint32_t split = active & ~onFront & ~onBack;
+      const int32_t frontChild = n.child[0];
+      const int32_t backChild = n.child[1];
+      if (split == 0) {
+        if (onBack == 0) {
+          node = frontChild;
+        } else if (onFront == 0) {
+          node = backChild;
+        } else {
+          for (int i = 0; i < 3; ++i) {
+            top->front[i] = front[i];
+            top->back[i] = back[i];
+          }
+          top->node = backChild;
+          top->lanes = onBack;
+          ++top;
+          node = frontChild;
+          active = onFront;
+        }
+        continue;
+      }
+
+      // A split lane walks the part on its start's side, from its start to the plane, and
+      // then the rest from the plane on, as Walk does; lanes that do not cross go on whole.
+      // Each child gets each lane's own part.
+      const Floats frac = frontDist / (frontDist - backDist);
+      const Mask crosses = ~(inFront | behind);
+      const Mask startBehind = frontDist < 0;
+      const Mask entersBack = crosses & startBehind;
+      const Mask entersFront = crosses & ~startBehind;
+      // The side where most split lanes start is walked first, the other kept on the stack:
+      // the light's own side is mostly open, and taking it first measured faster.
+      const bool backFirst =
+          2 * std::popcount(Bits<Lanes>(startBehind) & split) > std::popcount(split);
+      Floats* firstFront = front;
+      Floats* firstBack = back;
+      Floats* laterFront = top->front;
+      Floats* laterBack = top->back;
+      for (int i = 0; i < 3; ++i) {
+        const Floats mid = front[i] + frac * (back[i] - front[i]);
+        const Floats frontSideFront = entersBack ? mid : front[i];
+        const Floats frontSideBack = entersFront ? mid : back[i];
+        const Floats backSideFront = entersFront ? mid : front[i];
+        const Floats backSideBack = entersBack ? mid : back[i];
+        firstFront[i] = backFirst ? backSideFront : frontSideFront;
+        firstBack[i] = backFirst ? backSideBack : frontSideBack;
+        laterFront[i] = backFirst ? frontSideFront : backSideFront;
+        laterBack[i] = backFirst ? frontSideBack : backSideBack;
+      }
+      top->node = backFirst ? frontChild : backChild;
+      top->lanes = backFirst ? onFront | split : onBack | split;
+      ++top;
+      node = backFirst ? backChild : frontChild;
+      active = backFirst ? onBack | split : onFront | split;
+    }
+  }
+};
+
+namespace {
+
+#if defined(__x86_64__)
+// Eight lanes where the processor has 256-bit vectors; the lanes' arithmetic is the same.
+__attribute__((target("avx2"))) void LinesAreClearWide(const TraceTree& tree, const double start[3],
+                                                       const double (*points)[3],
+                                                       const int32_t* which, int count,
+                                                       int32_t from, bool* clear) {
+  TracePackets::LinesAreClear<8>(tree, start, points, which, count, from, clear);
+}
+#endif
+
+}  // namespace
+
+void TraceTree::LinesAreClearFrom(const double start[3], const double (*points)[3],
+                                  const int32_t* which, int count, int32_t from, bool* clear,
+                                  Lanes lanes) const {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && lanes == Lanes::Widest) {
+    LinesAreClearWide(*this, start, points, which, count, from, clear);
+    return;
+  }
+#endif
+  TracePackets::LinesAreClear<4>(*this, start, points, which, count, from, clear);
 }
 
 double TraceTree::RayLength(const double start[3], const double end[3]) const {

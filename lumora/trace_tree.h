@@ -68,6 +68,15 @@ class TraceTree {
   // LineIsClear for an end within the bounds SharedStart was given, from its node.
   bool LineIsClearFrom(const double start[3], const double end[3], int32_t from) const;
 
+  // LineIsClearFrom for the segments from start to points[which[k]], k below count, each
+  // answer into clear[k]. The segments are walked several side by side: the line tests of one
+  // light on one face take nearly the same way down the tree, so they take each node together.
+  // Lanes::Four keeps to the four lanes every x86-64 processor has (for tests: the widest is
+  // taken where the processor has it).
+  enum class Lanes { Widest, Four };
+  void LinesAreClearFrom(const double start[3], const double (*points)[3], const int32_t* which,
+                         int count, int32_t from, bool* clear, Lanes lanes = Lanes::Widest) const;
+
   // -1 when the segment is blocked, else its length (1 for two equal points).
   double RayLength(const double start[3], const double end[3]) const;
 
@@ -77,6 +86,8 @@ class TraceTree {
   int Depth() const { return depth_; }
 
  private:
+  friend struct TracePackets;  // the side-by-side walks
+
   // What the walk reads of a node: 8 bytes, so that the trees of most maps stay in the
   // processor's nearest cache. Children fit 16 bits (at most 32767 nodes), and leaves are
   // folded into the only two codes the walk tells apart: solid, and anything else (-1). The

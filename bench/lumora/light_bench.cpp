@@ -147,9 +147,47 @@ void ReportRawLineTests(const TraceTree& tree) {
     const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
     seconds = round == 0 ? elapsed : std::min(seconds, elapsed);
   }
-  std::printf("raw line tests: %zu in %.3f s on one thread: %.2f M tests/s (%.0f%% clear)\n\n",
-              segments.size(), seconds, segments.size() / seconds / 1e6,
-              100.0 * clear / segments.size());
+  std::printf(
+      "raw line tests, one at a time: %zu in %.3f s on one thread: %.2f M tests/s (%.0f%% clear)\n",
+      segments.size(), seconds, segments.size() / seconds / 1e6, 100.0 * clear / segments.size());
+}
+
+// The best of several runs: other work on the machine only ever slows a run down.
+Run BestOf(int runs, BspTables& tables, const EntityTable& entities, const TraceTree& tree,
+           const LightSettings& settings) {
+  Run best = LightOnce(tables, entities, tree, settings);
+  for (int i = 1; i < runs; ++i) {
+    Run run = LightOnce(tables, entities, tree, settings);
+    if (run.seconds < best.seconds) best = std::move(run);
+  }
+  return best;
+}
+
+// What the machine gives many threads at once: a loop of dependent arithmetic with no memory
+// traffic, the same amount on each thread, on one thread and on all. A shared or virtual
+// machine may give fewer cores than it shows; this loop's speed-up is about the most any work
+// can reach on it at the time.
+double ArithmeticSpeedUp(int threads) {
+  auto seconds = [](int count) {
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+      std::vector<std::thread> workers;
+      std::vector<double> results(static_cast<std::size_t>(count));
+      const auto start = std::chrono::steady_clock::now();
+      for (int t = 0; t < count; ++t) {
+        workers.emplace_back([&results, t] {
+          double x = 1;
+          for (int i = 0; i < 60000000; ++i) x = x * 1.0000001 + 1e-9;
+          results[static_cast<std::size_t>(t)] = x;
+        });
+      }
+      for (std::thread& worker : workers) worker.join();
+      const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+      best = round == 0 ? elapsed : std::min(best, elapsed);
+    }
+    return best;
+  };
+  return threads * seconds(1) / seconds(threads);
 }
 
 bool SameResult(const Run& a, const Run& b) {
@@ -212,6 +250,8 @@ int main(int argc, char** argv) {
   ReportRawLineTests(tree);
   if (only == "raw")
     return 0;
+  std::printf("machine: arithmetic alone runs %.2f x faster on %d threads than on one\n\n",
+              ArithmeticSpeedUp(threads), threads);
   std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "", "", "wall", "cpu", "", "",
               "M tests", "M tests", "speed-up", "speed-up");
   std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "mode", "threads", "(s)", "sum (s)",
@@ -224,9 +264,9 @@ int main(int argc, char** argv) {
     LightSettings settings;
     settings.extraSampling = extra;
     settings.threadCount = 1;
-    const Run single = LightOnce(*tables, entities, tree, settings);
+    const Run single = BestOf(3, *tables, entities, tree, settings);
     settings.threadCount = threads;
-    const Run all = LightOnce(*tables, entities, tree, settings);
+    const Run all = BestOf(7, *tables, entities, tree, settings);
     const char* mode = extra ? "-extra" : "plain";
     Report(mode, 1, single, single);
     Report(mode, threads, all, single);

@@ -2,9 +2,12 @@
 // byte rule, each against the numbers the rules give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "lumora/bsp_file.h"
@@ -29,6 +32,7 @@ std::unique_ptr<FaceLightWork> FloorWork(const std::vector<std::array<double, 3>
     for (int a = 0; a < 3; ++a) work->points[i][a] = points[i][a];
   }
   for (int slot = 0; slot < kMaxLightMaps; ++slot) work->mapStyles[slot] = 255;
+  MeasurePointBounds(*work);
   return work;
 }
 
@@ -76,6 +80,62 @@ TEST(AddLightToFace, WeighsTheAngleAndScalesTheDistance) {
   const double length = std::sqrt(30.0 * 30 + 40.0 * 40 + 120.0 * 120);  // 130
   const double cosine = 120 / length;
   EXPECT_EQ(work->mapLight[0][0], (300 - length * 2) * (0.5 + 0.5 * cosine));
+}
+
+// Lights at the edge of their reach from a face, which is lit or passed over as a whole: each
+// point gets exactly its add, down to the last one still in reach, on faces turned every way.
+TEST(AddLightToFace, FacesAtTheEdgeOfReachLightEachPointInReach) {
+  const double normals[][3] = {{0, 0, 1}, {0, 0, -1}, {0.6, 0, -0.8}, {-0.28, 0.96, 0}};
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int lit = 0;
+  int passed = 0;
+  for (const auto& n : normals) {
+    // Two axes in the plane for a 5 x 5 grid of points 16 apart.
+    const double helper[3] = {std::fabs(n[2]) < 0.9 ? 0.0 : 1.0, 0,
+                              std::fabs(n[2]) < 0.9 ? 1.0 : 0.0};
+    double u[3] = {n[1] * helper[2] - n[2] * helper[1], n[2] * helper[0] - n[0] * helper[2],
+                   n[0] * helper[1] - n[1] * helper[0]};
+    Normalize(u);
+    const double v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
+                         n[0] * u[1] - n[1] * u[0]};
+    std::vector<std::array<double, 3>> points;
+    for (int row = 0; row < 5; ++row)
+      for (int column = 0; column < 5; ++column)
+        points.push_back({column * 16 * u[0] + row * 16 * v[0],
+                          column * 16 * u[1] + row * 16 * v[1],
+                          column * 16 * u[2] + row * 16 * v[2]});
+    for (int trial = 0; trial < 400; ++trial) {
+      Scene scene;
+      auto work = FloorWork(points);
+      for (int i = 0; i < 3; ++i) work->planeNormal[i] = n[i];
+      // A light in front, its level within a unit or two of the distance to the nearest point.
+      const double side = 64 * unit(rng) - 16, across = 64 * unit(rng) - 16;
+      const double height = 10 + 300 * unit(rng);
+      double origin[3];
+      for (int i = 0; i < 3; ++i) origin[i] = side * u[i] + across * v[i] + height * n[i];
+      double nearest = 1e9;
+      for (const auto& p : points) nearest = std::min(nearest, SegmentLength(origin, p.data()));
+      const int level = static_cast<int>(nearest) + static_cast<int>(4 * unit(rng)) - 2;
+      if (level <= height) continue;  // the plane itself out of reach
+      const EntityRecord light = LightAt(origin[0], origin[1], origin[2], level);
+      scene.Add(*work, light);
+      bool anyInReach = false;
+      for (std::size_t p = 0; p < points.size(); ++p) {
+        const double length = SegmentLength(origin, points[p].data());
+        double incoming[3] = {origin[0] - points[p][0], origin[1] - points[p][1],
+                              origin[2] - points[p][2]};
+        Normalize(incoming);
+        const double add = (level - length) * (0.5 + 0.5 * DotProduct(incoming, n));
+        const double expected = add < 0 ? 0 : add;
+        anyInReach = anyInReach || add >= 0;
+        ASSERT_EQ(work->mapLight[0][p], expected) << "trial " << trial << " point " << p;
+      }
+      ++(anyInReach ? lit : passed);
+    }
+  }
+  EXPECT_GT(lit, 200);
+  EXPECT_GT(passed, 100);
 }
 
 TEST(AddLightToFace, LightsThatCannotReachThePlaneDoNothing) {

@@ -100,6 +100,18 @@ TEST(LineIsClear, DeepTreesGetAStackAsDeepAsTheTree) {
   EXPECT_FALSE(tree.LineIsClear(far, behindAll));
   EXPECT_TRUE(tree.LineIsClear(far, justInFront));
   EXPECT_TRUE(tree.LineIsClear(justInFront, far));
+  // Side by side, lanes splitting at every plane.
+  const double ends[][3] = {{-1, 0, 0}, {0.5, 0, 0}, {-1, 1, 0}, {150.5, 0, 0}, {-3, 0, 0}};
+  const int32_t which[] = {0, 1, 2, 3, 4};
+  for (TraceTree::Lanes lanes : {TraceTree::Lanes::Widest, TraceTree::Lanes::Four}) {
+    bool clear[5];
+    tree.LinesAreClearFrom(far, ends, which, 5, 0, clear, lanes);
+    EXPECT_FALSE(clear[0]);
+    EXPECT_TRUE(clear[1]);
+    EXPECT_FALSE(clear[2]);
+    EXPECT_TRUE(clear[3]);
+    EXPECT_FALSE(clear[4]);
+  }
 }
 
 // The walks of one light to the points of a face share their start; from there every segment
@@ -136,6 +148,65 @@ TEST(LineIsClear, SharedStartGivesTheWholeWalksAnswer) {
           << "group " << group;
   }
   EXPECT_GT(sharedBelowRoot, 100);
+}
+
+// The line tests of a light on a face, walked side by side in lanes: each segment gets the
+// answer of its own whole walk, in groups of any size (partly filled vectors), on or next to
+// planes, axial and general, with either vector width.
+TEST(LineIsClear, SideBySideWalksGiveEachSegmentsOwnAnswer) {
+  TraceNode slanted = Axial(0, 6, 3, kSolid);
+  slanted.axisType = 4;
+  slanted.normal[0] = 0.6;
+  slanted.normal[1] = 0.8;
+  const TraceTree tree =
+      TreeOf({Axial(0, 0, 1, kEmpty), Axial(1, 0, 2, kSolid), slanted, Axial(2, 8, kEmpty, 4),
+              Axial(0, 16, 5, kSolid), Axial(1, 16, kSolid, kEmpty)});
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> where(-4, 24);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> counts(1, 27);
+  std::uniform_int_distribution<int> snap(0, 3);
+  int blocked = 0;
+  int clear = 0;
+  for (int group = 0; group < 3000; ++group) {
+    double start[3], centre[3];
+    for (int i = 0; i < 3; ++i) {
+      start[i] = snap(rng) == 0 ? std::round(where(rng) / 8) * 8 : where(rng);
+      centre[i] = snap(rng) == 0 ? std::round(where(rng) / 8) * 8 : where(rng);
+    }
+    const int count = counts(rng);
+    const double size = 6 * unit(rng);
+    double points[30][3];
+    int32_t which[27];
+    for (int k = 0; k < count; ++k) {
+      which[k] = k + 3;  // not every point is tested
+      for (int i = 0; i < 3; ++i) {
+        // Some ends a hair from a plane.
+        const double offset = snap(rng) == 0 ? 0.1 * (unit(rng) - 0.5) : size * (unit(rng) - 0.5);
+        points[which[k]][i] = centre[i] + offset;
+      }
+    }
+    float low[3], high[3];
+    for (int i = 0; i < 3; ++i) {
+      low[i] = high[i] = static_cast<float>(points[which[0]][i]);
+      for (int k = 1; k < count; ++k) {
+        low[i] = std::min(low[i], static_cast<float>(points[which[k]][i]));
+        high[i] = std::max(high[i], static_cast<float>(points[which[k]][i]));
+      }
+    }
+    const int32_t from = tree.SharedStart(start, low, high);
+    for (TraceTree::Lanes lanes : {TraceTree::Lanes::Widest, TraceTree::Lanes::Four}) {
+      bool answers[27];
+      tree.LinesAreClearFrom(start, points, which, count, from, answers, lanes);
+      for (int k = 0; k < count; ++k) {
+        const bool whole = tree.LineIsClear(start, points[which[k]]);
+        ASSERT_EQ(answers[k], whole) << "group " << group << " segment " << k;
+        ++(whole ? clear : blocked);
+      }
+    }
+  }
+  EXPECT_GT(blocked, 10000);
+  EXPECT_GT(clear, 10000);
 }
 
 TEST(RayLength, DistanceOrMinusOneWhenBlocked) {
