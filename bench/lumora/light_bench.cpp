@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lumora/bsp_file.h"
@@ -152,21 +153,29 @@ void ReportRawLineTests(const TraceTree& tree) {
       segments.size(), seconds, segments.size() / seconds / 1e6, 100.0 * clear / segments.size());
 }
 
-// The best of several runs: other work on the machine only ever slows a run down.
-Run BestOf(int runs, BspTables& tables, const EntityTable& entities, const TraceTree& tree,
-           const LightSettings& settings) {
-  Run best = LightOnce(tables, entities, tree, settings);
-  for (int i = 1; i < runs; ++i) {
-    Run run = LightOnce(tables, entities, tree, settings);
-    if (run.seconds < best.seconds) best = std::move(run);
+// The best of several runs on one thread and on many, taken in turns so that both see the
+// same spells of other work on the machine (which only ever slows a run down).
+std::pair<Run, Run> BestInTurns(int rounds, int threads, BspTables& tables,
+                                const EntityTable& entities, const TraceTree& tree,
+                                LightSettings settings) {
+  std::pair<Run, Run> best;
+  for (int round = 0; round < rounds; ++round) {
+    for (Run* kept : {&best.first, &best.second}) {
+      settings.threadCount = kept == &best.first ? 1 : threads;
+      Run run = LightOnce(tables, entities, tree, settings);
+      if (round == 0 || run.seconds < kept->seconds) *kept = std::move(run);
+    }
   }
   return best;
 }
 
-// What the machine gives many threads at once: a loop of dependent arithmetic with no memory
-// traffic, the same amount on each thread, on one thread and on all. A shared or virtual
-// machine may give fewer cores than it shows; this loop's speed-up is about the most any work
-// can reach on it at the time.
+// What the machine gives many threads at once: arithmetic alone, with no memory traffic, the
+// same amount on each thread, on one thread and on all. A shared or virtual machine may give
+// fewer cores than it shows, or cores that slow down as more of them are busy; such a loop's
+// speed-up is about the most any work reaches on it at the time. Chains: independent
+// multiply-add chains per thread, 1 (bound by the latency of each step) or 8 (bound by the
+// core's throughput, as the lighting is).
+template <int Chains>
 double ArithmeticSpeedUp(int threads) {
   auto seconds = [](int count) {
     double best = 0;
@@ -176,9 +185,14 @@ double ArithmeticSpeedUp(int threads) {
       const auto start = std::chrono::steady_clock::now();
       for (int t = 0; t < count; ++t) {
         workers.emplace_back([&results, t] {
-          double x = 1;
-          for (int i = 0; i < 60000000; ++i) x = x * 1.0000001 + 1e-9;
-          results[static_cast<std::size_t>(t)] = x;
+          double x[Chains];
+          for (int c = 0; c < Chains; ++c) x[c] = 1;
+          for (int i = 0; i < 60000000 / Chains; ++i) {
+            for (int c = 0; c < Chains; ++c) x[c] = x[c] * (1.0000001 + c * 1e-8) + 1e-9;
+          }
+          double sum = 0;
+          for (double value : x) sum += value;
+          results[static_cast<std::size_t>(t)] = sum;
         });
       }
       for (std::thread& worker : workers) worker.join();
@@ -250,8 +264,10 @@ int main(int argc, char** argv) {
   ReportRawLineTests(tree);
   if (only == "raw")
     return 0;
-  std::printf("machine: arithmetic alone runs %.2f x faster on %d threads than on one\n\n",
-              ArithmeticSpeedUp(threads), threads);
+  std::printf(
+      "machine: arithmetic alone on %d threads against one: %.2f x with 1 chain a thread, %.2f x "
+      "with 8\n\n",
+      threads, ArithmeticSpeedUp<1>(threads), ArithmeticSpeedUp<8>(threads));
   std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "", "", "wall", "cpu", "", "",
               "M tests", "M tests", "speed-up", "speed-up");
   std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "mode", "threads", "(s)", "sum (s)",
@@ -263,10 +279,7 @@ int main(int argc, char** argv) {
       continue;
     LightSettings settings;
     settings.extraSampling = extra;
-    settings.threadCount = 1;
-    const Run single = BestOf(3, *tables, entities, tree, settings);
-    settings.threadCount = threads;
-    const Run all = BestOf(7, *tables, entities, tree, settings);
+    const auto [single, all] = BestInTurns(5, threads, *tables, entities, tree, settings);
     const char* mode = extra ? "-extra" : "plain";
     Report(mode, 1, single, single);
     Report(mode, threads, all, single);
