@@ -1,10 +1,5 @@
 // Whole-program tests: the built kordex-cli on small logs in a fresh data directory.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,22 +7,16 @@
 #include <sstream>
 
 #include "kordex/views/options_view.h"
+#include "tests/kordex/cli/cli_run.h"
 #include "tests/kordex/support/log_builder.h"
 #include "tests/kordex/support/temp_dir.h"
-
-extern char** environ;
 
 namespace kordex {
 namespace {
 
 using testing::FileText;
-
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
+using testing::RunProgram;
+using Outcome = testing::CliRun;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -48,32 +37,7 @@ class CliTest : public ::testing::Test {
   }
 
   // kordex-cli with the data directory of the test, then the given arguments.
-  Outcome Cli(std::vector<std::string> args) const {
-    args.insert(args.begin(), {std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--data-dir", dir_});
-    return RunProgram(args);
-  }
-
-  Outcome RunProgram(const std::vector<std::string>& args) const {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = dir_ + "stdout", err = dir_ + "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = FileText(out);
-    run.err = FileText(err);
-    return run;
-  }
+  Outcome Cli(const std::vector<std::string>& args) const { return testing::RunCli(dir_, args); }
 
   std::string Database() const { return FileText(dir_ + "player.dat"); }
 
@@ -184,7 +148,7 @@ TEST_F(CliTest, WrongCommandLinesExitWithTwo) {
 }
 
 TEST_F(CliTest, HelpExplainsEveryCommand) {
-  const Outcome help = RunProgram({std::string(KORDEX_BIN_DIR) + "/kordex-cli", "--help"});
+  const Outcome help = RunProgram({testing::CliPath(), "--help"});
   EXPECT_EQ(help.code, 0);
   for (const char* word : {"--program-dir DIR", "--data-dir DIR", "--database FILE", "add-log LOG --game NAME",
                            "options [--max-maps N]", "info", "games", "maps [--game G]", "table [--game G]"})

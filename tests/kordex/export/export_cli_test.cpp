@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "kordex/platform/process.h"
 #include "kordex/store/database_file.h"
+#include "tests/kordex/cli/cli_run.h"
 #include "tests/kordex/export/export_fixture.h"
 
 namespace kordex::testing {
@@ -23,16 +23,12 @@ class ExportCliTest : public ::testing::Test {
 
   // Standard output of a run that exited with 0, else std::nullopt.
   std::optional<std::string> Cli(std::vector<std::string> args) {
-    const std::string cli = std::string(KORDEX_BIN_DIR) + "/kordex-cli";
-    if (!fs::exists(cli)) return std::nullopt;
-    std::vector<std::string> argv = {cli, "--program-dir", std::string(KORDEX_BIN_DIR) + "/../share/kordex",
-                                     "--data-dir", dir_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunAndCapture(argv);
+    args.insert(args.begin(), {"--program-dir", std::string(KORDEX_BIN_DIR) + "/../share/kordex"});
+    return RunCliOn(dir_, args);
   }
 
   void SetUp() override {
-    if (!fs::exists(std::string(KORDEX_BIN_DIR) + "/kordex-cli")) GTEST_SKIP() << "kordex-cli is not built";
+    if (!fs::exists(CliPath())) GTEST_SKIP() << "kordex-cli is not built";
   }
 
   TempDir temp_;
