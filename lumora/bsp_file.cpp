@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/safe_save.h"
+
 namespace lumora {
 
 namespace {
@@ -320,53 +322,39 @@ void ConvertBspByteOrder(BspTables& t, bool toFile, bool swap) {
 void SaveBSPFile(BspTables& t, const std::string& path) {
   const bool swap = FileOrderDiffers();
   ConvertBspByteOrder(t, true, swap);
-
-  // Write beside the map and rename over it only when every byte is out, so a failed save
-  // never destroys the user's map.
-  // A short name in the map's folder, so that a map whose own name is near the system's
-  // limit still gets one.
-  const size_t slash = path.rfind('/');
-  std::string temporary =
-      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".lumora-XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  // The user asked to write the map, so a refusal names the map.
-  if (descriptor < 0)
-    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(errno).c_str());
-  struct stat original;
-  if (stat(path.c_str(), &original) == 0) fchmod(descriptor, original.st_mode & 07777);
-  else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-  }
-  std::FILE* file = fdopen(descriptor, "wb");
-  if (!file) {
-    const int error = errno;
-    close(descriptor);
-    std::remove(temporary.c_str());
-    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(error).c_str());
-  }
+  // The common safe replace, so a failed save never destroys the user's map.
+  std::string failure;
   try {
     ScopedFatalErrorThrows throws;
-    WriteAllLumps(t, file, swap);
-    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) FatalError("File read failure");
+    common::ReplaceFile(path, [&](int descriptor) {
+      // A stream of its own on a copy of the descriptor, which the safe replace closes.
+      const int copy = dup(descriptor);
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(copy < 0 ? nullptr : fdopen(copy, "wb"), std::fclose);
+      if (!file) {
+        const int error = errno;
+        if (copy >= 0) close(copy);
+        throw common::SaveError(common::SaveError::Step::Create, error, {});
+      }
+      WriteAllLumps(t, file.get(), swap);
+      if (std::fclose(file.release()) != 0) FatalError("File read failure");
+    });
   } catch (const FatalErrorException& error) {
-    std::fclose(file);
-    std::remove(temporary.c_str());
-    ConvertBspByteOrder(t, false, swap);
-    FatalError("%s", error.what());
+    failure = error.what();
+  } catch (const common::SaveError& error) {
+    // The user asked to write the map, so a refusal names the map.
+    const std::string reason = SystemErrorText(error.error());
+    switch (error.step()) {
+      case common::SaveError::Step::Create:
+        failure = "Error opening " + path + ": " + reason;
+        break;
+      case common::SaveError::Step::Write: failure = "File read failure"; break;
+      case common::SaveError::Step::Rename:
+        failure = "Error renaming " + error.temporary() + " to " + path + ": " + reason;
+        break;
+    }
   }
   ConvertBspByteOrder(t, false, swap);
-  if (std::fclose(file) != 0) {
-    std::remove(temporary.c_str());
-    FatalError("File read failure");
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    FatalError("Error renaming %s to %s: %s", temporary.c_str(), path.c_str(),
-               SystemErrorText(error).c_str());
-  }
+  if (!failure.empty()) FatalError("%s", failure.c_str());
 }
 
 void ResetLightData(BspTables& t) {

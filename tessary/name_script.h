@@ -17,7 +17,7 @@ namespace tessary {
 // The bytes of a name script for these glyph codes (each 0 to 255, written as that byte).
 std::string NameScriptBytes(const std::vector<int>& codes);
 
-// Writes `bytes` to a temporary file beside `target`, then renames it over `target`, so a
+// Replaces `target` by `bytes` through the common safe replace (common/safe_save.h), so a
 // failed write leaves the old file as it was. False on any failure. `deviceLimit` is the
 // number of bytes the disk takes before a write fails; only tests lower it.
 bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,

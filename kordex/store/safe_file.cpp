@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <future>
 
+#include "common/safe_save.h"
 #include "kordex/store/kordex_error.h"
 
 namespace kordex {
 
 namespace {
-
-std::optional<size_t> g_failAfterBytes;
 
 ErrorCode CodeOf(int err) {
   switch (err) {
@@ -32,65 +31,13 @@ ErrorCode CodeOf(int err) {
 
 KordexError FileError(int err, const std::string& path) { return KordexError(CodeOf(err), path); }
 
-// Writes all bytes, honouring the test seam's limit on the bytes of the whole file.
-bool WriteAll(int fd, std::string_view content, size_t& total) {
-  size_t allowed = content.size();
-  if (g_failAfterBytes) allowed = std::min(allowed, *g_failAfterBytes - std::min(*g_failAfterBytes, total));
-  size_t done = 0;
-  while (done < allowed) {
-    const ssize_t n = ::write(fd, content.data() + done, allowed - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  total += done;
-  if (allowed < content.size()) {
-    errno = ENOSPC;
-    return false;
-  }
-  return true;
-}
-
-// The safe replace: fill writes the whole file into the temporary file beside path, which is
-// then flushed to disk and renamed over path.
+// The common safe replace, with its failures reported as the database's errors.
 void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
                  const std::function<void()>& beforeReplace) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError(errno, path);
   try {
-    fill(fd);
-    if (::fsync(fd) != 0) throw FileError(errno, path);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw FileError(err, path);
-  }
-  try {
-    if (beforeReplace) beforeReplace();
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw FileError(err, path);
-  }
-  // The rename itself reaches the disk with the directory.
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+    common::ReplaceFile(path, fill, beforeReplace);
+  } catch (const common::SaveError& e) {
+    throw FileError(e.error(), path);
   }
 }
 
@@ -98,10 +45,7 @@ void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fil
 
 void WriteFileReplacing(const std::string& path, std::string_view content,
                         const std::function<void()>& beforeReplace) {
-  ReplaceFile(path, [&](int fd) {
-    size_t total = 0;
-    if (!WriteAll(fd, content, total)) throw FileError(errno, path);
-  }, beforeReplace);
+  ReplaceFile(path, [&](int fd) { common::WriteAll(fd, content); }, beforeReplace);
 }
 
 void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
@@ -114,7 +58,7 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
     std::future<int> writing;
     const auto finishWrite = [&] {
       if (!writing.valid()) return;
-      if (const int err = writing.get()) throw FileError(err, path);
+      if (const int err = writing.get()) throw common::SaveError(common::SaveError::Step::Write, err, {});
     };
     try {
       produce([&](std::string chunk) {
@@ -122,10 +66,14 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
         piece = std::move(chunk);
         // A thread when one can be had, else the write runs when its result is taken.
         writing = std::async(std::launch::async | std::launch::deferred, [&] {
-          const size_t offset = total;
-          if (!WriteAll(fd, piece, total)) return errno;
+          try {
+            common::WriteAll(fd, piece);
+          } catch (const common::SaveError& e) {
+            return e.error();
+          }
           // The disk starts on each piece at once, so the fsync waits for less.
-          ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+          ::sync_file_range(fd, static_cast<off_t>(total), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+          total += piece.size();
           return 0;
         });
       });
@@ -191,11 +139,5 @@ MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(
 MappedFile::~MappedFile() {
   if (data_) ::munmap(const_cast<char*>(data_), size_);
 }
-
-ScopedWriteFailure::ScopedWriteFailure(size_t failAfterBytes) : previous_(g_failAfterBytes) {
-  g_failAfterBytes = failAfterBytes;
-}
-
-ScopedWriteFailure::~ScopedWriteFailure() { g_failAfterBytes = previous_; }
 
 }  // namespace kordex

@@ -1,7 +1,7 @@
 #pragma once
-// Whole-file reads and writes of the files the user keeps (database, ini file). A write goes
-// to a temporary file beside the target, is flushed to disk and then renamed over the target,
-// so a failed write never leaves a half-written file behind.
+// Whole-file reads and writes of the files the user keeps (database, ini file). A write is
+// the common safe replace (common/safe_save.h), so a failed write never leaves a half-written
+// file behind, with its failures raised as KordexError.
 
 #include <cstddef>
 #include <functional>
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "common/safe_save.h"
 
 namespace kordex {
 
@@ -54,15 +56,6 @@ class MappedFile {
 
 // Test seam: while an object of this class lives, every WriteFileReplacing fails after
 // writing the given number of bytes of its temporary file, as a full disk would.
-class ScopedWriteFailure {
- public:
-  explicit ScopedWriteFailure(size_t failAfterBytes);
-  ~ScopedWriteFailure();
-  ScopedWriteFailure(const ScopedWriteFailure&) = delete;
-  ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
-
- private:
-  std::optional<size_t> previous_;
-};
+using common::ScopedWriteFailure;
 
 }  // namespace kordex

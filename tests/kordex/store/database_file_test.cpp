@@ -371,7 +371,8 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(Database(), old);
     EXPECT_EQ(FileText(settings.BackupPath()), backup);
-    EXPECT_FALSE(std::filesystem::exists(settings.DatabasePath() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary file left: " << entry.path();
     EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " +
                                                        settings.DatabasePath() +
                                                        ": 61 Disk full\rThe file on disk is unchanged."});
@@ -382,6 +383,15 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(Database(), next);
   EXPECT_EQ(FileText(settings.BackupPath()), old);
+}
+
+TEST_F(DatabaseFileTest, APrivateDatabaseStaysPrivate) {
+  ASSERT_TRUE(SaveDataToDisk(RandomModel(1), options, settings, dialogs));
+  std::filesystem::permissions(settings.DatabasePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(SaveDataToDisk(RandomModel(2), options, settings, dialogs));
+  EXPECT_EQ(std::filesystem::status(settings.DatabasePath()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(Database(), WriteDatabase(RandomModel(2), options));
 }
 
 TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {

@@ -1,0 +1,120 @@
+#include "common/safe_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace common {
+
+namespace {
+
+std::optional<size_t> g_failAfterBytes;
+
+// The umask is read once: reading it means setting it, which other threads must never see.
+mode_t NewFileMode() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return 0666 & ~mask;
+}
+
+// ".<name>-XXXXXX" in the target's folder; the name is shortened so that a target whose own
+// name is near the system's limit still gets a temporary file.
+std::string TemporaryPattern(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name.substr(0, 64) + "-XXXXXX";
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+SaveError::SaveError(Step step, int error, std::string temporary)
+    : std::runtime_error(std::strerror(error)), step_(step), error_(error), temporary_(std::move(temporary)) {}
+
+void WriteAll(int fd, std::string_view bytes) {
+  size_t allowed = bytes.size();
+  if (g_failAfterBytes) {
+    // The file's position is what has been written of it so far.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const size_t written = at < 0 ? 0 : static_cast<size_t>(at);
+    allowed = std::min(allowed, *g_failAfterBytes - std::min(*g_failAfterBytes, written));
+  }
+  size_t done = 0;
+  while (done < allowed) {
+    const ssize_t n = ::write(fd, bytes.data() + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw SaveError(SaveError::Step::Write, errno, {});
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (allowed < bytes.size()) throw SaveError(SaveError::Step::Write, ENOSPC, {});
+}
+
+void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
+                 const std::function<void()>& beforeReplace) {
+  std::string temporary = TemporaryPattern(path);
+  // mkostemp creates the name exclusively, so a link planted there is never written through.
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) throw SaveError(SaveError::Step::Create, errno, {});
+  const auto fail = [&](SaveError::Step step, int error) {
+    ::unlink(temporary.c_str());
+    throw SaveError(step, error, temporary);
+  };
+  // A replaced file keeps its permissions (a private database stays private).
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  try {
+    if (::fchmod(fd, mode) != 0) throw SaveError(SaveError::Step::Create, errno, {});
+    fill(fd);
+    if (::fsync(fd) != 0) throw SaveError(SaveError::Step::Write, errno, {});
+  } catch (const SaveError& e) {
+    ::close(fd);
+    fail(e.step(), e.error());
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) fail(SaveError::Step::Write, errno);
+  try {
+    if (beforeReplace) beforeReplace();
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) fail(SaveError::Step::Rename, errno);
+  // The rename reaches the disk with the folder. The new file is in place by now, so a folder
+  // that cannot be flushed does not make the save a failure.
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+void ReplaceFile(const std::string& path, std::string_view content) {
+  ReplaceFile(path, [&](int fd) { WriteAll(fd, content); });
+}
+
+ScopedWriteFailure::ScopedWriteFailure(size_t failAfterBytes) : previous_(g_failAfterBytes) {
+  g_failAfterBytes = failAfterBytes;
+}
+
+ScopedWriteFailure::~ScopedWriteFailure() { g_failAfterBytes = previous_; }
+
+}  // namespace common

@@ -1,0 +1,61 @@
+#pragma once
+// The one way the three programs replace a file the user keeps (a database, an ini file, a
+// relit map, a name script): the new content goes to a temporary file of a unique name beside
+// the target, created without following a link planted at that name and given the old file's
+// permissions; it is flushed to disk and renamed over the target, and the folder is flushed so
+// the rename survives a power cut. Until the rename the target is untouched; on any failure
+// the temporary file is removed and the target is as it was. Two saves of one target at the
+// same time each write a file of their own, so the target ends up whole, as one of them wrote it.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// A failed save: the step that failed and the system's error number (errno).
+class SaveError : public std::runtime_error {
+ public:
+  enum class Step { Create, Write, Rename };
+  SaveError(Step step, int error, std::string temporary);
+  Step step() const { return step_; }
+  int error() const { return error_; }
+  // The temporary file's name (empty when it was never created); it no longer exists.
+  const std::string& temporary() const { return temporary_; }
+
+ private:
+  Step step_;
+  int error_;
+  std::string temporary_;
+};
+
+// Replaces path by the file that fill writes into the descriptor it is given (open for reading
+// and writing, positioned at 0; fill must not close it). beforeReplace runs once the new file is
+// complete and on disk, just before the rename. Raises SaveError for a failure of its own steps;
+// whatever fill or beforeReplace throws passes through. Either way the temporary file is gone.
+void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
+                 const std::function<void()>& beforeReplace = {});
+
+// The same for content held whole.
+void ReplaceFile(const std::string& path, std::string_view content);
+
+// Writes every byte to fd, retrying short writes. Raises SaveError (Step::Write) on failure.
+void WriteAll(int fd, std::string_view bytes);
+
+// Test seam: while an object of this class lives, WriteAll fails with ENOSPC, as a full disk
+// would, once the file it writes would grow past the given number of bytes.
+class ScopedWriteFailure {
+ public:
+  explicit ScopedWriteFailure(size_t failAfterBytes);
+  ~ScopedWriteFailure();
+  ScopedWriteFailure(const ScopedWriteFailure&) = delete;
+  ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
+
+ private:
+  std::optional<size_t> previous_;
+};
+
+}  // namespace common
