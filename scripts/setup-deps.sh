@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need; does nothing for
+# Installs every Debian package the build, the tests, the demo, the fuzzers and the packages
+# need on a bare Debian 12 (scripts/check-fresh-machine.sh proves the list); does nothing for
 # packages already there, so it is cheap to run before every build.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   xvfb xauth imagemagick chromium fonts-dejavu-core
+  dpkg-dev file help2man appstream desktop-file-utils
 )
 
 missing=()
