@@ -180,7 +180,7 @@ void BM_LogAnalysis(benchmark::State& state) {
   double bestSeconds = 1e9;
   for (auto _ : state) {
     StatisticsModel model = empty;
-    AddLogContext context{model, f.table, AnalysisOptions(), dialogs, observer, f.dir.string() + "/"};
+    AddLogContext context{model, f.table, AnalysisOptions(), dialogs, observer, f.dir.string() + "/", ""};
     const auto start = std::chrono::steady_clock::now();
     const AddLogOutcome outcome = AddLogFile(context, f.logPath, "bench");
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

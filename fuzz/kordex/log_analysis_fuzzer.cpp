@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kordex::StatisticsModel model;
   model.SetArrays(6, 8);
   model.SetMapName(0, "All Data");  // as every load leaves the model the program starts with
-  kordex::AddLogContext context{model, patterns, {}, dialogs, observer, scratch.Path()};
+  kordex::AddLogContext context{model, patterns, {}, dialogs, observer, scratch.Path(), ""};
   kordex::AddLogFile(context, log, "plain");
   context.options.PatchCTF = true;
   kordex::AddLogFile(context, log, "patched");

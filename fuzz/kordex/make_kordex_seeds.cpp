@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     const kordex::PatternTable table = kordex::LoadDeathString(data.string() + "/");
     Put(out / "kordex_log.dict", LogDictionary(table));
     kordex::StatisticsModel model;
-    kordex::AddLogContext context{model, table, {}, dialogs, observer, work.string() + "/"};
+    kordex::AddLogContext context{model, table, {}, dialogs, observer, work.string() + "/", ""};
     const kordex::DatabaseOptions options{"0", "1000", "/usr/bin/seedbrowser"};
     int n = 0;
     for (const std::string& log : SeedLogs()) {

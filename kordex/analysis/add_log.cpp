@@ -1,10 +1,12 @@
 #include "kordex/analysis/add_log.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/text_fields.h"
 
 namespace kordex {
 
@@ -20,7 +22,8 @@ void ResetLogout(const std::string& path) {
   if (!IsFile(path)) return;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "\r\r\n";
-  if (!out) throw KordexError(ErrorCode::PermissionDenied, path);
+  out.close();
+  if (!out) throw FileError(errno, path);
 }
 
 }  // namespace
@@ -30,15 +33,28 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     context.dialogs.Message("You have to specify a name for this game!");
     return AddLogOutcome::Refused;
   }
+  if (const std::string refusal = LineBreakRefusal("The game name", gameName); !refusal.empty()) {
+    context.dialogs.Message(refusal);
+    return AddLogOutcome::Refused;
+  }
   if (!IsFile(logPath)) {
     context.dialogs.Message("File not found!");
     return AddLogOutcome::Refused;
+  }
+  // Reading the program's own files as a log would empty logout.log while it is read.
+  const std::string logout = context.dataDir + kLogoutFile;
+  for (const auto& [own, what] : {std::pair{logout, "kordex's own logout.log"},
+                                  std::pair{context.databasePath, "the database"}}) {
+    std::error_code ec;
+    if (!own.empty() && std::filesystem::equivalent(logPath, own, ec)) {
+      context.dialogs.Message(logPath + " is " + what + ", not a log of the game server: it cannot be added.");
+      return AddLogOutcome::Refused;
+    }
   }
   const StatisticsModel before = context.model;
   LogAnalysis analysis(context.model, context.patterns, context.options, context.dialogs, context.observer);
   AddLogOutcome outcome = AddLogOutcome::Analysed;
   try {
-    const std::string logout = context.dataDir + kLogoutFile;
     ResetLogout(logout);
     if (!analysis.AnalyseLogFile(logPath, gameName, logout)) outcome = AddLogOutcome::Refused;
   } catch (const RosterFullError& e) {
@@ -50,7 +66,10 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     outcome = AddLogOutcome::Abandoned;
   } catch (const KordexError& e) {
     analysis.HideProgress();
-    context.dialogs.Message(GeneralErrorMessage(e));
+    // A file that cannot be read or written is named, with the cause, on a line of its own.
+    const bool fileError = e.number() >= static_cast<int>(ErrorCode::BadFileName) &&
+                           e.code() != ErrorCode::InputPastEndOfFile && !e.detail().empty();
+    context.dialogs.Message(GeneralErrorMessage(e) + (fileError ? "\r" + e.detail() : ""));
     outcome = AddLogOutcome::Abandoned;
   } catch (...) {
     // Not one of ours (out of memory): the model goes back all the same.

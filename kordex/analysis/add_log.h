@@ -28,11 +28,14 @@ struct AddLogContext {
   LogProgressObserver& observer;
   // DataDir (ending in "/"): logout.log lives here and is emptied at every add-log action.
   std::string dataDir;
+  // The database file, which is refused as a log like logout.log.
+  std::string databasePath;
 };
 
 // Reads logPath into a new game named gameName (the command line calls this directly).
-// Messages: "You have to specify a name for this game!" for an empty name, "File not found!"
-// for a missing log, the roster message, and "Something went wrong: " + number + " " +
+// Messages: "You have to specify a name for this game!" for an empty name, a refusal of a
+// name holding a line break, "File not found!" for a missing log, a refusal of logout.log and
+// of the database, the roster message, and "Something went wrong: " + number + " " +
 // description for any other error.
 AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName);
 

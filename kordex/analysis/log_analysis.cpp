@@ -15,7 +15,12 @@
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/text_fields.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -75,6 +80,40 @@ size_t LineEnd(std::string_view log, size_t pos, bool& bracket) {
   return log.size();
 }
 
+// The levels that start in log: separator lines with a title line after them.
+int LevelsAfter(std::string_view log) {
+  int levels = 0;
+  for (size_t at = log.find(kSeparator); at != std::string_view::npos; at = log.find(kSeparator, at + 1)) {
+    FieldReader fields(log.substr(at + kSeparator.size()));
+    try {
+      fields.ReadText();  // the rest of the separator's line
+      fields.ReadText();
+      fields.ReadText();
+      ++levels;
+    } catch (const KordexError&) {
+      break;
+    }
+  }
+  return levels;
+}
+
+// Appends text to the file at path, creating it; a failure names the file and its cause.
+void AppendToFile(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError(errno, path);
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw FileError(err, path);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw FileError(errno, path);
+}
+
 // Adds amount to a statistics cell as the model's AddStat does: in double, stored as float.
 void AddTo(float& cell, double amount) { cell = static_cast<float>(static_cast<double>(cell) + amount); }
 
@@ -111,6 +150,10 @@ class LogText {
 };
 
 }  // namespace
+
+std::string ModelFullMessage(const StatisticsModel& model) {
+  return "No more than " + std::to_string(model.MaxMaps() - 1) + " Games may be stored!";
+}
 
 RosterFullError::RosterFullError(int maxPlayers)
     : std::runtime_error("Only  " + std::to_string(maxPlayers) +
@@ -184,11 +227,8 @@ void LogAnalysis::CheckCancel() {
 
 void LogAnalysis::FlushLogout(bool force) {
   if (logout_.empty() || (!force && logout_.size() < kLogoutFlushSize)) return;
-  std::ofstream out(logoutPath_, std::ios::binary | std::ios::app);
-  out.write(logout_.data(), static_cast<std::streamsize>(logout_.size()));
-  out.close();
-  logout_.clear();
-  if (!out) throw KordexError(ErrorCode::PermissionDenied, logoutPath_);
+  const std::string text = std::exchange(logout_, std::string());
+  AppendToFile(logoutPath_, text);
 }
 
 bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& gameName,
@@ -201,12 +241,11 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
 
   const LogText log(logPath);
   logoutPath_ = logoutPath;
-  if (!std::ofstream(logoutPath_, std::ios::binary | std::ios::app))
-    throw KordexError(ErrorCode::PermissionDenied, logoutPath_);
+  AppendToFile(logoutPath_, "");
 
   const bool full = model_.MapRecordCount() == model_.MaxMaps() - 1;
   if (full) {
-    dialogs_.Message(kModelFullMessage);
+    dialogs_.Message(ModelFullMessage(model_));
   } else {
     model_.SetGameCount(CheckedAdd16(model_.GameCount(), 1));
     const int16_t game = model_.GameCount();
@@ -228,7 +267,7 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
         UpDateLastSkill(model_);
         observer_.LevelAccepted(model_.CurrentMap);
       }
-    } else {
+    } else if (!stopped_) {
       model_.SetGameName(game, "");
       model_.SetGameCount(static_cast<int16_t>(game - 1));
       model_.CurrentGame = static_cast<int16_t>(game - 1);
@@ -257,12 +296,18 @@ void LogAnalysis::ReadLines(std::string_view log) {
     if (line == kSeparator) {
       // The title is read as input fields: the empty line after the separator, then the
       // title up to a comma; what follows a comma is read as the next line.
-      FieldReader fields(pos < log.size() ? log.substr(pos) : std::string_view());
-      fields.ReadText();
-      titleLine_ = fields.ReadText();
+      // A separator with nothing after it (a server stopped at a level change) opens no level.
+      if (log.find_first_not_of(" \t\r\n", pos) == std::string_view::npos) return;
+      FieldReader fields(log.substr(pos));
+      if (!ReadTitle(fields)) return;
       pos += fields.Position();
       CurLine = titleLine_;
       NeueMap();
+      if (stopped_) {
+        dialogs_.Message(ModelFullMessage(model_) + "\r" + std::to_string(1 + LevelsAfter(log.substr(pos))) +
+                         " levels of the log were left out.");
+        return;
+      }
       continue;
     }
     if (!LevelRunning) continue;
@@ -271,6 +316,17 @@ void LogAnalysis::ReadLines(std::string_view log) {
       CheckCancel();
       FlushLogout(false);
     }
+  }
+}
+
+bool LogAnalysis::ReadTitle(FieldReader& fields) {
+  try {
+    fields.ReadText();
+    titleLine_ = fields.ReadText();
+    return true;
+  } catch (const KordexError& e) {
+    if (e.code() != ErrorCode::InputPastEndOfFile) throw;
+    return false;
   }
 }
 
@@ -305,8 +361,18 @@ void LogAnalysis::NeueMap() {
   progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
   ShowProgress();
   CheckCancel();
-  if (model_.MapRecordCount() == model_.MaxMaps() - 1) {
-    dialogs_.Message(kModelFullMessage);
+  // A rejected level leaves its record for the next one; otherwise a full model ends the log
+  // here, after the running level, so no later level is merged into it.
+  if (model_.MapRecordCount() == model_.MaxMaps() - 1 && !(LevelRunning && LevelRejected())) {
+    if (LevelRunning) {
+      WriteLevel();
+      AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
+      UpDateLastSkill(model_);
+      observer_.LevelAccepted(model_.CurrentMap);
+      LevelPoints = 0;
+      LevelRunning = false;
+    }
+    stopped_ = true;
     return;
   }
   LevelTitle = ConvertName(CurLine.empty() ? CurLine : CurLine.substr(1));

@@ -20,9 +20,13 @@
 
 namespace kordex {
 
+class FieldReader;
+
 inline constexpr const char* kLogoutFile = "logout.log";
-inline constexpr const char* kModelFullMessage = "No more than 500 Games may be stored!";
 inline constexpr const char* kUnknownMapName = "Unknown Map Name";
+
+// "No more than N Games may be stored!", N the number of levels the model can hold.
+std::string ModelFullMessage(const StatisticsModel& model);
 
 // The options of the options dialog that enter the analysis.
 struct AnalysisOptions {
@@ -85,8 +89,9 @@ class LogAnalysis {
   LogAnalysis& operator=(const LogAnalysis&) = delete;
 
   // Reads logPath into a new game named gameName; unrecognised lines are appended to
-  // logoutPath. False when the model was already full ("No more than 500 Games may be
-  // stored!") and no game was added. Raises KordexError for a file that cannot be read or
+  // logoutPath. False when the model was already full (ModelFullMessage) and no game was
+  // added; when it fills up at a level boundary, the rest of the log is left out and the
+  // message says how many levels that was. Raises KordexError for a file that cannot be read or
   // written and for the run-time errors of the analysis, RosterFullError and
   // AnalysisCancelled.
   bool AnalyseLogFile(const std::string& logPath, const std::string& gameName, const std::string& logoutPath);
@@ -100,6 +105,8 @@ class LogAnalysis {
   void ReadLines(std::string_view log);
   // bracket: whether the line holds a '[' (see LineEnd); readable: the bytes after it.
   void ProcessLine(std::string_view line, bool bracket, size_t readable);
+  // The two fields after a separator into titleLine_; false when the log ends before them.
+  bool ReadTitle(FieldReader& fields);
   // The level boundary: closes the running level (accept or reject), opens a new record.
   void NeueMap();
   bool LevelRejected() const;
@@ -148,6 +155,7 @@ class LogAnalysis {
   std::string LevelTitle;
   std::string titleLine_;
   long pointsSoFar_ = 0;
+  bool stopped_ = false;  // the model filled up: the rest of the log is left out
   int rejected_ = 0;
 
   // Per-line state.

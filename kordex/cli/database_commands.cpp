@@ -33,7 +33,8 @@ int RunOptions(CommandContext& c) {
         return !saveFailed;
       });
   switch (outcome) {
-    case OptionsView::Outcome::LimitsRefused: return kExitRefused;
+    case OptionsView::Outcome::LimitsRefused:
+    case OptionsView::Outcome::TextRefused: return kExitRefused;
     // The file now holds the new limits; saving again would write the old ones.
     case OptionsView::Outcome::LimitsSaved: return kExitOk;
     case OptionsView::Outcome::Applied:

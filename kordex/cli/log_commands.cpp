@@ -15,7 +15,7 @@ int RunAddLog(CommandContext& c) {
   AnalysisOptions analysis;
   analysis.MinimumPoints = TextValue(s.options.MinimumPoints);
   analysis.PatchCTF = c.args.Has("--patch-ctf");
-  AddLogContext context{s.model, s.patterns, analysis, c.dialogs, ignored, s.settings.DataDir};
+  AddLogContext context{s.model, s.patterns, analysis, c.dialogs, ignored, s.settings.DataDir, s.settings.DatabasePath()};
   if (AddLogFile(context, c.args.Operands().front(), *game) != AddLogOutcome::Analysed) return kExitRefused;
   return SaveDatabase(c);
 }

@@ -1,8 +1,9 @@
 // kordex-cli: the statistics of kordex from the command line, for scripts and cron jobs.
 
 #include <filesystem>
-#include <memory>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <sstream>
 
 #include "kordex/cli/command_registry.h"
@@ -151,10 +152,16 @@ int Run(int argc, char** argv) {
 
   CliDialogs dialogs(std::cerr);
   dialogs.answerYes = !global.Has("--no");
-  auto session = std::make_unique<KordexSession>();
-  StartSession(*session, global, dialogs);
-  CommandContext context{*session, dialogs, args, std::cout};
-  return spec.run(context);
+  try {
+    auto session = std::make_unique<KordexSession>();
+    StartSession(*session, global, dialogs);
+    CommandContext context{*session, dialogs, args, std::cout};
+    return spec.run(context);
+  } catch (const std::bad_alloc&) {
+    // Every save replaces the file whole, so nothing on disk is half-changed.
+    std::cerr << "Not enough memory to run " << name << ": the database was not changed.\n";
+    return kExitRefused;
+  }
 }
 
 }  // namespace

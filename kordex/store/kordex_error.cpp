@@ -1,5 +1,8 @@
 #include "kordex/store/kordex_error.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kordex {
 
 std::string ErrorDescription(ErrorCode code) {
@@ -28,6 +31,22 @@ KordexError::KordexError(ErrorCode code, const std::string& detail)
       code_(code),
       description_(ErrorDescription(code)),
       detail_(detail) {}
+
+ErrorCode ErrorCodeOf(int err) {
+  switch (err) {
+    case ENOENT: return ErrorCode::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrorCode::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT: return ErrorCode::DiskFull;
+    default: return ErrorCode::DeviceIOError;
+  }
+}
+
+KordexError FileError(int err, const std::string& path) {
+  return KordexError(ErrorCodeOf(err), path + ": " + std::strerror(err));
+}
 
 std::string GeneralErrorMessage(const KordexError& e) {
   return "Something went wrong: " + std::to_string(e.number()) + " " + e.description();

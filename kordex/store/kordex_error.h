@@ -22,6 +22,9 @@ enum class ErrorCode : int {
   DeviceIOError = 57,
 };
 
+// The error number of an errno value of a file operation.
+ErrorCode ErrorCodeOf(int err);
+
 // The description of one of our error numbers ("Overflow", "Subscript out of range", ...).
 std::string ErrorDescription(ErrorCode code);
 
@@ -41,6 +44,10 @@ class KordexError : public std::runtime_error {
   std::string description_;
   std::string detail_;
 };
+
+// The error of a failed file operation: its number from errno (a full disk is "Disk full"),
+// the file and the system's own words for the cause as the detail.
+KordexError FileError(int err, const std::string& path);
 
 // "Something went wrong: <number> <description>", the text of the general error message.
 std::string GeneralErrorMessage(const KordexError& e);

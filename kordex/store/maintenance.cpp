@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/text_fields.h"
 
 namespace kordex {
 
@@ -12,11 +13,15 @@ constexpr const char* kNewDatabaseFile = "xyz.dat";
 constexpr const char* kInputTitle = "Kordex";
 constexpr const char* kRenameRefused = "You cannot rename 'All ...'!\rChoose a Game and a Map!";
 
-// Asks for a new name; the answer, or empty after "Rename aborted!".
-std::string AskNewName(const char* prompt, Dialogs& dialogs) {
+// Asks for a new name; the answer, or empty after "Rename aborted!" or a refusal.
+std::string AskNewName(const char* prompt, std::string_view field, Dialogs& dialogs) {
   const std::optional<std::string> answer = dialogs.InputBox(prompt, kInputTitle, "");
   if (!answer || answer->empty()) {
     dialogs.Message("Rename aborted!");
+    return {};
+  }
+  if (const std::string refusal = LineBreakRefusal(field, *answer); !refusal.empty()) {
+    dialogs.Message(refusal);
     return {};
   }
   return *answer;
@@ -173,7 +178,7 @@ bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs) {
     dialogs.Message(kRenameRefused);
     return false;
   }
-  std::string name = AskNewName("Type in the new name for the displayed Game!", dialogs);
+  std::string name = AskNewName("Type in the new name for the displayed Game!", "The game name", dialogs);
   if (name.empty()) return false;
   model.SetGameName(g, std::move(name));
   return true;
@@ -184,7 +189,7 @@ bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
     dialogs.Message(kRenameRefused);
     return false;
   }
-  std::string name = AskNewName("Type in the new name for the displayed Map!", dialogs);
+  std::string name = AskNewName("Type in the new name for the displayed Map!", "The map title", dialogs);
   if (name.empty()) return false;
   model.SetMapName(model.GameMaps(k, g), std::move(name));
   return true;

@@ -17,19 +17,7 @@ namespace kordex {
 
 namespace {
 
-ErrorCode CodeOf(int err) {
-  switch (err) {
-    case ENOENT: return ErrorCode::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ErrorCode::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT: return ErrorCode::DiskFull;
-    default: return ErrorCode::DeviceIOError;
-  }
-}
-
-KordexError FileError(int err, const std::string& path) { return KordexError(CodeOf(err), path); }
+KordexError PathError(int err, const std::string& path) { return KordexError(ErrorCodeOf(err), path); }
 
 // The common safe replace, with its failures reported as the database's errors.
 void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
@@ -37,7 +25,7 @@ void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fil
   try {
     common::ReplaceFile(path, fill, beforeReplace);
   } catch (const common::SaveError& e) {
-    throw FileError(e.error(), path);
+    throw PathError(e.error(), path);
   }
 }
 
@@ -90,7 +78,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw FileError(errno, path);
+    throw PathError(errno, path);
   }
   std::string content;
   struct stat st {};
@@ -102,7 +90,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      throw FileError(err, path);
+      throw PathError(err, path);
     }
     if (n == 0) break;
     content.append(buf, static_cast<size_t>(n));
@@ -115,19 +103,19 @@ std::optional<MappedFile> MappedFile::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw FileError(errno, path);
+    throw PathError(errno, path);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    throw FileError(err, path);
+    throw PathError(err, path);
   }
   const size_t size = static_cast<size_t>(st.st_size);
   void* data = size == 0 ? nullptr : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   const int err = errno;
   ::close(fd);
-  if (data == MAP_FAILED) throw FileError(err, path);
+  if (data == MAP_FAILED) throw PathError(err, path);
   return MappedFile(static_cast<const char*>(data), size);
 }
 

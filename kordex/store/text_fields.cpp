@@ -10,6 +10,11 @@
 
 namespace kordex {
 
+std::string LineBreakRefusal(std::string_view field, std::string_view text) {
+  if (text.find_first_of("\r\n") == std::string_view::npos) return "";
+  return std::string(field) + " cannot hold a line break.";
+}
+
 namespace {
 
 constexpr size_t kSinkBuffer = 1 << 20;

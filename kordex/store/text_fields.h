@@ -24,6 +24,10 @@ namespace kordex {
 // decimal point for a whole value, in plain decimal (no exponent).
 std::string FormatSingle(float value);
 
+// Every line of the file ends in CR LF, so a text holding either could never be read back.
+// The refusal for such a text typed into `field` ("The game name"), or "" when it has none.
+std::string LineBreakRefusal(std::string_view field, std::string_view text);
+
 // Writes values one per line, each with its CR LF line end, into a growing buffer, or with a
 // sink into a buffer of modest size that is handed to the sink whenever it fills.
 class LineWriter {

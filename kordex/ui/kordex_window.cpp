@@ -313,7 +313,8 @@ void KordexWindow::AddLog(const std::string& path) {
                         AnalysisOptions{TextValue(session_.options.MinimumPoints), session_.optionsView.PatchCTF},
                         dialogs,
                         follower,
-                        session_.settings.DataDir};
+                        session_.settings.DataDir,
+                        session_.settings.DatabasePath()};
   MnAddLog(context);
   analysing_ = false;
   Refresh();

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
+
+#include <new>
 
 #include "kordex/store/settings.h"
 #include "kordex/ui/about_window.h"
@@ -12,8 +15,28 @@
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/scores_menu.h"
 
+namespace {
+
+// An action that runs out of memory (a huge log, a graph too large) ends with a message
+// instead of ending the program: the data on disk is only ever replaced whole.
+class KordexApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+      QMessageBox::critical(activeWindow(), QStringLiteral("Kordex"),
+                            QStringLiteral("Not enough memory to finish this action. The data on disk was not changed."));
+      return true;
+    }
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  KordexApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kordex"));
 
   QCommandLineParser parser;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kordex/analysis/formulas.h"
+#include "kordex/store/text_fields.h"
 #include "kordex/views/main_selection.h"
 #include "kordex/views/number_text.h"
 
@@ -44,6 +45,12 @@ void OptionsView::SetSubtractSuicides(StatisticsModel& model, bool ticked) {
 OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection,
                                         Dialogs& dialogs,
                                         const std::function<bool(int16_t, int16_t)>& saveWithLimits) {
+  for (const auto& [field, text] : {std::pair{"The minimum points text", &MinFrag}, std::pair{"The column width", &ColWidth}}) {
+    if (const std::string refusal = LineBreakRefusal(field, *text); !refusal.empty()) {
+      dialogs.Message(refusal);
+      return Outcome::TextRefused;
+    }
+  }
   RecomputeDerivedColumns(model);
   options.MinimumPoints = MinFrag;
   options.ColumnWidth = ColWidth;

@@ -58,6 +58,7 @@ class OptionsView {
     LimitsSaved,     // the database was saved with the new limits; load it again to use them
     LimitsKept,      // No, or the save failed; the fields show the current limits again
     LimitsRefused,   // the new limits cannot hold the stored data; current limits kept
+    TextRefused,     // an option text holds a line break; nothing was applied
   };
   // The OK button: recompute every record's derived columns with the current SuicideFactor,
   // handle changed limits (saveWithLimits writes the database with the given limits and

@@ -3,6 +3,7 @@
 #include "kordex/analysis/formulas.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/maintenance.h"
+#include "kordex/store/text_fields.h"
 
 namespace kordex {
 
@@ -10,8 +11,14 @@ namespace {
 
 const char* const kTitle = "Kordex";
 
-std::string Ask(Dialogs& dialogs, const std::string& prompt) {
-  return dialogs.InputBox(prompt, kTitle, "").value_or("");
+// The answer, or empty when none was given or it was refused.
+std::string Ask(Dialogs& dialogs, const std::string& prompt, std::string_view field) {
+  std::string answer = dialogs.InputBox(prompt, kTitle, "").value_or("");
+  if (const std::string refusal = LineBreakRefusal(field, answer); !refusal.empty()) {
+    dialogs.Message(refusal);
+    return {};
+  }
+  return answer;
 }
 
 }  // namespace
@@ -88,7 +95,8 @@ void PlayerEditor::NewPlayer() {
   StatisticsModel& model = Model();
   std::string name = Ask(dialogs_,
                          "Type name of new player:\r(The name you type has to be the name with which the player "
-                         "played the games!)");
+                         "played the games!)",
+                         "The player name");
   if (name.empty()) return;
   // The roster can hold as many players as the database's limit, whatever it is.
   if (model.PlayerCount() >= model.MaxPlayers()) {
@@ -113,7 +121,7 @@ void PlayerEditor::RenamePlayer() {
   StatisticsModel& model = Model();
   if (!CheckPlayerChosen()) return;
   const std::string old = model.SlotName(AllDataRecord, current_ + 1);
-  const std::string name = Ask(dialogs_, "Type in new name for " + old + ".");
+  const std::string name = Ask(dialogs_, "Type in new name for " + old + ".", "The player name");
   if (name.empty()) return;
   // Two roster players of one name would become one player in every record they share.
   const int other = model.FindSlot(AllDataRecord, name);
@@ -173,7 +181,7 @@ void PlayerEditor::NewClan() {
     dialogs_.Message("You have reached max. number of clans!");
     return;
   }
-  std::string name = Ask(dialogs_, "Type in name of new clan:");
+  std::string name = Ask(dialogs_, "Type in name of new clan:", "The clan name");
   if (!name.empty()) {
     model.SetClanName(model.ClanCount() + 1, std::move(name));
     model.SetClanCount(static_cast<int16_t>(model.ClanCount() + 1));
@@ -195,7 +203,7 @@ void PlayerEditor::RenameClan() {
     return;
   }
   const int x = clanIndex_;
-  std::string name = Ask(dialogs_, "Type in new name for " + clans_[static_cast<size_t>(x)] + ":");
+  std::string name = Ask(dialogs_, "Type in new name for " + clans_[static_cast<size_t>(x)] + ":", "The clan name");
   if (!name.empty()) model.SetClanName(x, std::move(name));
   UpDateClanName();
 }

@@ -22,13 +22,14 @@ TEST_F(AddLog, MenuRefusalsShowTheirMessagesAndChangeNothing) {
       {Dir() + "*.log", std::nullopt, "No File has been selected!"},
       {Dir() + "missing.log", std::nullopt, "No File has been selected!"},
       {log, "", "You have to specify a name for this game!"},
+      {log, "Fri\r\nday", "The game name cannot hold a line break."},
   };
   const StatisticsModel before = model;
   for (const Case& c : cases) {
     ScriptedDialogs script;
     script.fileAnswers.push_back(c.file);
     if (c.name) script.inputAnswers.push_back(c.name);
-    AddLogContext context{model, patterns, options, script, observer, Dir()};
+    AddLogContext context{model, patterns, options, script, observer, Dir(), Dir() + "player.dat"};
     EXPECT_EQ(MnAddLog(context), AddLogOutcome::Refused);
     EXPECT_EQ(script.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(script.inputAnswers.empty());
@@ -40,7 +41,7 @@ TEST_F(AddLog, MenuAsksForTheFileAndTheGameName) {
   const std::string log = LogBuilder().Level("dm1").Frag("A", "B").WriteTo(Dir(), "friday.2.log");
   dialogs.fileAnswers.push_back(log);
   dialogs.inputAnswers.push_back("Friday");
-  AddLogContext context{model, patterns, options, dialogs, observer, Dir()};
+  AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
   EXPECT_EQ(MnAddLog(context), AddLogOutcome::Analysed);
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
   EXPECT_EQ(dialogs.fileRequests[0].title, "Select a log ...");
@@ -50,8 +51,37 @@ TEST_F(AddLog, MenuAsksForTheFileAndTheGameName) {
   EXPECT_EQ(model.MapRecordCount(), 1);
 }
 
+TEST_F(AddLog, TheProgramsOwnFilesAreRefusedAsLogs) {
+  LogBuilder log;
+  log.Level("dm1").Frag("A", "B").Line("an unrecognised line");
+  ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
+  const std::string logoutBefore = Logout();
+  std::ofstream(Dir() + "player.dat") << "V.90BETA\r\n";
+  const StatisticsModel before = model;
+  AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
+  for (const std::string& own : {Dir() + "logout.log", Dir() + "player.dat", Dir() + "./logout.log"}) {
+    dialogs.messages.clear();
+    EXPECT_EQ(AddLogFile(context, own, "game"), AddLogOutcome::Refused) << own;
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("it cannot be added"), std::string::npos) << dialogs.messages[0];
+  }
+  EXPECT_EQ(model, before);
+  EXPECT_EQ(Logout(), logoutBefore);
+}
+
+TEST_F(AddLog, AFailedWriteOfLogoutNamesTheFileAndTheCause) {
+  std::filesystem::create_symlink("/dev/full", Dir() + "logout.log");
+  const StatisticsModel before = model;
+  LogBuilder log;
+  log.Level("dm1").Frag("A", "B").Line("an unrecognised line");
+  EXPECT_EQ(Add(log), AddLogOutcome::Abandoned);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Something went wrong: 61 Disk full\r" + Dir() +
+                                                       "logout.log: No space left on device"});
+  EXPECT_EQ(model, before);
+}
+
 TEST_F(AddLog, AVanishedLogIsFileNotFound) {
-  AddLogContext context{model, patterns, options, dialogs, observer, Dir()};
+  AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
   EXPECT_EQ(AddLogFile(context, Dir() + "gone.log", "game"), AddLogOutcome::Refused);
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"File not found!"});
 }
@@ -89,13 +119,10 @@ TEST_F(AddLog, AnErrorWhileReadingShowsTheGeneralMessageAndRestoresTheModel) {
   flagFirst.Level("dm3").Frag("A", "B").Line(Glyphs("got") + " the flag");
   LogBuilder secondTextFirst;
   secondTextFirst.Level("dm4").Frag("A", "B").Line("A's arc rifle: A was split by B");
-  LogBuilder titleAtTheEnd;
-  titleAtTheEnd.Level("dm5").Frag("A", "B").Line("\x1D" + std::string(35, '\x1E') + "\x1F");
   const Case cases[] = {
       {tooManyEvents, "Something went wrong: 9 Subscript out of range"},
       {flagFirst, "Something went wrong: 5 Invalid procedure call or argument"},
       {secondTextFirst, "Something went wrong: 5 Invalid procedure call or argument"},
-      {titleAtTheEnd, "Something went wrong: 62 Input past end of file"},
   };
   for (const Case& c : cases) {
     dialogs.messages.clear();

@@ -45,7 +45,7 @@ class AnalysisTest : public ::testing::Test {
   std::string Dir() const { return dir_.string() + "/"; }
 
   AddLogOutcome Add(const LogBuilder& log, const std::string& game = "game") {
-    AddLogContext context{model, patterns, options, dialogs, observer, Dir()};
+    AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
     return AddLogFile(context, log.WriteTo(dir_.string(), "test.log"), game);
   }
 

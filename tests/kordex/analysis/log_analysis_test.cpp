@@ -214,19 +214,55 @@ TEST_F(LogReader, KindsWithoutMeaningRecordAnEventWithoutPoints) {
   EXPECT_EQ(observer.last.Frags, "0");
 }
 
-TEST_F(LogReader, AFullModelStopsAtTheBoundaryAndTheRestCountsIntoTheLevel) {
+TEST_F(LogReader, AFullModelEndsTheLogAtTheBoundaryAndSaysHowManyLevelsWereLeftOut) {
   model.SetArrays(3, 50);  // room for two levels
   LogBuilder log;
-  log.Level("one").Frag("A", "B").Level("two").Frag("A", "B").Level("three").Frag("B", "A").Level("four").Frag("B", "A");
+  log.Level("one").Frag("A", "B").Level("two").Frag("A", "B").Level("three").Frag("B", "A").Level("four").Frag("C", "A");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{kModelFullMessage, kModelFullMessage}));
+  EXPECT_EQ(dialogs.messages,
+            std::vector<std::string>{"No more than 2 Games may be stored!\r2 levels of the log were left out."});
   EXPECT_EQ(model.MapRecordCount(), 2);
-  EXPECT_EQ(model.FragMatrix(2, Slot(2, "B"), Slot(2, "A")), 2);
+  EXPECT_EQ(model.GameMaps(0, 1), 2);
+  EXPECT_EQ(model.MapName(2), "two");
+  // Level two holds its own frag only, and nobody of the levels left out.
+  EXPECT_EQ(model.MapPlayerCount(2), 2);
+  EXPECT_EQ(model.FragMatrix(2, Slot(2, "A"), Slot(2, "B")), 1);
+  EXPECT_EQ(model.FragMatrix(2, Slot(2, "B"), Slot(2, "A")), 0);
+  EXPECT_EQ(model.PlayerCount(), 2);
+  EXPECT_EQ(model.Stat(0, Slot(0, "B"), ColKills), 2);
+  EXPECT_EQ(observer.accepted, (std::vector<int>{1, 2}));
 
   dialogs.messages.clear();
   EXPECT_EQ(Add(log, "another"), AddLogOutcome::Refused);
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{kModelFullMessage});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"No more than 2 Games may be stored!"});
   EXPECT_EQ(model.GameCount(), 1);
+}
+
+TEST_F(LogReader, ARejectedLevelAtAFullModelLeavesItsRecordToTheNextLevel) {
+  model.SetArrays(3, 50);
+  LogBuilder log;
+  log.Level("one").Frag("A", "B").Level("lonely").Suicide("A").Level("three").Frag("B", "A");
+  ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(model.MapRecordCount(), 2);
+  EXPECT_EQ(model.MapName(2), "three");
+  EXPECT_EQ(observer.last.Rejected, "1");
+}
+
+TEST_F(LogReader, ALogEndingWithASeparatorEndsLikeAnyOther) {
+  const std::string separator = "\x1D" + std::string(35, '\x1E') + "\x1F";
+  for (const std::string& end : {separator, separator + "\r\n", separator + "\r\n \r\n", separator + "\r\n#dm6"}) {
+    model = StatisticsModel();
+    dialogs.messages.clear();
+    LogBuilder log;
+    log.Level("dm5").Frag("A", "B").Line(end);
+    ASSERT_EQ(Add(log), AddLogOutcome::Analysed) << end.size();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(model.MapRecordCount(), 1);
+    EXPECT_EQ(model.MapName(1), "dm5");
+    EXPECT_EQ(model.FragMatrix(1, 1, 2), 1);
+    EXPECT_EQ(observer.last.Rejected, "0");
+  }
 }
 
 TEST_F(LogReader, WithoutDeletionsTheAllGamesTotalsEqualAllData) {

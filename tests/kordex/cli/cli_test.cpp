@@ -46,6 +46,22 @@ class CliTest : public ::testing::Test {
   std::string log_;
 };
 
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs more address space
+TEST_F(CliTest, RunningOutOfMemoryIsSaidAndLeavesTheDatabase) {
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
+  const std::string before = Database();
+  // A log larger than the address space the command may use.
+  const std::string huge = dir_ + "huge.log";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, 1ULL << 31);  // sparse: it takes no room on the disk
+  const Outcome run = RunProgram({"/usr/bin/prlimit", "--as=1000000000", testing::CliPath(), "--data-dir", dir_,
+                                  "add-log", huge, "--game", "Saturday"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "Not enough memory to run add-log: the database was not changed.\n");
+  EXPECT_EQ(Database(), before);
+}
+#endif
+
 TEST_F(CliTest, AddLogThenInfoGamesMapsAndTable) {
   const Outcome added = Cli({"add-log", log_, "--game", "Friday"});
   EXPECT_EQ(added.code, 0);

@@ -185,6 +185,20 @@ TEST(Maintenance, RenameTakesANonEmptyAnswer) {
                                "Type in the new name for the displayed Map!", "Rename aborted!"}));
 }
 
+TEST(Maintenance, RenameRefusesALineBreak) {
+  ModelBuilder b;
+  const int g = b.AddGame("night");
+  b.AddLevel(g, "dm1", {"A", "B"}, {});
+  const StatisticsModel before = b.model;
+  ScriptedDialogs dialogs;
+  dialogs.inputAnswers = {std::string("Fri\nday"), std::string("e1\rm1")};
+  EXPECT_FALSE(RenameGame(b.model, g, dialogs));
+  EXPECT_FALSE(RenameMap(b.model, g, 1, dialogs));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"The game name cannot hold a line break.",
+                                                        "The map title cannot hold a line break."}));
+  EXPECT_TRUE(b.model == before);
+}
+
 TEST(Maintenance, NewDatabaseWritesTheIniAndStartsAgain) {
   testing::TempDir dir;
   KordexSettings settings;

@@ -122,5 +122,21 @@ TEST_F(OptionsApply, StoresTheOptionTextsAndSelectsAllGames) {
   EXPECT_EQ(selection.Players().ColWidth(0), 1440);
 }
 
+TEST_F(OptionsApply, OptionTextsWithALineBreakAreRefusedAndNothingIsApplied) {
+  for (auto [field, message] : {std::pair{&OptionsView::MinFrag, "The minimum points text cannot hold a line break."},
+                                std::pair{&OptionsView::ColWidth, "The column width cannot hold a line break."}}) {
+    view.Prepare(model, settings, options);
+    const DatabaseOptions before = options;
+    view.MaxM = "200";
+    view.*field = "5\n6";
+    dialogs.messages.clear();
+    EXPECT_EQ(Apply(), OptionsView::Outcome::TextRefused);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{message});
+    EXPECT_EQ(options.MinimumPoints, before.MinimumPoints);
+    EXPECT_EQ(options.ColumnWidth, before.ColumnWidth);
+    EXPECT_TRUE(dialogs.questions.empty());
+  }
+}
+
 }  // namespace
 }  // namespace kordex

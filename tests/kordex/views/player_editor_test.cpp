@@ -34,6 +34,21 @@ class PlayerEditorTest : public ::testing::Test {
   PlayerEditor editor{selection, dialogs};
 };
 
+TEST_F(PlayerEditorTest, NamesWithALineBreakAreRefused) {
+  editor.ClickPlayer(1, false);
+  const StatisticsModel before = model;
+  dialogs.inputAnswers = {"Ro\rbert"};
+  editor.RenamePlayer();
+  dialogs.inputAnswers = {"New\nPlayer"};
+  editor.NewPlayer();
+  dialogs.inputAnswers = {"[OX]\r\n"};
+  editor.NewClan();
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"The player name cannot hold a line break.",
+                                                        "The player name cannot hold a line break.",
+                                                        "The clan name cannot hold a line break."}));
+  EXPECT_TRUE(model == before);
+}
+
 TEST_F(PlayerEditorTest, RenameReachesEverySlotOfTheNameAndRefusesAnotherPlayersName) {
   EXPECT_EQ(editor.Player(), (std::vector<std::string>{"Ann", "Bob", "Cat", "Dan", "Eve"}));
   editor.ClickPlayer(1, false);
