@@ -15,7 +15,13 @@
 
 namespace kordex {
 
+// Not copyable: the selection holds references to this session's model and options, so a
+// copy's selection would drive the original's model.
 struct KordexSession {
+  KordexSession() = default;
+  KordexSession(const KordexSession&) = delete;
+  KordexSession& operator=(const KordexSession&) = delete;
+
   KordexSettings settings;
   DatabaseOptions options;
   StatisticsModel model;
