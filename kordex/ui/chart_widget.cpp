@@ -22,7 +22,7 @@ QColor ToQColor(int paletteIndex) {
 
 }  // namespace
 
-ChartWidget::ChartWidget(ChartData& data, QWidget* parent) : QChartView(parent), data_(data) {
+ChartWidget::ChartWidget(ChartData& chart, QWidget* parent) : QChartView(parent), data_(chart) {
   setRenderHint(QPainter::Antialiasing);
   setMinimumSize(320, 200);
   data_.onChange = [this] { Render(); };

@@ -13,7 +13,7 @@ namespace kordex::ui {
 class ChartWidget : public QChartView {
   Q_OBJECT
  public:
-  explicit ChartWidget(ChartData& data, QWidget* parent = nullptr);
+  explicit ChartWidget(ChartData& chart, QWidget* parent = nullptr);
   ~ChartWidget() override;
 
   // Builds the chart again from the data.

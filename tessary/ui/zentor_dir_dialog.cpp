@@ -63,10 +63,10 @@ bool ZentorDirDialog::SetDirectory(const QString& path) {
     chain.prepend(dir.absolutePath());
     if (!dir.cdUp()) break;
   }
-  const auto add = [&](const QString& path, int depth) {
-    const QString name = QDir(path).isRoot() ? path : QFileInfo(path).fileName();
+  const auto add = [&](const QString& folderPath, int depth) {
+    const QString name = QDir(folderPath).isRoot() ? folderPath : QFileInfo(folderPath).fileName();
     auto* item = new QListWidgetItem(folder, QString(depth * 3, QLatin1Char(' ')) + name, dir1_);
-    item->setData(Qt::UserRole, path);
+    item->setData(Qt::UserRole, folderPath);
     return item;
   };
   for (int depth = 0; depth < chain.size(); ++depth) add(chain[depth], depth);

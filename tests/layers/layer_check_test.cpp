@@ -23,7 +23,8 @@ struct Layer {
 
 // Lowest first. A subfolder follows the rules of the nearest folder listed here.
 const std::vector<Layer>& Layers() {
-  static const std::vector<std::string> core = {"kordex/views", "kordex/analysis", "kordex/store", "kordex/platform", "common"};
+  static const std::vector<std::string> core = {"kordex/views", "kordex/analysis", "kordex/store", "kordex/platform",
+                                                "common"};
   static const auto beside = [](std::vector<std::string> more) {
     more.insert(more.end(), core.begin(), core.end());
     return more;
@@ -76,17 +77,21 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& file) 
     const std::string where = source + ":" + std::to_string(number) + ": ";
     const std::string name = m[2];
     if (m[1] == "<") {
-      if (!layer->qt && (name.rfind("Q", 0) == 0 || name.rfind("qt", 0) == 0)) found.push_back(where + "Qt in " + layer->folder);
+      if (!layer->qt && (name.rfind("Q", 0) == 0 || name.rfind("qt", 0) == 0))
+        found.push_back(where + "Qt in " + layer->folder);
       continue;
     }
     // Project includes are written from the root; anything else is taken beside the source.
     const std::string top = name.substr(0, name.find('/'));
     const bool fromRoot = name.find('/') != std::string::npos &&
                           (top == "common" || top == "lumora" || top == "tessary" || top == "kordex" || top == "tests");
-    const std::string target = fromRoot ? name : (fs::path(source).parent_path() / name).lexically_normal().generic_string();
+    const std::string target =
+        fromRoot ? name : (fs::path(source).parent_path() / name).lexically_normal().generic_string();
     const Layer* to = LayerOf(target);
-    if (!to) found.push_back(where + target + " is in no layer");
-    else if (!Allows(*layer, *to)) found.push_back(where + layer->folder + " may not include " + to->folder + " (" + name + ")");
+    if (!to)
+      found.push_back(where + target + " is in no layer");
+    else if (!Allows(*layer, *to))
+      found.push_back(where + layer->folder + " may not include " + to->folder + " (" + name + ")");
   }
   return found;
 }
@@ -126,7 +131,8 @@ TEST(LayerCheck, CatchesIncludesAgainstTheOrder) {
   write("lumora/e.cpp", "  #  include \"kordex/store/safe_file.h\"\n");
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"kordex/store/a.cpp", {"kordex/store/a.cpp:2: kordex/store may not include kordex/views (kordex/views/grid.h)"}},
-      {"kordex/store/b.cpp", {"kordex/store/b.cpp:1: kordex/store may not include kordex/export (../export/html_site.h)"}},
+      {"kordex/store/b.cpp",
+       {"kordex/store/b.cpp:1: kordex/store may not include kordex/export (../export/html_site.h)"}},
       {"kordex/views/c.cpp", {"kordex/views/c.cpp:1: Qt in kordex/views"}},
       {"kordex/ui/d.cpp", {}},
       {"lumora/e.cpp", {"lumora/e.cpp:1: lumora may not include kordex/store (kordex/store/safe_file.h)"}},

@@ -25,9 +25,9 @@ TEST_F(LogFuzzRegressions, LoneCarriageReturnEndsTheLineSoNamesSaveAndLoad) {
 
   const std::string saved = WriteDatabase(model, DatabaseOptions());
   StatisticsModel loaded;
-  DatabaseOptions options;
-  ASSERT_EQ(ReadDatabase(saved, "player.dat", loaded, options, dialogs), LoadOutcome::Loaded);
-  EXPECT_EQ(WriteDatabase(loaded, options), saved);
+  DatabaseOptions loadedOptions;
+  ASSERT_EQ(ReadDatabase(saved, "player.dat", loaded, loadedOptions, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(WriteDatabase(loaded, loadedOptions), saved);
 }
 
 }  // namespace
