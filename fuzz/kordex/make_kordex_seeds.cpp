@@ -123,6 +123,12 @@ int main(int argc, char** argv) {
       ++n;
     }
     Put(databases / "empty.dat", kordex::WriteDatabase(kordex::StatisticsModel(), {}));
+    // Damage the loader must refuse: a file cut short, and an event whose slot is not one.
+    const std::string last = kordex::WriteDatabase(model, options);
+    Put(databases / "truncated.dat", last.substr(0, last.size() / 10));
+    kordex::StatisticsModel badSlot = model;
+    badSlot.SetMapEvents(1, 1, 1, 32767);
+    Put(databases / "bad-event-slot.dat", kordex::WriteDatabase(badSlot, options));
 
     const std::string shipped = Read(data / kordex::kPatternFile);
     if (shipped.empty()) throw std::runtime_error("no pattern file in " + data.string());

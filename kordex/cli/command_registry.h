@@ -72,6 +72,7 @@ struct CommandSpec {
   int maxOperands = 0;
   int (*run)(CommandContext&) = nullptr;
   std::string details;   // further help lines, may be empty
+  bool savesDatabase = false;  // refused while the database is unreadable (see --start-empty)
 };
 
 // Every registered command, by name.

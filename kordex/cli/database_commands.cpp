@@ -55,7 +55,8 @@ const RegisterCommand kOptions{
       {"--subtract-suicides", "on|off", "whether suicides are subtracted from kills for the total of Frags"}},
      0, 0, RunOptions,
      "New limits are asked about (\"--no\" answers No) and refused when the stored data\n"
-     "would not fit; a refusal exits with 1 and saves nothing."}};
+     "would not fit; a refusal exits with 1 and saves nothing.",
+     true}};
 
 }  // namespace
 }  // namespace kordex::cli

@@ -27,7 +27,8 @@ const RegisterCommand kAddLog{
      1, 1, RunAddLog,
      "Levels with fewer than two players or fewer points than the option \"--min-points\" of the\n"
      "database are rejected. Lines no pattern recognises are written to logout.log in the data\n"
-     "directory. When the log cannot be read the database is left as it was and not saved."}};
+     "directory. When the log cannot be read the database is left as it was and not saved.",
+     true}};
 
 }  // namespace
 }  // namespace kordex::cli

@@ -19,6 +19,7 @@ const std::vector<OptionSpec>& GlobalOptions() {
       {"--database", "FILE", "the database file; a path with a directory also sets the data directory; default: the one in Kordex.ini (player.dat)"},
       {"--yes", "", "answer Yes to every question (the default)"},
       {"--no", "", "answer No to every question"},
+      {"--start-empty", "", "when the database cannot be read, set it aside and start a new one"},
       {"--help", "", "show this help, or with a command the help of that command"},
   };
   return options;
@@ -101,7 +102,7 @@ int ParseArguments(int argc, char** argv, int i, const std::vector<OptionSpec>& 
 }
 
 // The start-up of the program, with the directories the command line names.
-void StartSession(KordexSession& session, const Arguments& global, CliDialogs& dialogs) {
+LoadOutcome StartSession(KordexSession& session, const Arguments& global, CliDialogs& dialogs) {
   LoadStartSettings(session, global.Value("--program-dir").value_or(DefaultProgramDir()));
   KordexSettings& settings = session.settings;
   if (auto dir = global.Value("--data-dir")) {
@@ -118,7 +119,21 @@ void StartSession(KordexSession& session, const Arguments& global, CliDialogs& d
       settings.DatabaseFile = *database;
     }
   }
-  LoadSession(session, dialogs);
+  return LoadSession(session, dialogs);
+}
+
+// A damaged database is never saved over: readers and changing commands alike stop, unless
+// --start-empty sets the file aside for a new database.
+bool MayGoOn(const CommandSpec& spec, const Arguments& global, KordexSession& session, CliDialogs& dialogs) {
+  if (!spec.savesDatabase) return false;
+  if (!global.Has("--start-empty")) {
+    std::cerr << "kordex-cli: " << spec.name << " would replace the damaged database "
+              << session.settings.DatabasePath()
+              << "; mend it, or give --start-empty to set it aside and start a new database\n";
+    return false;
+  }
+  SetDamagedDatabaseAside(session, dialogs);
+  return true;
 }
 
 int Run(int argc, char** argv) {
@@ -154,7 +169,8 @@ int Run(int argc, char** argv) {
   dialogs.answerYes = !global.Has("--no");
   try {
     auto session = std::make_unique<KordexSession>();
-    StartSession(*session, global, dialogs);
+    if (StartSession(*session, global, dialogs) == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs))
+      return kExitRefused;
     CommandContext context{*session, dialogs, args, std::cout};
     return spec.run(context);
   } catch (const std::bad_alloc&) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -21,6 +23,14 @@ namespace {
 constexpr int16_t kUnreadableMaxMaps = 200;
 constexpr int16_t kUnreadableMaxPlayers = 20;
 constexpr const char* kAllDataTitle = "All Data";
+
+// A number that indexes something of the file, checked against it: a bad one is damage.
+int16_t ReadIndex(FieldReader& in, int lowest, int highest) {
+  const size_t start = in.Position();
+  const int16_t value = in.ReadInt16();
+  if (value < lowest || value > highest) throw in.NumberError(ErrorCode::SubscriptOutOfRange, start);
+  return value;
+}
 
 void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
   const int n = model.MapPlayerCount(m);
@@ -69,9 +79,10 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   in.ReadInt16();
   in.ReadInt16();
   std::vector<StatisticsModel::EventPair> events(static_cast<size_t>(count));
+  // The subject is a slot of the level; the second is a slot too (the killer) or a kind (<= 0).
   for (auto& [subject, second] : events) {
-    subject = in.ReadInt16();
-    second = in.ReadInt16();
+    subject = ReadIndex(in, 1, n);
+    second = ReadIndex(in, INT16_MIN, n);
   }
   model.SetEventList(m, std::move(events));
 }
@@ -170,8 +181,9 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& mode
   for (; m <= static_cast<size_t>(records); ++m) ReadMapBlock(in, model, static_cast<int>(m));
 }
 
-// Which part of the file is being read, so an early end can be told apart by where it came.
-enum class Section { Main, Clans };
+// Which part of the file is being read, so an early end can be told apart by where it came:
+// before the end of the records the file announces, it is damage.
+enum class Section { Records, Tail, Clans };
 
 void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model, DatabaseOptions& options,
                Dialogs& dialogs, Section& section) {
@@ -201,9 +213,11 @@ void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model
     if (maps < 0 || (g == 0 && maps > maxMaps - 1))
       throw KordexError(ErrorCode::SubscriptOutOfRange, "game " + std::to_string(g));
     model.SetGameMaps(0, g, maps);
-    for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, in.ReadInt16());
+    for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, ReadIndex(in, 1, records));
   }
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, in.ReadInt16());
+  // The older layout may end here; the file holds every record it announced.
+  section = Section::Tail;
   if (!in.AtEnd()) options.BrowserLocation = in.ReadText();
   if (!current) return;
 
@@ -211,7 +225,7 @@ void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model
   const int16_t clans = in.ReadInt16();
   model.SetClanCount(clans);
   for (int c = 1; c <= clans; ++c) model.SetClanName(c, in.ReadText());
-  for (int p = 1; p <= model.PlayerCount(); ++p) model.SetPlayerClan(p, in.ReadInt16());
+  for (int p = 1; p <= model.PlayerCount(); ++p) model.SetPlayerClan(p, ReadIndex(in, 0, clans));
 }
 
 // What every completed or early-ended load leaves: "All Data" on record 0, the totals shown.
@@ -330,16 +344,16 @@ LoadOutcome ReadDatabase(std::string_view content, const std::string& path, Stat
                                     const StatisticsModel gone = std::move(previous);
                                   });
   FieldReader in(content);
-  Section section = Section::Main;
+  Section section = Section::Records;
   try {
     ReadItems(content, in, model, options, dialogs, section);
   } catch (const KordexError& e) {
-    if (e.code() == ErrorCode::InputPastEndOfFile) {
-      if (section == Section::Clans) dialogs.Message(kOldVersionMessage);
-      FinishLoad(model);
-      return LoadOutcome::EndedEarly;
-    }
-    return ReportUnreadable(path, e, model, dialogs);
+    if (e.code() != ErrorCode::InputPastEndOfFile) return ReportUnreadable(path, e, model, dialogs);
+    if (section == Section::Records)
+      return ReportUnreadable(path, KordexError(e.code(), "line " + std::to_string(in.Line())), model, dialogs);
+    if (section == Section::Clans) dialogs.Message(kOldVersionMessage);
+    FinishLoad(model);
+    return LoadOutcome::EndedEarly;
   }
   FinishLoad(model);
   return LoadOutcome::Loaded;
@@ -389,6 +403,23 @@ LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
     return LoadOutcome::Missing;
   }
   return ReadDatabase(content->Text(), path, model, options, dialogs);
+}
+
+std::string SetDamagedFileAside(const std::string& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, ".damaged-%Y%m%d-%H%M%S", &local);
+  for (int n = 1;; ++n) {
+    const std::string aside = path + stamp + (n == 1 ? "" : "-" + std::to_string(n));
+    // A hard link never replaces a file already there; the old name goes once it holds.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      if (::unlink(path.c_str()) != 0) throw FileError(errno, path);
+      return aside;
+    }
+    if (errno != EEXIST) throw FileError(errno, path);
+  }
 }
 
 std::string DatabaseCaption(const KordexSettings& settings) { return "Kordex: " + settings.DatabaseFile; }

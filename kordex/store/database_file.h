@@ -41,8 +41,9 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
 enum class LoadOutcome {
   Missing,      // no file: empty model of 100 maps and 50 players
   Loaded,       // read completely (current or older layout)
-  EndedEarly,   // the file ended early; what was read stays loaded
-  Unreadable,   // a read error: empty model of 200 maps and 20 players
+  EndedEarly,   // the file ended in its clan section; what was read stays loaded
+  Unreadable,   // damaged (also empty, or ended before its last record): empty model of 200
+                // maps and 20 players
 };
 
 // Replaces model (and the options the file holds) by the contents of a database text. The
@@ -60,6 +61,11 @@ bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options
 // Replaces the model by the contents of DataDir + DatabaseFile, or by an empty model.
 LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
                              const KordexSettings& settings, Dialogs& dialogs);
+
+// Moves an unreadable database file aside, to its name + ".damaged-YYYYMMDD-HHMMSS" (local
+// time; "-2", "-3"... when taken), so no save replaces it and the backup stays as it was.
+// Returns the new path; raises KordexError naming the file when it cannot be moved.
+std::string SetDamagedFileAside(const std::string& path);
 
 // The main window's caption after a load or save: "Kordex: " and the database file name.
 std::string DatabaseCaption(const KordexSettings& settings);

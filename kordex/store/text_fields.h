@@ -89,6 +89,8 @@ class FieldReader {
   int Line() const;
   // Offset of the next field in the buffer, for a caller that reads on by itself.
   size_t Position() const { return pos_; }
+  // The error `code` for the field that starts at fieldStart, naming its line.
+  KordexError NumberError(ErrorCode code, size_t fieldStart) const;
 
  private:
   std::string_view ReadRawField(bool& quoted);
@@ -128,7 +130,6 @@ class FieldReader {
     return true;
   }
   int LineAt(size_t pos) const;
-  KordexError NumberError(ErrorCode code, size_t fieldStart) const;
   void SkipToFieldEnd();
 
   // The value of eight digit bytes (already less '0'), the first byte the most significant.

@@ -66,7 +66,7 @@ void LoadDatabaseAction(KordexSession& session, Dialogs& dialogs) {
     dialogs.Message("No File has been selected!");
     return;
   }
-  LoadDatabase(session, dialogs);
+  if (LoadDatabase(session, dialogs) == LoadOutcome::Unreadable) SetDamagedDatabaseAside(session, dialogs);
 }
 
 bool QuitAction(KordexSession& session, Dialogs& dialogs) {

@@ -10,16 +10,17 @@ void LoadStartSettings(KordexSession& session, const std::string& programDir) {
   KordexIniLoad(session.settings);
 }
 
-void LoadSession(KordexSession& session, Dialogs& dialogs) {
+LoadOutcome LoadSession(KordexSession& session, Dialogs& dialogs) {
   try {
     session.patterns = LoadDeathString(session.settings.ProgramDir);
   } catch (const KordexError& e) {
     session.patterns = PatternTable();
     dialogs.Message(ErrorMessageWithDetail(e));
   }
-  LoadDatabase(session, dialogs);
+  const LoadOutcome outcome = LoadDatabase(session, dialogs);
   FindBrowser(session.options);
   session.optionsView.LocNet = session.options.BrowserLocation;
+  return outcome;
 }
 
 std::string ErrorMessageWithDetail(const KordexError& e) {
@@ -28,15 +29,25 @@ std::string ErrorMessageWithDetail(const KordexError& e) {
 
 void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dialogs) {
   LoadStartSettings(session, programDir);
-  LoadSession(session, dialogs);
+  if (LoadSession(session, dialogs) == LoadOutcome::Unreadable) SetDamagedDatabaseAside(session, dialogs);
 }
 
-void LoadDatabase(KordexSession& session, Dialogs& dialogs) {
-  if (LoadDataFromDisk(session.model, session.options, session.settings, dialogs) != LoadOutcome::Missing)
-    session.caption = DatabaseCaption(session.settings);
+LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
+  const LoadOutcome outcome = LoadDataFromDisk(session.model, session.options, session.settings, dialogs);
+  if (outcome != LoadOutcome::Missing) session.caption = DatabaseCaption(session.settings);
   session.optionsView.Prepare(session.model, session.settings, session.options);
   session.model.ClearPlayerHidden();
   session.selection.UpdateChooseDate();
+  return outcome;
+}
+
+void SetDamagedDatabaseAside(const KordexSession& session, Dialogs& dialogs) {
+  const std::string path = session.settings.DatabasePath();
+  try {
+    dialogs.Message("The damaged database was kept as " + SetDamagedFileAside(path) + ".");
+  } catch (const KordexError& e) {
+    dialogs.Message("The damaged database " + path + " could not be set aside: " + ErrorMessageWithDetail(e));
+  }
 }
 
 }  // namespace kordex

@@ -7,6 +7,7 @@
 
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/platform/dialogs.h"
+#include "kordex/store/database_file.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/settings.h"
 #include "kordex/store/statistics_model.h"
@@ -38,17 +39,22 @@ void LoadStartSettings(KordexSession& session, const std::string& programDir);
 
 // The rest of the start-up, with the settings in place: the pattern table (a missing or
 // damaged table is reported and leaves the table empty), the database, the browser lookup,
-// the options dialog's values and the selectors ("All Games", "All Maps").
-void LoadSession(KordexSession& session, Dialogs& dialogs);
+// the options dialog's values and the selectors ("All Games", "All Maps"). Returns how the
+// database was loaded.
+LoadOutcome LoadSession(KordexSession& session, Dialogs& dialogs);
 
 // The general error message, with the error's context (file, line) on a second line.
 std::string ErrorMessageWithDetail(const KordexError& e);
 
-// Both steps, as the program starts.
+// Both steps, as the program starts; a damaged database is set aside (SetDamagedDatabaseAside).
 void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dialogs);
 
 // Replaces the model by the database file of the settings and shows it, as after every load:
 // the caption, the options dialog's values, the editor marks cleared, the selectors refilled.
-void LoadDatabase(KordexSession& session, Dialogs& dialogs);
+LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs);
+
+// After a load found the database unreadable: moves the file aside, so that the empty
+// database that replaces it is never saved over it, and says where it went.
+void SetDamagedDatabaseAside(const KordexSession& session, Dialogs& dialogs);
 
 }  // namespace kordex

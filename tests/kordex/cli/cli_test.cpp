@@ -183,11 +183,43 @@ TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
 
   std::ofstream(league, std::ios::binary) << "\"V.90BETA\"\r\nabc\r\n";
   const Outcome info = Cli({"--database", league, "info"});
-  EXPECT_EQ(info.code, 0);
+  EXPECT_EQ(info.code, 1);
   EXPECT_EQ(info.err, "The database " + league +
                           " could not be read: 13 Type mismatch (line 2)\r"
                           "Kordex starts with an empty database instead.\n");
-  EXPECT_EQ(info.out.substr(0, 17), "Games:\t0\nMaps:\t0\n");
+  EXPECT_EQ(info.out, "");
+}
+
+// A damaged database is never saved over, and neither is its backup.
+TEST_F(CliTest, ADamagedDatabaseIsKeptUntilStartEmptySetsItAside) {
+  const std::string other = testing::LogBuilder().Level("dm7").Frag("Dee", "Eve").WriteTo(dir_, "saturday.log");
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Thursday"}).code, 0);
+  const std::string backup = FileText(dir_ + "player.bak");
+  std::string damaged = Database();
+  damaged.replace(damaged.find("\r\n2\r\n"), 5, "\r\nx\r\n");
+  testing::PutFile(dir_ + "player.dat", damaged);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add-log", other, "--game", "Saturday"}, {"new-clan", "OX"}, {"info"}, {"players"}}) {
+    const Outcome refused = Cli(args);
+    EXPECT_EQ(refused.code, 1) << args[0];
+    EXPECT_NE(refused.err.find("could not be read"), std::string::npos) << refused.err;
+    EXPECT_EQ(Database(), damaged);
+    EXPECT_EQ(FileText(dir_ + "player.bak"), backup);
+  }
+  EXPECT_NE(Cli({"add-log", other, "--game", "Saturday"}).err.find("give --start-empty"), std::string::npos);
+
+  const Outcome fresh = Cli({"--start-empty", "add-log", other, "--game", "Saturday"});
+  ASSERT_EQ(fresh.code, 0) << fresh.err;
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.path().filename().string().starts_with("player.dat.damaged-")) aside.push_back(entry.path().string());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(FileText(aside[0]), damaged);
+  EXPECT_NE(fresh.err.find("The damaged database was kept as " + aside[0] + "."), std::string::npos) << fresh.err;
+  EXPECT_EQ(FileText(dir_ + "player.bak"), backup);
+  EXPECT_EQ(testing::RunCliOn(dir_, {"games"}), "0\tAll Games\n1\tSaturday\n");
 }
 
 TEST_F(CliTest, InstalledCopyFindsItsFilesAndWorksReadOnly) {

@@ -212,26 +212,63 @@ TEST_F(DatabaseFileTest, OlderVersionLoadsWithoutClans) {
             WriteDatabase(noClans, DatabaseOptions{options.MinimumPoints, options.ColumnWidth, "kept"}));
 }
 
-TEST_F(DatabaseFileTest, FileEndingEarlyKeepsWhatWasRead) {
+TEST_F(DatabaseFileTest, FileEndingInTheClanSectionKeepsWhatWasRead) {
   const StatisticsModel model = RandomModel(3);
   const std::string full = WriteDatabase(model, options);
   const size_t clanSection = full.find("\"/usr/bin/browser\"\r\n") + std::string("\"/usr/bin/browser\"\r\n").size();
-  struct Case {
-    size_t cut;
-    std::vector<std::string> messages;
-  } cases[] = {
-      {full.find("\r\n", 200), {}},  // inside the map blocks: no message
-      {clanSection, {kOldVersionMessage}},
-      {full.size() - 3, {kOldVersionMessage}},  // inside the clan section
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.cut);
+  for (const size_t cut : {clanSection, full.size() - 3}) {
+    SCOPED_TRACE(cut);
     ScriptedDialogs shown;
     StatisticsModel loaded;
-    EXPECT_EQ(ReadDatabase(full.substr(0, c.cut), "db", loaded, options, shown), LoadOutcome::EndedEarly);
-    EXPECT_EQ(shown.messages, c.messages);
+    EXPECT_EQ(ReadDatabase(full.substr(0, cut), "db", loaded, options, shown), LoadOutcome::EndedEarly);
+    EXPECT_EQ(shown.messages, std::vector<std::string>{kOldVersionMessage});
     EXPECT_EQ(loaded.MapName(0), "All Data");
     EXPECT_EQ(loaded.MaxMaps(), 40);
+  }
+}
+
+// An empty file, one that ends before the records it announces, and one whose numbers point
+// past what they index are damage, each with the line where it shows.
+TEST_F(DatabaseFileTest, TruncatedFilesAndBadIndicesAreDamage) {
+  const StatisticsModel model = RandomModel(3);
+  const std::string full = WriteDatabase(model, options);
+  const auto linesIn = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  // The file cut after a whole line: the end shows on the line after the last.
+  const auto cutAt = [&](size_t pos) { return full.substr(0, full.find("\r\n", pos) + 2); };
+  const std::string tenth = cutAt(full.size() / 10);
+  const std::string inSkills = cutAt(full.find("\"/usr/bin/browser\"") - 8);
+  // A value written where it does not belong, and the line it stands on.
+  const auto written = [&](StatisticsModel damaged) {
+    const std::string text = WriteDatabase(damaged, options);
+    return std::pair{text, 1 + linesIn(text.substr(0, text.find("\r\n4321\r\n") + 2))};
+  };
+  StatisticsModel badSubject = model, badKiller = model, badMap = model, badClan = model;
+  badSubject.SetMapEvents(1, 2, 3, 4321);
+  badKiller.SetMapEvents(2, 1, 4, 4321);
+  badMap.SetGameMaps(1, 2, 4321);
+  badClan.SetClanCount(1);
+  const std::pair<std::string, long> clanCase{WriteDatabase(badClan, options),
+                                              linesIn(WriteDatabase(badClan, options)) - 10 + 2};
+  const auto range = [](const std::pair<std::string, long>& c) {
+    return std::pair{c.first, "9 Subscript out of range (line " + std::to_string(c.second) + ")"};
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "62 Input past end of file (line 1)"},
+      {tenth, "62 Input past end of file (line " + std::to_string(1 + linesIn(tenth)) + ")"},
+      {inSkills, "62 Input past end of file (line " + std::to_string(1 + linesIn(inSkills)) + ")"},
+      range(written(badSubject)),
+      range(written(badKiller)),
+      range(written(badMap)),
+      range(clanCase),
+  };
+  for (const auto& [content, reason] : cases) {
+    SCOPED_TRACE(reason);
+    ScriptedDialogs shown;
+    StatisticsModel loaded = RandomModel(1);
+    EXPECT_EQ(ReadDatabase(content, "db", loaded, options, shown), LoadOutcome::Unreadable);
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: " + reason +
+                                                       "\rKordex starts with an empty database instead."});
+    EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount(), 0);
   }
 }
 
@@ -240,9 +277,7 @@ TEST_F(DatabaseFileTest, LargeCountsInAShortFileCostNoMatrix) {
   const std::string text =
       "\"V.90BETA\"\r\n100\r\n32767\r\n1\r\n0\r\n\"0\"\r\n-1\r\n\"1000\"\r\n\"\"\r\n32767\r\n\"A\"\r\n";
   StatisticsModel loaded;
-  EXPECT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::EndedEarly);
-  EXPECT_EQ(loaded.PlayerCount(), 32767);
-  EXPECT_EQ(loaded.FragMatrix(0, 32767, 32767), 0);
+  EXPECT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::Unreadable);
 }
 
 // Large files are read block by block on several threads; the result must be that of

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "kordex/store/database_file.h"
 #include "tests/kordex/support/scripted_dialogs.h"
@@ -103,6 +104,35 @@ TEST_F(MainActions, QuitWithSavingKeepsTheBackup) {
   EXPECT_TRUE(QuitAction(session, dialogs));
   EXPECT_TRUE(fs::exists(dir / "player.dat"));
   EXPECT_TRUE(fs::exists(dir / "player.bak"));
+}
+
+TEST_F(MainActions, ADamagedDatabaseIsSetAsideAtStartAndAtLoad) {
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart);
+    fs::remove_all(dir / "aside");
+    std::ofstream(dir / "player.dat", std::ios::binary) << "\"V.90BETA\"\r\nabc\r\n";
+    KordexSession session;
+    ScriptedDialogs dialogs;
+    if (!atStart) {
+      fs::rename(dir / "player.dat", dir / "other.dat");
+      Start(session, dialogs);
+      dialogs.messages.clear();
+      dialogs.fileAnswers = {Path("other.dat")};
+      LoadDatabaseAction(session, dialogs);
+    } else {
+      Start(session, dialogs);
+    }
+    const std::string file = atStart ? "player.dat" : "other.dat";
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().starts_with(file + ".damaged-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / file));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1], "The damaged database was kept as " + aside[0].string() + ".");
+    fs::create_directory(dir / "aside");
+    fs::rename(aside[0], dir / "aside" / file);
+  }
 }
 
 TEST_F(MainActions, DeleteMapAndPlayerFollowTheSelection) {
