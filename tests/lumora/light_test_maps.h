@@ -55,6 +55,33 @@ inline MapSpec SwitchableRoom() {
                      Entity("func_door", {{"target", "door"}})});
 }
 
+// A hall of 4096 x depth x 256 with fifteen pillars, lit by 32 lights in four styles that
+// reach nearly every face, and followed by fillers info_null entities of about 64 bytes of
+// text each. With faces cut to 32 units, a depth of 3072 and 980 fillers it stays just within
+// the smallest sizes a map could have (1,024 entities, 64 KiB of entity text, 1 MiB of light
+// data); more fillers, a smaller span or a deeper hall pass them.
+inline MapSpec LightStyleHall(int fillers, float faceSpan = 32, float depth = 3072) {
+  MapSpec spec;
+  spec.worldMax[0] = 4096;
+  spec.worldMax[1] = depth;
+  spec.maxFaceSpan = faceSpan;
+  for (int i = 0; i < 15; ++i) {
+    spec.boxes.push_back({{256.0f * i + 128, 384, 0}, {256.0f * i + 224, 640, 256}});
+  }
+  spec.entities = {Worldspawn()};
+  for (int style = 0; style < 4; ++style) {
+    for (int k = 0; k < 8; ++k) {
+      spec.entities.push_back(Light(200 + 500 * k, 300 + 1400 * (style % 2), 64 + 40 * style,
+                                    2000, {{"style", std::to_string(style)}}));
+    }
+  }
+  for (int e = 0; e < fillers; ++e) {
+    spec.entities.push_back(Entity("info_null", {{"origin", std::to_string(e % 2000) + " 100 8"},
+                                                 {"message", std::string(1, 'a' + e % 26)}}));
+  }
+  return spec;
+}
+
 struct NamedMap {
   std::string name;
   MapSpec spec;

@@ -1,0 +1,116 @@
+// Maps that fit the smallest sizes a map could ever have come out of the built program byte for
+// byte as they did before those sizes were lifted: the relit files and the printed lines are
+// pinned by hashes taken from that build, along with the maps they were made from.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/lumora/light_test_maps.h"
+#include "tests/lumora/support/map_builder.h"
+#include "tests/lumora/support/run_program.h"
+
+namespace lumora {
+namespace {
+
+using testmaps::ProgramResult;
+using testmaps::TemporaryFolder;
+
+// FNV-1a, 64 bits: enough to tell any change of a relit map.
+std::string Hash(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+  return text;
+}
+
+std::string Hash(const std::vector<uint8_t>& bytes) { return Hash(std::string(bytes.begin(), bytes.end())); }
+
+struct Golden {
+  std::string map;
+  std::vector<std::string> options;
+  std::string input, relit, output;  // hashes of the map, the relit map, the printed lines
+};
+
+std::vector<uint8_t> SampleMap(const TemporaryFolder& folder) {
+  const std::string path = folder.File("sample-source.bsp");
+  const ProgramResult made =
+      testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
+  EXPECT_EQ(made.exitCode, 0) << made.output;
+  return testmaps::ReadFileBytes(path);
+}
+
+TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
+  const std::vector<Golden> table = {
+      {"pillar", {}, "e303ca68cf9d8d65", "c9f20c2af8b5597a", "92eb8cf518a7b51f"},
+      {"pillar", {"-extra"}, "e303ca68cf9d8d65", "c7ad0b6e79343f1b", "f69715c6c590d585"},
+      {"pillar", {"-light", "20"}, "e303ca68cf9d8d65", "ecd866f74cae5e26", "64f1c416097cf1b4"},
+      {"out_of_reach", {}, "f75fb9ffb424effb", "3612fa8e8f35000e", "be20b25b4fe11724"},
+      {"out_of_reach", {"-extra"}, "f75fb9ffb424effb", "37e2471c7042e947", "bb225c6c4001177e"},
+      {"out_of_reach", {"-light", "20"}, "f75fb9ffb424effb", "415888b39801c756", "6d1188f0f1c83d1d"},
+      {"spot_0", {}, "0402d8ae97f0ce64", "b33a8243dc6da775", "abed8f30f7d01361"},
+      {"spot_0", {"-extra"}, "0402d8ae97f0ce64", "90f72e349e1b4b36", "6a92e27c1be9b7bb"},
+      {"spot_0", {"-light", "20"}, "0402d8ae97f0ce64", "06a354906a7cac6b", "bab4a5110cb15b28"},
+      {"spot_90", {}, "58fbe6635d2a6b26", "c5681716e10f8d25", "abed8f30f7d01361"},
+      {"spot_90", {"-extra"}, "58fbe6635d2a6b26", "4908ff2b8e817c58", "6a92e27c1be9b7bb"},
+      {"spot_90", {"-light", "20"}, "58fbe6635d2a6b26", "fa84fada186dee03", "bab4a5110cb15b28"},
+      {"wait", {}, "313aed51999bed4a", "f4c535340a76b3f2", "d6e025e64b98aaed"},
+      {"wait", {"-extra"}, "313aed51999bed4a", "b5ef4a5c04f41e2c", "e56d716b3f458a0b"},
+      {"wait", {"-light", "20"}, "313aed51999bed4a", "d19f323a8668cef6", "6d1188f0f1c83d1d"},
+      {"five_styles", {}, "c8c60b16fef0b92e", "5f5eaa181b68db56", "94d72d8b2e896357"},
+      {"five_styles", {"-extra"}, "c8c60b16fef0b92e", "cd2735a62164087f", "b156eca3fead6464"},
+      {"five_styles", {"-light", "20"}, "c8c60b16fef0b92e", "aa88949c0498c830", "d3811e5ed905e09b"},
+      {"unlit", {}, "2e5781d1df38a8b5", "c7337c7ea3407000", "e59c7d86a570befa"},
+      {"unlit", {"-extra"}, "2e5781d1df38a8b5", "c7337c7ea3407000", "e5ba80e405d01e68"},
+      {"unlit", {"-light", "20"}, "2e5781d1df38a8b5", "705f9799bc063290", "486f65b36b7351ba"},
+      {"switchable", {}, "cfeda237d36e953d", "89f5e50597976a23", "5dd3093c1c51c963"},
+      {"switchable", {"-extra"}, "cfeda237d36e953d", "cc02bfdf9e881bd2", "c63684b2278f7921"},
+      {"switchable", {"-light", "20"}, "cfeda237d36e953d", "39290535c2b00420", "89b633445e7bcaf3"},
+      {"unlit_pillar", {}, "b0b092208d9708e3", "152a700ed022c351", "e3de6cdbb593b294"},
+      {"unlit_pillar", {"-extra"}, "b0b092208d9708e3", "3020f89120b535ef", "6db571b5044b582e"},
+      {"unlit_pillar", {"-light", "20"}, "b0b092208d9708e3", "1b30c164c62570d4", "f5710f477c6fb3c0"},
+      {"sample", {"-light", "16"}, "b6adb11733dccad6", "2c9e1529393ddf73", "8862500c5a112376"},
+      {"sample", {"-extra", "-dist", "0.8"}, "b6adb11733dccad6", "cc3545a7d4ab04ee", "8011af622caf0fc3"},
+      {"sample", {"-range", "0.7", "-light", "5"}, "b6adb11733dccad6", "9ad3f6943498c947", "b0fc950cb15f9dc7"},
+      {"style_hall", {}, "01cef71f41e3a8be", "3ff012884461dfa0", "4999d0a80ac18be9"},
+      {"style_hall", {"-extra"}, "01cef71f41e3a8be", "882746ef44f15683", "a889d4ef0c848c8e"},
+  };
+  TemporaryFolder folder;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> maps;
+  for (const lighttest::NamedMap& named : lighttest::LightingTestMaps())
+    maps.emplace_back(named.name, testmaps::BuildMapBytes(named.spec));
+  maps.emplace_back("sample", SampleMap(folder));
+  maps.emplace_back("style_hall", testmaps::BuildMapBytes(lighttest::LightStyleHall(980)));
+
+  static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n$");
+  size_t checked = 0;
+  for (const auto& [name, bytes] : maps) {
+    for (const Golden& golden : table) {
+      if (golden.map != name) continue;
+      ++checked;
+      std::string label = name;
+      for (const std::string& option : golden.options) label += " " + option;
+      EXPECT_EQ(Hash(bytes), golden.input) << label << ": the map builder changed";
+      const std::string path = folder.File("map.bsp");
+      testmaps::WriteFileBytes(path, bytes);
+      std::vector<std::string> arguments = {"-threads", "2"};
+      arguments.insert(arguments.end(), golden.options.begin(), golden.options.end());
+      arguments.push_back(path);
+      const ProgramResult result = testmaps::RunProgram(testmaps::LumoraProgram(), arguments);
+      EXPECT_EQ(result.exitCode, 0) << label << "\n" << result.output;
+      EXPECT_EQ(Hash(testmaps::ReadFileBytes(path)), golden.relit) << label;
+      EXPECT_EQ(Hash(std::regex_replace(result.output, elapsed, "")), golden.output) << label;
+    }
+  }
+  EXPECT_EQ(checked, table.size());
+}
+
+}  // namespace
+}  // namespace lumora
