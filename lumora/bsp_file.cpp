@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdarg>
@@ -50,63 +51,81 @@ void Convert(T (&values)[N], bool swap) {
   for (T& v : values) Convert(v, swap);
 }
 
-// Copies one lump out of the file buffer into its table, refusing anything that reaches
-// outside the file or beyond the table's capacity.
-int CopyLumpIn(const BspHeader& header, const std::vector<uint8_t>& file, int lump, void* table,
-               size_t elementSize, int capacity) {
+// Reads one lump from the file into its table, refusing anything that reaches outside the
+// file or beyond the bound that the format's 16-bit indices set.
+template <typename T>
+int32_t CopyLumpIn(const BspHeader& header, const InputFile& file, int lump, std::vector<T>& table,
+                   int32_t capacity = INT32_MAX) {
   const int64_t offset = header.lumps[lump].offset;
   const int64_t length = header.lumps[lump].length;
-  if (offset < 0 || length < 0 || offset + length > static_cast<int64_t>(file.size()))
+  if (offset < 0 || length < 0 || offset + length > file.size)
     FatalError("LoadBSPFile: %s lump (offset %lld, length %lld) reaches outside the file",
                kLumpNames[lump], static_cast<long long>(offset), static_cast<long long>(length));
-  if (length % static_cast<int64_t>(elementSize) != 0) FatalError("LoadBSPFile: odd lump size");
-  const int64_t count = length / static_cast<int64_t>(elementSize);
+  if (length % static_cast<int64_t>(sizeof(T)) != 0) FatalError("LoadBSPFile: odd lump size");
+  const int64_t count = length / static_cast<int64_t>(sizeof(T));
   if (count > capacity)
     FatalError("LoadBSPFile: %s lump holds %lld elements, more than its capacity of %d",
                kLumpNames[lump], static_cast<long long>(count), capacity);
-  if (length > 0) std::memcpy(table, file.data() + offset, static_cast<size_t>(length));
-  return static_cast<int>(count);
+  table.resize(static_cast<size_t>(count));
+  ReadExactly(file.descriptor, table.data(), static_cast<size_t>(length), offset);
+  return static_cast<int32_t>(count);
 }
 
-void AppendLump(std::FILE* file, BspHeader& header, int lump, const void* data, int length,
-                bool swap) {
-  const long position = std::ftell(file);
-  header.lumps[lump].offset = static_cast<int32_t>(position);
-  header.lumps[lump].length = length;
-  Convert(header.lumps[lump].offset, swap);
-  Convert(header.lumps[lump].length, swap);
-  const size_t padded = (static_cast<size_t>(length) + 3) & ~size_t{3};
-  WriteExactly(file, data, static_cast<size_t>(length));
-  static const uint8_t kZeros[4] = {0, 0, 0, 0};
-  WriteExactly(file, kZeros, padded - static_cast<size_t>(length));
+// The order in which SaveBSPFile writes the lumps.
+constexpr int kLumpWriteOrder[kLumpCount] = {
+    LUMP_PLANES, LUMP_LEAFS,     LUMP_VERTEXES,     LUMP_NODES,     LUMP_TEXINFO,
+    LUMP_FACES,  LUMP_CLIPNODES, LUMP_MARKSURFACES, LUMP_SURFEDGES, LUMP_EDGES,
+    LUMP_MODELS, LUMP_LIGHTING,  LUMP_VISIBILITY,   LUMP_ENTITIES,  LUMP_TEXTURES};
+
+struct LumpBytes {
+  const void* data;
+  int64_t length;
+};
+
+template <typename T>
+LumpBytes BytesOf(const std::vector<T>& table, int32_t count) {
+  return {table.data(), static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(T))};
 }
 
-void WriteAllLumps(BspTables& t, std::FILE* file, bool swap) {
-  BspHeader header;
-  std::memset(&header, 0, sizeof header);
-  WriteExactly(file, &header, sizeof header);
-  AppendLump(file, header, LUMP_PLANES, t.planes, t.planeCount * int(sizeof(BspPlane)), swap);
-  AppendLump(file, header, LUMP_LEAFS, t.leafs, t.leafCount * int(sizeof(BspLeaf)), swap);
-  AppendLump(file, header, LUMP_VERTEXES, t.vertexes, t.vertexCount * int(sizeof(BspVertex)), swap);
-  AppendLump(file, header, LUMP_NODES, t.nodes, t.nodeCount * int(sizeof(BspNode)), swap);
-  AppendLump(file, header, LUMP_TEXINFO, t.texinfo, t.texinfoCount * int(sizeof(BspTexInfo)), swap);
-  AppendLump(file, header, LUMP_FACES, t.faces, t.faceCount * int(sizeof(BspFace)), swap);
-  AppendLump(file, header, LUMP_CLIPNODES, t.clipnodes,
-             t.clipnodeCount * int(sizeof(BspClipNode)), swap);
-  AppendLump(file, header, LUMP_MARKSURFACES, t.marksurfaces,
-             t.marksurfaceCount * int(sizeof(uint16_t)), swap);
-  AppendLump(file, header, LUMP_SURFEDGES, t.surfedges, t.surfedgeCount * int(sizeof(int32_t)),
-             swap);
-  AppendLump(file, header, LUMP_EDGES, t.edges, t.edgeCount * int(sizeof(BspEdge)), swap);
-  AppendLump(file, header, LUMP_MODELS, t.models, t.modelCount * int(sizeof(BspModel)), swap);
-  AppendLump(file, header, LUMP_LIGHTING, t.lightdata, t.lightdatasize, swap);
-  AppendLump(file, header, LUMP_VISIBILITY, t.visdata, t.visdatasize, swap);
-  AppendLump(file, header, LUMP_ENTITIES, t.entdata, t.entdatasize, swap);
-  AppendLump(file, header, LUMP_TEXTURES, t.texdata, t.texdatasize, swap);
-  header.version = kBspVersion;
+// Every lump's bytes, by lump index.
+std::array<LumpBytes, kLumpCount> LumpBytesOf(const BspTables& t) {
+  std::array<LumpBytes, kLumpCount> lumps;
+  lumps[LUMP_ENTITIES] = BytesOf(t.entdata, t.entdatasize);
+  lumps[LUMP_PLANES] = BytesOf(t.planes, t.planeCount);
+  lumps[LUMP_TEXTURES] = BytesOf(t.texdata, t.texdatasize);
+  lumps[LUMP_VERTEXES] = BytesOf(t.vertexes, t.vertexCount);
+  lumps[LUMP_VISIBILITY] = BytesOf(t.visdata, t.visdatasize);
+  lumps[LUMP_NODES] = BytesOf(t.nodes, t.nodeCount);
+  lumps[LUMP_TEXINFO] = BytesOf(t.texinfo, t.texinfoCount);
+  lumps[LUMP_FACES] = BytesOf(t.faces, t.faceCount);
+  lumps[LUMP_LIGHTING] = BytesOf(t.lightdata, t.lightdatasize);
+  lumps[LUMP_CLIPNODES] = BytesOf(t.clipnodes, t.clipnodeCount);
+  lumps[LUMP_LEAFS] = BytesOf(t.leafs, t.leafCount);
+  lumps[LUMP_MARKSURFACES] = BytesOf(t.marksurfaces, t.marksurfaceCount);
+  lumps[LUMP_EDGES] = BytesOf(t.edges, t.edgeCount);
+  lumps[LUMP_SURFEDGES] = BytesOf(t.surfedges, t.surfedgeCount);
+  lumps[LUMP_MODELS] = BytesOf(t.models, t.modelCount);
+  return lumps;
+}
+
+void WriteAllLumps(const BspTables& t, std::FILE* file, bool swap) {
+  const auto lumps = LumpBytesOf(t);
+  int64_t lengths[kLumpCount];
+  for (int i = 0; i < kLumpCount; ++i) lengths[i] = lumps[i].length;
+  // Laid out before a byte is written, so that a map too large for its offsets writes nothing.
+  BspHeader header = PlanBspLayout(lengths);
   Convert(header.version, swap);
-  if (std::fseek(file, 0, SEEK_SET) != 0) FatalError("File read failure");
+  for (LumpEntry& entry : header.lumps) {
+    Convert(entry.offset, swap);
+    Convert(entry.length, swap);
+  }
   WriteExactly(file, &header, sizeof header);
+  static const uint8_t kZeros[4] = {0, 0, 0, 0};
+  for (const int lump : kLumpWriteOrder) {
+    const size_t length = static_cast<size_t>(lumps[lump].length);
+    WriteExactly(file, lumps[lump].data, length);
+    WriteExactly(file, kZeros, ((length + 3) & ~size_t{3}) - length);
+  }
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
@@ -115,12 +134,25 @@ std::string SystemErrorText(int error) { return std::strerror(error); }
 
 bool HostIsBigEndian() { return std::endian::native == std::endian::big; }
 
-std::unique_ptr<BspTables> AllocateBspTables() {
-  // Value-initialisation zero-fills every table.
-  auto tables = std::make_unique<BspTables>();
-  ResetLightData(*tables);
-  return tables;
+BspHeader PlanBspLayout(const int64_t lengths[kLumpCount]) {
+  BspHeader header{};
+  header.version = kBspVersion;
+  int64_t position = kBspHeaderSize;
+  for (const int lump : kLumpWriteOrder) {
+    const int64_t end = position + lengths[lump];
+    if (end > kMaxFileBytes)
+      FatalError(
+          "SaveBSPFile: the %s lump would end at byte %lld of the file, beyond the %lld "
+          "bytes that its 32-bit offsets can address",
+          kLumpNames[lump], static_cast<long long>(end), static_cast<long long>(kMaxFileBytes));
+    header.lumps[lump] = {static_cast<int32_t>(position), static_cast<int32_t>(lengths[lump])};
+    // Every lump starts at a multiple of 4; the 0 to 3 bytes between are zeros.
+    position = (end + 3) & ~int64_t{3};
+  }
+  return header;
 }
+
+std::unique_ptr<BspTables> AllocateBspTables() { return std::make_unique<BspTables>(); }
 
 void FatalError(const char* format, ...) {
   va_list args;
@@ -133,11 +165,15 @@ void FatalError(const char* format, ...) {
   if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
   va_end(args);
   if (fatalErrorsThrow) throw FatalErrorException(message);
+  PrintFatalError(message);
+  std::exit(1);
+}
+
+void PrintFatalError(const std::string& message) {
   std::fputs("************ ERROR ************\n", stdout);
   std::fputs(message.c_str(), stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  std::exit(1);
 }
 
 ScopedFatalErrorThrows::ScopedFatalErrorThrows() : previous_(fatalErrorsThrow) {
@@ -145,20 +181,37 @@ ScopedFatalErrorThrows::ScopedFatalErrorThrows() : previous_(fatalErrorsThrow) {
 }
 ScopedFatalErrorThrows::~ScopedFatalErrorThrows() { fatalErrorsThrow = previous_; }
 
-std::FILE* OpenForRead(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(errno).c_str());
+InputFile::~InputFile() {
+  if (descriptor >= 0) close(descriptor);
+}
+
+InputFile OpenForRead(const std::string& path) {
+  // Without waiting: a FIFO would hold open until something writes to it.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0)
+    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(errno).c_str());
+  InputFile file(descriptor);
+  struct stat status;
+  if (fstat(descriptor, &status) != 0)
+    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(errno).c_str());
+  if (S_ISDIR(status.st_mode))
+    FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(EISDIR).c_str());
+  if (!S_ISREG(status.st_mode)) FatalError("Error opening %s: not a regular file", path.c_str());
+  file.size = static_cast<int64_t>(status.st_size);
   return file;
 }
 
-std::FILE* OpenForWrite(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) FatalError("Error opening %s: %s", path.c_str(), SystemErrorText(errno).c_str());
-  return file;
-}
-
-void ReadExactly(std::FILE* file, void* buffer, size_t count) {
-  if (std::fread(buffer, 1, count, file) != count) FatalError("File read failure");
+void ReadExactly(int descriptor, void* buffer, size_t count, int64_t offset) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    const ssize_t got = pread(descriptor, out, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    // Short of the size the file had when it was opened: it was cut meanwhile.
+    if (got <= 0) FatalError("File read failure");
+    out += got;
+    offset += got;
+    count -= static_cast<size_t>(got);
+  }
 }
 
 void WriteExactly(std::FILE* file, const void* buffer, size_t count) {
@@ -172,28 +225,15 @@ void WriteExactly(std::FILE* file, const void* buffer, size_t count) {
   if (written != count) FatalError("File read failure");
 }
 
-std::vector<uint8_t> LoadWholeFile(const std::string& path) {
-  // Closed on every way out, including an error that a test turns into an exception.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForRead(path), std::fclose);
-  const long start = std::ftell(file.get());
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) FatalError("File read failure");
-  const long end = std::ftell(file.get());
-  if (end < 0 || start < 0 || std::fseek(file.get(), start, SEEK_SET) != 0)
-    FatalError("File read failure");
-  // One byte more, holding a NUL, as the format's readers expect.
-  std::vector<uint8_t> buffer(static_cast<size_t>(end - start) + 1, 0);
-  ReadExactly(file.get(), buffer.data(), buffer.size() - 1);
-  buffer.pop_back();
-  return buffer;
-}
-
 void LoadBSPFile(BspTables& t, const std::string& path) {
-  std::vector<uint8_t> file = LoadWholeFile(path);
-  if (file.size() < static_cast<size_t>(kBspHeaderSize))
-    FatalError("LoadBSPFile: %s is %zu bytes long, too short for the %d-byte header",
-               path.c_str(), file.size(), kBspHeaderSize);
+  // Only the header and the lumps are read, each straight into its table: a file holding
+  // anything else, however large, costs no more than its header.
+  const InputFile file = OpenForRead(path);
+  if (file.size < kBspHeaderSize)
+    FatalError("LoadBSPFile: %s is %lld bytes long, too short for the %d-byte header", path.c_str(),
+               static_cast<long long>(file.size), kBspHeaderSize);
   BspHeader header;
-  std::memcpy(&header, file.data(), sizeof header);
+  ReadExactly(file.descriptor, &header, sizeof header, 0);
   const bool swap = FileOrderDiffers();
   Convert(header.version, swap);
   for (LumpEntry& lump : header.lumps) {
@@ -203,32 +243,28 @@ void LoadBSPFile(BspTables& t, const std::string& path) {
   if (header.version != kBspVersion)
     FatalError("%s is version %i, not %i", path.c_str(), header.version, kBspVersion);
 
-  t.modelCount = CopyLumpIn(header, file, LUMP_MODELS, t.models, sizeof(BspModel), MAX_MAP_MODELS);
-  t.vertexCount =
-      CopyLumpIn(header, file, LUMP_VERTEXES, t.vertexes, sizeof(BspVertex), MAX_MAP_VERTS);
-  t.planeCount = CopyLumpIn(header, file, LUMP_PLANES, t.planes, sizeof(BspPlane), MAX_MAP_PLANES);
-  t.leafCount = CopyLumpIn(header, file, LUMP_LEAFS, t.leafs, sizeof(BspLeaf), MAX_MAP_LEAFS);
-  t.nodeCount = CopyLumpIn(header, file, LUMP_NODES, t.nodes, sizeof(BspNode), MAX_MAP_NODES);
-  t.texinfoCount =
-      CopyLumpIn(header, file, LUMP_TEXINFO, t.texinfo, sizeof(BspTexInfo), MAX_MAP_TEXINFO);
-  t.clipnodeCount = CopyLumpIn(header, file, LUMP_CLIPNODES, t.clipnodes, sizeof(BspClipNode),
-                               MAX_MAP_CLIPNODES);
-  t.faceCount = CopyLumpIn(header, file, LUMP_FACES, t.faces, sizeof(BspFace), MAX_MAP_FACES);
-  t.marksurfaceCount = CopyLumpIn(header, file, LUMP_MARKSURFACES, t.marksurfaces,
-                                  sizeof(uint16_t), MAX_MAP_MARKSURFACES);
-  t.surfedgeCount = CopyLumpIn(header, file, LUMP_SURFEDGES, t.surfedges, sizeof(int32_t),
-                               MAX_MAP_SURFEDGES);
-  t.edgeCount = CopyLumpIn(header, file, LUMP_EDGES, t.edges, sizeof(BspEdge), MAX_MAP_EDGES);
-  t.texdatasize = CopyLumpIn(header, file, LUMP_TEXTURES, t.texdata, 1, MAX_MAP_MIPTEX);
-  t.visdatasize = CopyLumpIn(header, file, LUMP_VISIBILITY, t.visdata, 1, MAX_MAP_VISIBILITY);
-  t.lightdatasize = CopyLumpIn(header, file, LUMP_LIGHTING, t.lightdata, 1, MAX_MAP_LIGHTING);
-  t.entdatasize = CopyLumpIn(header, file, LUMP_ENTITIES, t.entdata, 1, MAX_MAP_ENTSTRING);
+  t.modelCount = CopyLumpIn(header, file, LUMP_MODELS, t.models);
+  t.vertexCount = CopyLumpIn(header, file, LUMP_VERTEXES, t.vertexes, MAX_MAP_VERTS);
+  t.planeCount = CopyLumpIn(header, file, LUMP_PLANES, t.planes);
+  t.leafCount = CopyLumpIn(header, file, LUMP_LEAFS, t.leafs, MAX_MAP_LEAFS);
+  t.nodeCount = CopyLumpIn(header, file, LUMP_NODES, t.nodes, MAX_MAP_NODES);
+  t.texinfoCount = CopyLumpIn(header, file, LUMP_TEXINFO, t.texinfo);
+  t.clipnodeCount = CopyLumpIn(header, file, LUMP_CLIPNODES, t.clipnodes, MAX_MAP_CLIPNODES);
+  t.faceCount = CopyLumpIn(header, file, LUMP_FACES, t.faces, MAX_MAP_FACES);
+  t.marksurfaceCount =
+      CopyLumpIn(header, file, LUMP_MARKSURFACES, t.marksurfaces, MAX_MAP_MARKSURFACES);
+  t.surfedgeCount = CopyLumpIn(header, file, LUMP_SURFEDGES, t.surfedges);
+  t.edgeCount = CopyLumpIn(header, file, LUMP_EDGES, t.edges);
+  t.texdatasize = CopyLumpIn(header, file, LUMP_TEXTURES, t.texdata);
+  t.visdatasize = CopyLumpIn(header, file, LUMP_VISIBILITY, t.visdata);
+  t.lightdatasize = CopyLumpIn(header, file, LUMP_LIGHTING, t.lightdata);
+  t.entdatasize = CopyLumpIn(header, file, LUMP_ENTITIES, t.entdata);
 
   // The textures directory must lie inside its lump before anything converts it.
   if (t.texdatasize > 0) {
     int32_t count = 0;
     if (t.texdatasize >= 4) {
-      std::memcpy(&count, t.texdata, 4);
+      std::memcpy(&count, t.texdata.data(), 4);
       Convert(count, swap);
     }
     if (t.texdatasize < 4 || count < 0 ||
@@ -302,7 +338,7 @@ void ConvertBspByteOrder(BspTables& t, bool toFile, bool swap) {
 
   if (t.texdatasize > 0) {
     int32_t words[1];
-    std::memcpy(words, t.texdata, 4);
+    std::memcpy(words, t.texdata.data(), 4);
     // The count is read in host order: before converting when going to the file, after
     // converting when coming from it.
     int32_t count = toFile ? words[0] : (swap ? SwapBytes(words[0]) : words[0]);
@@ -312,9 +348,9 @@ void ConvertBspByteOrder(BspTables& t, bool toFile, bool swap) {
     if (count > room) count = static_cast<int32_t>(room);
     for (int64_t i = 0; i <= count; ++i) {
       int32_t word;
-      std::memcpy(&word, t.texdata + 4 * i, 4);
+      std::memcpy(&word, t.texdata.data() + 4 * i, 4);
       Convert(word, swap);
-      std::memcpy(t.texdata + 4 * i, &word, 4);
+      std::memcpy(t.texdata.data() + 4 * i, &word, 4);
     }
   }
 }
@@ -357,10 +393,12 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
   if (!failure.empty()) FatalError("%s", failure.c_str());
 }
 
-void ResetLightData(BspTables& t) {
-  t.LightDataBase = t.lightdata;
-  t.LightDataNext = t.lightdata;
-  t.LightDataEnd = t.lightdata + MAX_MAP_LIGHTING;
+void ResetLightData(BspTables& t, size_t areaSize) {
+  t.lightdata.assign(areaSize, 0);
+  t.lightdatasize = 0;
+  t.LightDataBase = t.lightdata.data();
+  t.LightDataNext = t.LightDataBase;
+  t.LightDataEnd = t.LightDataBase + areaSize;
 }
 
 uint8_t* GetFileSpace(BspTables& t, int size) {

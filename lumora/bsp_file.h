@@ -1,8 +1,7 @@
 // The compiled map file (version 29): lump tables, byte order, load and save.
 //
-// One map is held per run in one BspTables, allocated once (AllocateBspTables) and never
-// freed before the run ends. Every table has a fixed capacity; after LoadBSPFile every value
-// is in host byte order. All errors stop the run through FatalError.
+// A map is held in one BspTables, whose tables LoadBSPFile sizes from the map; after it every
+// value is in host byte order. All errors stop the run through FatalError.
 #pragma once
 
 #include <cstddef>
@@ -37,22 +36,17 @@ enum LumpIndex : int {
   LUMP_MODELS = 14,
 };
 
-// Capacities in elements (bytes for the four byte lumps).
-constexpr int MAX_MAP_ENTSTRING = 65536;
-constexpr int MAX_MAP_PLANES = 8192;
-constexpr int MAX_MAP_MIPTEX = 2097152;
+// The counts that the format stores in 16-bit fields (face, vertex, node, leaf, clip node and
+// mark-surface indices) are bounded by them. Every other lump is as large as the map makes it,
+// up to what the file's 32-bit offsets can address.
 constexpr int MAX_MAP_VERTS = 65535;
-constexpr int MAX_MAP_VISIBILITY = 1048576;
 constexpr int MAX_MAP_NODES = 32767;
-constexpr int MAX_MAP_TEXINFO = 4096;
 constexpr int MAX_MAP_FACES = 65535;
-constexpr int MAX_MAP_LIGHTING = 1048576;
 constexpr int MAX_MAP_CLIPNODES = 32767;
 constexpr int MAX_MAP_LEAFS = 32767;
 constexpr int MAX_MAP_MARKSURFACES = 65535;
-constexpr int MAX_MAP_EDGES = 256000;
-constexpr int MAX_MAP_SURFEDGES = 512000;
-constexpr int MAX_MAP_MODELS = 256;
+// The last byte a lump of the file can reach: offsets and lengths are signed 32-bit.
+constexpr int64_t kMaxFileBytes = INT32_MAX;
 
 constexpr int32_t CONTENTS_EMPTY = -1;
 constexpr int32_t CONTENTS_SOLID = -2;
@@ -144,46 +138,49 @@ static_assert(sizeof(BspLeaf) == 28);
 static_assert(sizeof(BspEdge) == 4);
 static_assert(sizeof(BspModel) == 64);
 
-// The lump tables of one map. Large: allocate it with AllocateBspTables, never on the stack.
+// The lump tables of one map, each holding exactly its count of elements (bytes for the four
+// byte lumps), sized from the map that is loaded.
 struct BspTables {
-  uint8_t entdata[MAX_MAP_ENTSTRING];
-  int32_t entdatasize;
-  BspPlane planes[MAX_MAP_PLANES];
-  int32_t planeCount;
-  uint8_t texdata[MAX_MAP_MIPTEX];
-  int32_t texdatasize;
-  BspVertex vertexes[MAX_MAP_VERTS];
-  int32_t vertexCount;
-  uint8_t visdata[MAX_MAP_VISIBILITY];
-  int32_t visdatasize;
-  BspNode nodes[MAX_MAP_NODES];
-  int32_t nodeCount;
-  BspTexInfo texinfo[MAX_MAP_TEXINFO];
-  int32_t texinfoCount;
-  BspFace faces[MAX_MAP_FACES];
-  int32_t faceCount;
-  uint8_t lightdata[MAX_MAP_LIGHTING];
-  int32_t lightdatasize;
-  BspClipNode clipnodes[MAX_MAP_CLIPNODES];
-  int32_t clipnodeCount;
-  BspLeaf leafs[MAX_MAP_LEAFS];
-  int32_t leafCount;
-  uint16_t marksurfaces[MAX_MAP_MARKSURFACES];
-  int32_t marksurfaceCount;
-  BspEdge edges[MAX_MAP_EDGES];
-  int32_t edgeCount;
-  int32_t surfedges[MAX_MAP_SURFEDGES];
-  int32_t surfedgeCount;
-  BspModel models[MAX_MAP_MODELS];
-  int32_t modelCount;
+  std::vector<uint8_t> entdata;
+  int32_t entdatasize = 0;
+  std::vector<BspPlane> planes;
+  int32_t planeCount = 0;
+  std::vector<uint8_t> texdata;
+  int32_t texdatasize = 0;
+  std::vector<BspVertex> vertexes;
+  int32_t vertexCount = 0;
+  std::vector<uint8_t> visdata;
+  int32_t visdatasize = 0;
+  std::vector<BspNode> nodes;
+  int32_t nodeCount = 0;
+  std::vector<BspTexInfo> texinfo;
+  int32_t texinfoCount = 0;
+  std::vector<BspFace> faces;
+  int32_t faceCount = 0;
+  // The lighting lump of the loaded map; once ResetLightData has run, the light data area, of
+  // which the first lightdatasize bytes are the lump.
+  std::vector<uint8_t> lightdata;
+  int32_t lightdatasize = 0;
+  std::vector<BspClipNode> clipnodes;
+  int32_t clipnodeCount = 0;
+  std::vector<BspLeaf> leafs;
+  int32_t leafCount = 0;
+  std::vector<uint16_t> marksurfaces;
+  int32_t marksurfaceCount = 0;
+  std::vector<BspEdge> edges;
+  int32_t edgeCount = 0;
+  std::vector<int32_t> surfedges;
+  int32_t surfedgeCount = 0;
+  std::vector<BspModel> models;
+  int32_t modelCount = 0;
 
   // The light data area inside lightdata, from which GetFileSpace hands out blocks.
-  uint8_t* LightDataBase;
-  uint8_t* LightDataNext;
-  uint8_t* LightDataEnd;
+  uint8_t* LightDataBase = nullptr;
+  uint8_t* LightDataNext = nullptr;
+  uint8_t* LightDataEnd = nullptr;
 };
 
-// Zero-filled tables with the light data area reset.
+// Empty tables, to be filled by LoadBSPFile.
 std::unique_ptr<BspTables> AllocateBspTables();
 
 void LoadBSPFile(BspTables& tables, const std::string& path);
@@ -192,15 +189,21 @@ void LoadBSPFile(BspTables& tables, const std::string& path);
 // order afterwards.
 void SaveBSPFile(BspTables& tables, const std::string& path);
 
+// Where each lump of a saved file lies, given the byte lengths by lump index: back to back
+// after the header in the order SaveBSPFile writes them, each at a multiple of 4; the version
+// is set. Stops through FatalError when a lump would end beyond kMaxFileBytes.
+BspHeader PlanBspLayout(const int64_t lengths[kLumpCount]);
+
 // toFile: the tables hold host order and are put into file order; false for the way back.
 // swapBytes says whether file order differs from host order; tests force it to exercise the
 // conversion of a big-endian host.
 bool HostIsBigEndian();
 void ConvertBspByteOrder(BspTables& tables, bool toFile, bool swapBytes = HostIsBigEndian());
 
-// Light data area: ResetLightData before the first face, GetFileSpace per block (addresses
-// back to back, each at a multiple of 4 from LightDataBase).
-void ResetLightData(BspTables& tables);
+// Light data area: ResetLightData with the bytes the faces' blocks take before the first face
+// (an area of zeros), GetFileSpace per block (addresses back to back, each at a multiple of 4
+// from LightDataBase).
+void ResetLightData(BspTables& tables, size_t areaSize);
 uint8_t* GetFileSpace(BspTables& tables, int size);
 
 // Prints the error banner and the formatted message on standard output and ends the process
@@ -208,6 +211,8 @@ uint8_t* GetFileSpace(BspTables& tables, int size);
 // FatalErrorException with the formatted message instead (tests, and workers whose errors
 // are reported later in a fixed order).
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// What FatalError prints: the error banner, the message and a line feed.
+void PrintFatalError(const std::string& message);
 
 class FatalErrorException : public std::runtime_error {
  public:
@@ -226,10 +231,21 @@ class ScopedFatalErrorThrows {
 };
 
 // File routines; each stops the run through FatalError on failure.
-std::vector<uint8_t> LoadWholeFile(const std::string& path);
-std::FILE* OpenForRead(const std::string& path);
-std::FILE* OpenForWrite(const std::string& path);
-void ReadExactly(std::FILE* file, void* buffer, size_t count);
+// A file open for reading, closed when it goes.
+struct InputFile {
+  explicit InputFile(int d) : descriptor(d) {}
+  ~InputFile();
+  InputFile(InputFile&& other) noexcept : descriptor(other.descriptor), size(other.size) {
+    other.descriptor = -1;
+  }
+  InputFile& operator=(InputFile&&) = delete;
+  int descriptor;
+  int64_t size = 0;
+};
+// Refuses anything but a regular file (a directory, a FIFO, a device), without waiting.
+InputFile OpenForRead(const std::string& path);
+// count bytes from offset on.
+void ReadExactly(int descriptor, void* buffer, size_t count, int64_t offset);
 void WriteExactly(std::FILE* file, const void* buffer, size_t count);
 
 namespace testing {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <thread>
 
 #include "lumora/bsp_file.h"
@@ -21,7 +22,7 @@ const char* const kUsageText =
     "[-extra]       - for extra light samplings\n"
     "[-dist dist]   - to tweak the light distance (default = 1.0)\n"
     "[-light min]   - to set the minimum light level (default = 0 )\n"
-    "[-threads num] - multiple threads (not implemented)\n"
+    "[-threads num] - number of threads (default = all cores)\n"
     "[-range range] - to tweak the light range fade (default = 0.5)";
 
 namespace {
@@ -74,8 +75,12 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       break;
     }
   }
-  if (i + 1 != arguments.size()) FatalError("%s", kUsageText);
-  options.mapPath = AppendDefaultExtension(arguments[i], ".bsp");
+  if (i == arguments.size()) FatalError("%s", kUsageText);
+  for (; i < arguments.size(); ++i) {
+    // Options come before the maps: one after them is a mistake, not a map named "-extra".
+    if (!arguments[i].empty() && arguments[i][0] == '-') FatalError("%s", kUsageText);
+    options.mapPaths.push_back(AppendDefaultExtension(arguments[i], ".bsp"));
+  }
   return options;
 }
 
@@ -87,25 +92,40 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
   return path + extension;
 }
 
-int RunLumora(const std::vector<std::string>& arguments) {
-  PrintBanner();
-  const RunOptions options = ParseCommandLine(arguments);
+void RelightMap(const std::string& mapPath, const LightSettings& settings) {
   const std::time_t start = std::time(nullptr);
-
-  // The tables live until the process ends, fatal error or not.
-  static std::unique_ptr<BspTables> tables;
-  static EntityTable entities;
-  tables = AllocateBspTables();
-  LoadBSPFile(*tables, options.mapPath);
+  const auto tables = AllocateBspTables();
+  EntityTable entities;
+  LoadBSPFile(*tables, mapPath);
   LoadEntities(*tables, entities);
-  LightingPhase(*tables, entities, options.settings);
+  LightingPhase(*tables, entities, settings);
   BuildEntityText(entities, *tables);
-  SaveBSPFile(*tables, options.mapPath);
-
+  SaveBSPFile(*tables, mapPath);
   const std::time_t end = std::time(nullptr);
   std::printf("%5.1f seconds elapsed\n", static_cast<double>(end - start));
   std::fflush(stdout);
-  return 0;
+}
+
+int RunLumora(const std::vector<std::string>& arguments) {
+  PrintBanner();
+  const RunOptions options = ParseCommandLine(arguments);
+  int exitCode = 0;
+  for (const std::string& mapPath : options.mapPaths) {
+    if (options.mapPaths.size() > 1) std::printf("%s\n", mapPath.c_str());
+    // A map that fails is left as it was, and the next one is relit all the same.
+    try {
+      ScopedFatalErrorThrows throws;
+      try {
+        RelightMap(mapPath, options.settings);
+      } catch (const std::bad_alloc&) {
+        FatalError("Not enough memory to relight %s", mapPath.c_str());
+      }
+    } catch (const FatalErrorException& error) {
+      PrintFatalError(error.what());
+      exitCode = 1;
+    }
+  }
+  return exitCode;
 }
 
 }  // namespace lumora

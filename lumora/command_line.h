@@ -13,18 +13,23 @@ extern const char* const kUsageText;
 
 struct RunOptions {
   LightSettings settings;
-  std::string mapPath;  // with its default extension; any length
+  std::vector<std::string> mapPaths;  // at least one, each with its default extension
 };
 
 void PrintBanner();
 // Reads the arguments after the program name, printing each option's message; stops the run
-// through FatalError on an unknown option, a bad value or a wrong argument count.
+// through FatalError on an unknown option, a bad value, no map or an option after a map.
 RunOptions ParseCommandLine(const std::vector<std::string>& arguments);
 // Appends extension unless the last path component (after its first character) has a dot.
 std::string AppendDefaultExtension(const std::string& path, const std::string& extension);
 
-// The whole run: banner, options, load, entities, lighting, entity text, save, elapsed time.
-// Returns the exit code of a complete run (0); fatal errors end the process.
+// One map: load, entities, lighting, entity text, save, elapsed time. Errors stop through
+// FatalError before the map is replaced.
+void RelightMap(const std::string& mapPath, const LightSettings& settings);
+
+// The whole run: banner, options, then every map in turn (its path printed first when there
+// are several). Returns 0 when every map was relit, 1 when any failed; an error of the
+// command line ends the process.
 int RunLumora(const std::vector<std::string>& arguments);
 
 }  // namespace lumora

@@ -105,8 +105,7 @@ TokenResult ParseToken(const char*& position, const char* end, std::string& toke
 
 void LoadEntities(const BspTables& tables, EntityTable& table) {
   table.entities.clear();
-  table.entities.reserve(MAX_MAP_ENTITIES);
-  const char* text = reinterpret_cast<const char*>(tables.entdata);
+  const char* text = reinterpret_cast<const char*>(tables.entdata.data());
   const char* end = text + tables.entdatasize;
   if (tables.entdatasize > 0 && std::memchr(text, 0, static_cast<size_t>(tables.entdatasize)) == nullptr)
     FatalError("LoadEntities: the entities lump of %d bytes has no terminating NUL",
@@ -119,7 +118,6 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
     if (!TakeToken(position, end, token, "where entity " + std::to_string(index) + " should begin"))
       break;
     if (token[0] != '{') FatalError("LoadEntities: found %s when expecting {", token.c_str());
-    if (index == MAX_MAP_ENTITIES) FatalError("LoadEntities: MAX_MAP_ENTITIES");
     table.entities.emplace_back();
     EntityRecord& e = table.entities.back();
     const std::string entityName = "entity " + std::to_string(index);
@@ -214,13 +212,14 @@ void BuildEntityText(const EntityTable& table, BspTables& tables) {
       block += "\"" + pair.key + "\" \"" + pair.value + "\"\n";
     }
     block += "}\n";
-    if (text.size() + block.size() + 1 > static_cast<size_t>(MAX_MAP_ENTSTRING))
+    // The lump's length is a 32-bit field of the file.
+    if (text.size() + block.size() + 1 > static_cast<size_t>(kMaxFileBytes))
       FatalError("Entity text too long");
     text += block;
   }
-  std::memcpy(tables.entdata, text.data(), text.size());
-  tables.entdata[text.size()] = 0;
-  tables.entdatasize = static_cast<int32_t>(text.size() + 1);
+  tables.entdata.assign(text.begin(), text.end());
+  tables.entdata.push_back(0);
+  tables.entdatasize = static_cast<int32_t>(tables.entdata.size());
 }
 
 }  // namespace lumora

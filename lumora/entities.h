@@ -10,7 +10,6 @@
 
 namespace lumora {
 
-constexpr int MAX_MAP_ENTITIES = 1024;
 constexpr int kMaxKeyLength = 31;          // key field of 32 bytes with its NUL
 constexpr int kMaxValueLength = 1023;      // value field of 1024 bytes with its NUL
 constexpr int kMaxTokenLength = 1023;      // token of at most 1023 bytes and a NUL

@@ -32,9 +32,26 @@ void LowerAtomically(std::atomic<int>& value, int candidate) {
   }
 }
 
+// The bytes GetFileSpace hands out for the blocks of the faces up to the first that failed.
+size_t LightDataAreaSize(const std::vector<FaceLightResult>& results) {
+  size_t next = 0;
+  for (const FaceLightResult& result : results) {
+    if (result.takesBlock) {
+      next = ((next + 3) & ~size_t{3}) +
+             static_cast<size_t>(result.mapSize) * static_cast<size_t>(result.mapCount);
+    }
+    if (result.failed) {
+      break;
+    }
+  }
+  return next;
+}
+
 // Takes the faces' results in face order: the one place that writes the map and prints.
+// Rebuilds the lighting lump from empty: the bytes GetFileSpace skips between blocks are zeros.
 void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& results,
                        LightingStatistics& statistics) {
+  ResetLightData(map, LightDataAreaSize(results));
   for (int faceIndex = 0; faceIndex < map.faceCount; ++faceIndex) {
     const FaceLightResult& result = results[static_cast<std::size_t>(faceIndex)];
     BspFace& face = map.faces[faceIndex];
@@ -439,11 +456,6 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
 
 LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const TraceTree& tree,
                               const LightSettings& settings) {
-  ResetLightData(map);
-  // Rebuilt from empty: the bytes GetFileSpace skips between blocks must not keep the
-  // lighting the map had when it was loaded.
-  std::memset(map.lightdata, 0, sizeof map.lightdata);
-
   const int faceCount = map.faceCount;
   LightingStatistics statistics;
   statistics.faceCount = faceCount;

@@ -116,8 +116,8 @@ Run LightOnce(BspTables& tables, const EntityTable& entities, const TraceTree& t
   dup2(saved, 1);
   close(saved);
   std::fclose(sink);
-  run.lightdata.assign(tables.lightdata, tables.lightdata + tables.lightdatasize);
-  run.faces.assign(tables.faces, tables.faces + tables.faceCount);
+  run.lightdata.assign(tables.lightdata.begin(), tables.lightdata.begin() + tables.lightdatasize);
+  run.faces = tables.faces;
   return run;
 }
 

@@ -1,41 +1,29 @@
-// A whole lumora run on the input as a map, in the steps of RunLumora: options, load,
-// entities, lighting, entity text and the save onto the same temporary copy. A fatal error is
-// a fine outcome; a relit map that lumora cannot read again is not.
+// A whole lumora run on the input as a map (options, load, entities, lighting, entity text and
+// the save onto the same temporary copy). A fatal error is a fine outcome; a relit map that
+// lumora cannot read again is not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "fuzz/scratch_dir.h"
 #include "lumora/bsp_file.h"
 #include "lumora/command_line.h"
 #include "lumora/entities.h"
-#include "lumora/lighting_phase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzzing::ScratchDir scratch("lumora-bsp");
-  // One set of tables for all runs, zeroed as AllocateBspTables leaves it: allocating it
-  // afresh every run would spend most of the time mapping pages.
-  static const auto tables = lumora::AllocateBspTables();
-  std::memset(tables.get(), 0, sizeof(lumora::BspTables));
-  lumora::ResetLightData(*tables);
-
   const std::string path = scratch.Put("map.bsp", fuzzing::Bytes(data, size));
   lumora::ScopedFatalErrorThrows throws;
   try {
     // One thread: the run must behave the same at any count, and the fuzzers run side by side.
     const lumora::RunOptions options = lumora::ParseCommandLine({"-threads", "1", path});
-    lumora::EntityTable entities;
-    lumora::LoadBSPFile(*tables, options.mapPath);
-    lumora::LoadEntities(*tables, entities);
-    lumora::LightingPhase(*tables, entities, options.settings);
-    lumora::BuildEntityText(entities, *tables);
-    lumora::SaveBSPFile(*tables, options.mapPath);
+    lumora::RelightMap(options.mapPaths[0], options.settings);
   } catch (const lumora::FatalErrorException&) {
     return 0;
   }
   try {
+    const auto tables = lumora::AllocateBspTables();
     lumora::EntityTable entities;
     lumora::LoadBSPFile(*tables, path);
     lumora::LoadEntities(*tables, entities);

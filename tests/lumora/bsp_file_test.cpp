@@ -120,23 +120,18 @@ TEST(BspFile, DamagedFilesAreRefusedWithAMessageNamingTheLump) {
   const int32_t five = 5;
   std::memcpy(textures.data(), &five, 4);
   const std::vector<DamageCase> cases = {
-      {"version 30", testmaps::AssembleMap(testmaps::BuildMapLumps(SmallRoom()), 30),
-       "%s is version 30, not 29"},
-      {"faces of 30 bytes", WithLump(LUMP_FACES, std::vector<uint8_t>(30)),
-       "LoadBSPFile: odd lump size"},
+      {"version 30", testmaps::AssembleMap(testmaps::BuildMapLumps(SmallRoom()), 30), "%s is version 30, not 29"},
+      {"faces of 30 bytes", WithLump(LUMP_FACES, std::vector<uint8_t>(30)), "LoadBSPFile: odd lump size"},
       {"shorter than the header", std::vector<uint8_t>(100, 0),
        "LoadBSPFile: %s is 100 bytes long, too short for the 124-byte header"},
       {"planes beyond the end", WithHeaderWord(1 + 2 * LUMP_PLANES, 1 << 30),
-       "LoadBSPFile: planes lump (offset 1073741824, length " +
-           std::to_string(BuiltEntry(LUMP_PLANES).length) + ") reaches outside the file"},
+       "LoadBSPFile: planes lump (offset 1073741824, length " + std::to_string(BuiltEntry(LUMP_PLANES).length) +
+           ") reaches outside the file"},
       {"negative edges length", WithHeaderWord(2 + 2 * LUMP_EDGES, -4),
        "LoadBSPFile: edges lump (offset " + std::to_string(BuiltEntry(LUMP_EDGES).offset) +
            ", length -4) reaches outside the file"},
-      {"too many models", WithLump(LUMP_MODELS, std::vector<uint8_t>(257 * sizeof(BspModel))),
-       "LoadBSPFile: models lump holds 257 elements, more than its capacity of 256"},
-      {"entities over capacity",
-       WithLump(LUMP_ENTITIES, std::vector<uint8_t>(MAX_MAP_ENTSTRING + 1, 'a')),
-       "LoadBSPFile: entities lump holds 65537 elements, more than its capacity of 65536"},
+      {"more faces than 16-bit indices reach", WithLump(LUMP_FACES, std::vector<uint8_t>(65536 * sizeof(BspFace))),
+       "LoadBSPFile: faces lump holds 65536 elements, more than its capacity of 65535"},
       {"textures directory past its lump", WithLump(LUMP_TEXTURES, textures),
        "LoadBSPFile: textures lump of 12 bytes is shorter than its directory of 5 textures"},
       {"textures lump without a count", WithLump(LUMP_TEXTURES, {1, 0}),
@@ -168,7 +163,7 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
   auto tables = AllocateBspTables();
   LoadBSPFile(*tables, path);
   tables->entdata[0] = 'X';
-  for (long long failAfter : {0LL, 1LL, 124LL, 1000LL, static_cast<long long>(original.size())}) {
+  for (long long failAfter : {0LL, 1LL, 124LL, 1000LL, static_cast<long long>(original.size()) - 1}) {
     testing::SetWriteFailureAfterBytes(failAfter);
     EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, path); }), "File read failure")
         << failAfter;
@@ -193,19 +188,39 @@ TEST(BspFile, ASaveIntoAMissingFolderStopsWithoutWriting) {
             "Error opening /nonexistent/map.bsp: No such file or directory");
 }
 
+TEST(BspFile, AMapTooLargeForTheFilesOffsetsIsRefusedBeforeAnythingIsWritten) {
+  // Laid out without the bytes: planes first, lighting after the models, textures last.
+  int64_t lengths[kLumpCount] = {};
+  lengths[LUMP_PLANES] = 20;
+  lengths[LUMP_TEXTURES] = 5;
+  const BspHeader small = PlanBspLayout(lengths);
+  EXPECT_EQ(small.version, kBspVersion);
+  EXPECT_EQ(small.lumps[LUMP_PLANES].offset, 124);
+  EXPECT_EQ(small.lumps[LUMP_LIGHTING].offset, 144);
+  EXPECT_EQ(small.lumps[LUMP_TEXTURES].offset, 144);
+  EXPECT_EQ(small.lumps[LUMP_TEXTURES].length, 5);
+
+  // Up to the last byte the offsets reach, and one past it.
+  lengths[LUMP_LIGHTING] = kMaxFileBytes - 144 - 8;
+  EXPECT_EQ(PlanBspLayout(lengths).lumps[LUMP_TEXTURES].offset, kMaxFileBytes - 7);
+  lengths[LUMP_TEXTURES] = 8;
+  EXPECT_EQ(FatalMessageOf([&] { PlanBspLayout(lengths); }),
+            "SaveBSPFile: the textures lump would end at byte 2147483648 of the file, beyond the "
+            "2147483647 bytes that its 32-bit offsets can address");
+}
+
 TEST(BspFile, GetFileSpaceHandsOutBlocksAtMultiplesOfFour) {
   auto tables = AllocateBspTables();
-  ResetLightData(*tables);
+  ResetLightData(*tables, 1000);
   EXPECT_EQ(GetFileSpace(*tables, 5) - tables->LightDataBase, 0);
   EXPECT_EQ(GetFileSpace(*tables, 4) - tables->LightDataBase, 8);
   EXPECT_EQ(GetFileSpace(*tables, 1) - tables->LightDataBase, 12);
   EXPECT_EQ(tables->LightDataNext - tables->LightDataBase, 13);
   // Exactly filling the area is allowed; one byte more is an overrun.
-  EXPECT_EQ(GetFileSpace(*tables, MAX_MAP_LIGHTING - 16) - tables->LightDataBase, 16);
+  EXPECT_EQ(GetFileSpace(*tables, 1000 - 16) - tables->LightDataBase, 16);
   EXPECT_EQ(FatalMessageOf([&] { GetFileSpace(*tables, 1); }), "GetFileSpace: overrun");
-  ResetLightData(*tables);
-  EXPECT_EQ(FatalMessageOf([&] { GetFileSpace(*tables, MAX_MAP_LIGHTING + 1); }),
-            "GetFileSpace: overrun");
+  ResetLightData(*tables, 1000);
+  EXPECT_EQ(FatalMessageOf([&] { GetFileSpace(*tables, 1001); }), "GetFileSpace: overrun");
 }
 
 uint32_t Swapped(uint32_t v) {
@@ -219,10 +234,21 @@ uint32_t Bits(T value) {
   return bits;
 }
 
+// Every table, byte for byte.
+bool SameTables(const BspTables& a, const BspTables& b) {
+  auto same = [](const auto& x, const auto& y) {
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(*x.data())) == 0);
+  };
+  return same(a.entdata, b.entdata) && same(a.planes, b.planes) && same(a.texdata, b.texdata) &&
+         same(a.vertexes, b.vertexes) && same(a.visdata, b.visdata) && same(a.nodes, b.nodes) &&
+         same(a.texinfo, b.texinfo) && same(a.faces, b.faces) && same(a.lightdata, b.lightdata) &&
+         same(a.clipnodes, b.clipnodes) && same(a.leafs, b.leafs) && same(a.marksurfaces, b.marksurfaces) &&
+         same(a.edges, b.edges) && same(a.surfedges, b.surfedges) && same(a.models, b.models);
+}
+
 TEST(BspFile, ByteOrderConversionOfABigEndianHost) {
   auto tables = testmaps::BuildMapTables(SmallRoom());
-  auto copy = AllocateBspTables();
-  std::memcpy(copy.get(), tables.get(), sizeof(BspTables));
+  const auto copy = std::make_unique<BspTables>(*tables);
 
   ConvertBspByteOrder(*tables, true, true);
   EXPECT_EQ(Bits(tables->planes[0].distance), Swapped(Bits(copy->planes[0].distance)));
@@ -234,24 +260,23 @@ TEST(BspFile, ByteOrderConversionOfABigEndianHost) {
   EXPECT_EQ(tables->edges[1].vertex[1], static_cast<uint16_t>(copy->edges[1].vertex[1] << 8 |
                                                               copy->edges[1].vertex[1] >> 8));
   EXPECT_EQ(Bits(tables->models[0].faceCount), Swapped(Bits(copy->models[0].faceCount)));
-  EXPECT_EQ(0, std::memcmp(tables->entdata, copy->entdata, MAX_MAP_ENTSTRING));
+  EXPECT_EQ(tables->entdata, copy->entdata);
   // The textures directory (count 2 and two offsets) turns; the texture data does not.
   for (int word = 0; word < 3; ++word) {
     uint32_t now, before;
-    std::memcpy(&now, tables->texdata + 4 * word, 4);
-    std::memcpy(&before, copy->texdata + 4 * word, 4);
+    std::memcpy(&now, tables->texdata.data() + 4 * word, 4);
+    std::memcpy(&before, copy->texdata.data() + 4 * word, 4);
     EXPECT_EQ(now, Swapped(before)) << word;
   }
-  EXPECT_EQ(0, std::memcmp(tables->texdata + 12, copy->texdata + 12,
-                           static_cast<size_t>(tables->texdatasize - 12)));
+  EXPECT_TRUE(std::equal(tables->texdata.begin() + 12, tables->texdata.end(), copy->texdata.begin() + 12));
 
   // Back again: the count is read after converting, so exactly the directory turns back.
   ConvertBspByteOrder(*tables, false, true);
-  EXPECT_EQ(0, std::memcmp(tables.get(), copy.get(), sizeof(BspTables)));
+  EXPECT_TRUE(SameTables(*tables, *copy));
 
   // On a host whose order is the file's, nothing changes.
   ConvertBspByteOrder(*tables, true, false);
-  EXPECT_EQ(0, std::memcmp(tables.get(), copy.get(), sizeof(BspTables)));
+  EXPECT_TRUE(SameTables(*tables, *copy));
 }
 
 TEST(BspFile, LoadAndSaveOfAHostOfTheOtherByteOrder) {
@@ -283,7 +308,7 @@ TEST(BspFile, LoadAndSaveOfAHostOfTheOtherByteOrder) {
 TEST(BspFile, ByteOrderConversionNeverPassesATexturesLumpWhoseCountIsTooLarge) {
   auto tables = testmaps::BuildMapTables(SmallRoom());
   const int32_t count = 1 << 28;
-  std::memcpy(tables->texdata, &count, 4);
+  std::memcpy(tables->texdata.data(), &count, 4);
   tables->texdatasize = 12;
   tables->texdata[12] = 0x5a;
   ConvertBspByteOrder(*tables, true, true);

@@ -35,7 +35,7 @@ TEST(CommandLine, UsageTextIsTheTenLinesJoinedByLineFeeds) {
             "[-extra]       - for extra light samplings\n"
             "[-dist dist]   - to tweak the light distance (default = 1.0)\n"
             "[-light min]   - to set the minimum light level (default = 0 )\n"
-            "[-threads num] - multiple threads (not implemented)\n"
+            "[-threads num] - number of threads (default = all cores)\n"
             "[-range range] - to tweak the light range fade (default = 0.5)");
 }
 
@@ -43,7 +43,7 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   const Outcome plain = Parse({"mymap"});
   EXPECT_EQ(plain.fatal, "");
   EXPECT_EQ(plain.printed, "");
-  EXPECT_EQ(plain.options.mapPath, "mymap.bsp");
+  EXPECT_EQ(plain.options.mapPaths, std::vector<std::string>{"mymap.bsp"});
   EXPECT_FALSE(plain.options.settings.extraSampling);
   EXPECT_EQ(plain.options.settings.scaledist, 1.0f);
   EXPECT_EQ(plain.options.settings.rangescale, 0.5f);
@@ -63,7 +63,11 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   EXPECT_EQ(all.options.settings.rangescale, 0.75f);
   EXPECT_EQ(all.options.settings.minimumLight, 30);
   EXPECT_EQ(all.options.settings.threadCount, 3);
-  EXPECT_EQ(all.options.mapPath, "maps/x.bsp");
+  EXPECT_EQ(all.options.mapPaths, std::vector<std::string>{"maps/x.bsp"});
+
+  const Outcome several = Parse({"-extra", "a", "maps/b.bsp", "c"});
+  EXPECT_EQ(several.fatal, "");
+  EXPECT_EQ(several.options.mapPaths, (std::vector<std::string>{"a.bsp", "maps/b.bsp", "c.bsp"}));
 }
 
 TEST(CommandLine, ThreadCountsBelowOneMeanOne) {
@@ -82,7 +86,7 @@ TEST(CommandLine, WrongCommandLinesStop) {
   const std::vector<RefusedCase> cases = {
       {{}, usage},
       {{"mymap", "-extra"}, usage},
-      {{"a", "b"}, usage},
+      {{"a", "b", "-light", "3"}, usage},
       {{"-extra"}, usage},
       {{"-dist"}, usage},
       {{"-range"}, usage},
@@ -115,7 +119,7 @@ TEST(CommandLine, DefaultExtensionLooksOnlyAtTheLastPathComponent) {
   for (const auto& [path, expected] : cases)
     EXPECT_EQ(AppendDefaultExtension(path, ".bsp"), expected) << path;
   const std::string longPath = std::string(5000, 'd') + "/" + std::string(3000, 'm');
-  EXPECT_EQ(Parse({longPath}).options.mapPath, longPath + ".bsp");
+  EXPECT_EQ(Parse({longPath}).options.mapPaths, std::vector<std::string>{longPath + ".bsp"});
 }
 
 }  // namespace

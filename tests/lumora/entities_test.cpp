@@ -20,8 +20,9 @@ struct Parsed {
 
 std::unique_ptr<BspTables> TablesWithText(const std::string& text, bool withNul = true) {
   auto tables = AllocateBspTables();
-  std::memcpy(tables->entdata, text.data(), text.size());
-  tables->entdatasize = static_cast<int32_t>(text.size()) + (withNul ? 1 : 0);
+  tables->entdata.assign(text.begin(), text.end());
+  if (withNul) tables->entdata.push_back(0);
+  tables->entdatasize = static_cast<int32_t>(tables->entdata.size());
   return tables;
 }
 
@@ -37,8 +38,7 @@ Parsed Parse(const std::string& text) {
   std::fflush(stdout);
   p.buildPrinted = ::testing::internal::GetCapturedStdout();
   p.rebuiltSize = tables->entdatasize;
-  p.rebuilt.assign(reinterpret_cast<const char*>(tables->entdata),
-                   static_cast<size_t>(tables->entdatasize - 1));
+  p.rebuilt.assign(reinterpret_cast<const char*>(tables->entdata.data()), static_cast<size_t>(tables->entdatasize - 1));
   return p;
 }
 
@@ -197,12 +197,6 @@ struct FailureCase {
   std::string message;
 };
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 std::string SwitchableLights(int count) {
   std::string text;
   for (int i = 0; i < count; ++i)
@@ -214,7 +208,6 @@ TEST(LoadEntities, DamagedTextStopsWithAMessage) {
   const std::string key32(32, 'k'), value64(64, 'c'), value32(32, 't');
   const std::vector<FailureCase> cases = {
       {"\"classname\" \"x\"", "LoadEntities: found classname when expecting {"},
-      {Repeat("{ }", 1025), "LoadEntities: MAX_MAP_ENTITIES"},
       {"{ \"classname\" \"x\"", "LoadEntities: EOF without closing brace"},
       {"{ \"classname\" ", "LoadEntities: EOF without closing brace"},
       {"{ \"classname\" }", "LoadEntities: closing brace without data"},
@@ -263,24 +256,34 @@ TEST(LoadEntities, ALumpWithoutNulIsRefused) {
             "LoadEntities: the entities lump of 3 bytes has no terminating NUL");
   // A full lump of text without a NUL is refused without reading past it.
   EXPECT_EQ(FatalMessageOf([] {
-              auto tables = AllocateBspTables();
-              std::memset(tables->entdata, '{', MAX_MAP_ENTSTRING);
-              tables->entdatasize = MAX_MAP_ENTSTRING;
+              auto tables = TablesWithText(std::string(65536, '{'), false);
               EntityTable table;
               LoadEntities(*tables, table);
             }),
             "LoadEntities: the entities lump of 65536 bytes has no terminating NUL");
 }
 
-TEST(BuildEntityText, TextThatDoesNotFitTheLumpStops) {
-  EntityTable table;
-  table.entities.resize(2);
-  for (int i = 0; i < 40; ++i) SetPairValue(table.entities[0], "k" + std::to_string(i), std::string(1000, 'v'));
-  for (int i = 0; i < 40; ++i) SetPairValue(table.entities[1], "k" + std::to_string(i), std::string(1000, 'v'));
-  auto tables = AllocateBspTables();
-  EXPECT_EQ(FatalMessageOf([&] { BuildEntityText(table, *tables); }), "Entity text too long");
-  table.entities.pop_back();
-  EXPECT_EQ(FatalMessageOf([&] { BuildEntityText(table, *tables); }), "(no fatal error)");
+TEST(LoadEntities, AnyNumberOfEntitiesAndAnyLengthOfTextAreRead) {
+  // 2,700 entities in 120 KiB of text, 2,600 of them lights.
+  std::string text, expected;
+  for (int i = 0; i < 2700; ++i) {
+    const std::string origin = std::to_string(i) + " 0 8";
+    const std::string message(24, static_cast<char>('a' + i % 26));
+    const char* classname = i < 2600 ? "light" : "info_null";
+    text += std::string("{ \"classname\" \"") + classname + "\" \"origin\" \"" + origin + "\" \"message\" \"" +
+            message + "\" }\n";
+    expected +=
+        "{\n\"message\" \"" + message + "\"\n\"origin\" \"" + origin + "\"\n\"classname\" \"" + classname + "\"\n}\n";
+  }
+  ASSERT_GT(text.size(), 120u * 1024);
+  const Parsed p = Parse(text);
+  EXPECT_EQ(p.printed, "2700 entities read\n");
+  ASSERT_EQ(p.table.EntityCount(), 2700);
+  EXPECT_EQ(p.table.entities[2599].light, 300);
+  EXPECT_EQ(p.table.entities[2599].origin[0], 2599);
+  EXPECT_EQ(p.table.entities[2600].light, 0);
+  EXPECT_EQ(p.rebuilt, expected);
+  EXPECT_EQ(p.rebuiltSize, static_cast<int>(expected.size()) + 1);
 }
 
 TEST(SetPairValue, ChangesTheFirstMatchingPairOrAddsAtTheHead) {

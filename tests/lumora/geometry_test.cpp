@@ -25,32 +25,38 @@ struct Corner {
 std::unique_ptr<BspTables> OneFace(const BspPlane& plane, int16_t side, const float axisS[4],
                                    const float axisT[4], const std::vector<Corner>& corners) {
   auto tables = AllocateBspTables();
-  tables->planes[0] = plane;
+  const size_t n = corners.size();
+  tables->planes = {plane};
   tables->planeCount = 1;
+  tables->texinfo.resize(1);
   BspTexInfo& tex = tables->texinfo[0];
   for (int i = 0; i < 4; ++i) {
     tex.axisS[i] = axisS[i];
     tex.axisT[i] = axisT[i];
   }
   tables->texinfoCount = 1;
-  const int n = static_cast<int>(corners.size());
-  for (int i = 0; i < n; ++i) {
+  tables->vertexes.resize(n);
+  tables->edges.resize(n + 1);
+  tables->surfedges.resize(n);
+  for (size_t i = 0; i < n; ++i) {
     tables->vertexes[i] = {{corners[i].x, corners[i].y, corners[i].z}};
     // Edge i + 1 runs from corner i to corner i + 1; odd faces walk it backwards to check
     // that the second vertex of a negated edge is taken.
     const uint16_t from = static_cast<uint16_t>(i);
     const uint16_t to = static_cast<uint16_t>((i + 1) % n);
+    const int32_t edge = static_cast<int32_t>(i) + 1;
     if (i % 2 == 0) {
       tables->edges[i + 1] = {{from, to}};
-      tables->surfedges[i] = i + 1;
+      tables->surfedges[i] = edge;
     } else {
       tables->edges[i + 1] = {{to, from}};
-      tables->surfedges[i] = -(i + 1);
+      tables->surfedges[i] = -edge;
     }
   }
-  tables->vertexCount = n;
-  tables->edgeCount = n + 1;
-  tables->surfedgeCount = n;
+  tables->vertexCount = static_cast<int32_t>(n);
+  tables->edgeCount = static_cast<int32_t>(n) + 1;
+  tables->surfedgeCount = static_cast<int32_t>(n);
+  tables->faces.resize(1);
   BspFace& face = tables->faces[0];
   face.planeIndex = 0;
   face.side = side;

@@ -41,8 +41,7 @@ struct Golden {
 
 std::vector<uint8_t> SampleMap(const TemporaryFolder& folder) {
   const std::string path = folder.File("sample-source.bsp");
-  const ProgramResult made =
-      testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
+  const ProgramResult made = testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
   EXPECT_EQ(made.exitCode, 0) << made.output;
   return testmaps::ReadFileBytes(path);
 }

@@ -72,9 +72,8 @@ LitMap Relight(const MapSpec& spec, LightSettings settings = {}, const Damage& d
   EXPECT_EQ(one.error, many.error);
   EXPECT_EQ(one.statistics.lineTests, many.statistics.lineTests);
   EXPECT_EQ(one.tables->lightdatasize, many.tables->lightdatasize);
-  EXPECT_EQ(
-      0, std::memcmp(one.tables->lightdata, many.tables->lightdata, sizeof one.tables->lightdata));
-  EXPECT_EQ(0, std::memcmp(one.tables->faces, many.tables->faces,
+  EXPECT_EQ(one.tables->lightdata, many.tables->lightdata);
+  EXPECT_EQ(0, std::memcmp(one.tables->faces.data(), many.tables->faces.data(),
                            sizeof(BspFace) * static_cast<size_t>(one.tables->faceCount)));
   return many;
 }
@@ -291,7 +290,7 @@ TEST(LightFaces, FacesWithoutLightMapsStayUnlit) {
 TEST(LightFaces, TheLumpIsRebuiltFromEmpty) {
   // The map comes with old lighting everywhere; the bytes between blocks must come out zero.
   const LitMap lit = Relight(PillarRoom(), {}, [](BspTables& tables) {
-    std::memset(tables.lightdata, 0xAA, sizeof tables.lightdata);
+    tables.lightdata.assign(4096, 0xAA);
     tables.lightdatasize = 4096;
     for (int f = 0; f < tables.faceCount; ++f) tables.faces[f].lightOffset = 0;
   });
@@ -328,7 +327,7 @@ TEST(LightFaces, TheFirstFailingFaceInFaceOrderStopsTheRun) {
   };
   auto withoutTextureAxes = [](int face) {
     return [face](BspTables& tables) {
-      tables.texinfo[tables.texinfoCount] = BspTexInfo{};
+      tables.texinfo.push_back(BspTexInfo{});
       tables.faces[face].texInfoIndex = static_cast<int16_t>(tables.texinfoCount++);
     };
   };
@@ -367,16 +366,56 @@ TEST(LightFaces, TheFirstFailingFaceInFaceOrderStopsTheRun) {
   EXPECT_EQ(Count(first.output, kStyleWarning), 0);
 }
 
-TEST(LightFaces, OverrunningTheLumpStopsAtTheSameFace) {
+// Leaves the faces [from, to) without light maps, through copies of their texinfo that are
+// marked special; the others light as before, since the faces play no part in the tracing.
+Damage UnlitFaces(int from, int to) {
+  return [from, to](BspTables& tables) {
+    const int count = tables.texinfoCount;
+    for (int i = 0; i < count; ++i) {
+      BspTexInfo special = tables.texinfo[i];
+      special.flags |= TEX_SPECIAL;
+      tables.texinfo.push_back(special);
+    }
+    tables.texinfoCount *= 2;
+    for (int f = from; f < to; ++f) {
+      tables.faces[f].texInfoIndex = static_cast<int16_t>(tables.faces[f].texInfoIndex + count);
+    }
+  };
+}
+
+TEST(LightFaces, LightDataPastOneMebibyteIsWhatItsPartsGiveAlone) {
   // A hall of 8192 x 8192 lit everywhere by one switchable light, plus the minimum: two maps
-  // on every face need more than the 1 MiB the lump can hold.
+  // on every face, more than 1 MiB of light data. Lit in two halves, each part stays within
+  // 1 MiB; the whole holds the first half's lump followed by the second's.
   MapSpec spec = EmptyRoom({Light(4096, 4096, 128, 20000, {{"targetname", "hall"}})});
   spec.worldMax[0] = spec.worldMax[1] = 8192;
   LightSettings settings;
   settings.minimumLight = 20;
-  const LitMap lit = Relight(spec, settings);
-  EXPECT_EQ(lit.error, "GetFileSpace: overrun");
-  EXPECT_EQ(lit.output.find("lightdatasize"), std::string::npos);
+  const LitMap whole = Relight(spec, settings);
+  ASSERT_EQ(whole.error, "");
+  const BspTables& all = *whole.tables;
+  ASSERT_GT(all.lightdatasize, 1 << 20);
+  EXPECT_NE(whole.output.find("lightdatasize: " + std::to_string(all.lightdatasize) + "\n"), std::string::npos);
+
+  const int half = all.faceCount / 2;
+  const LitMap first = Relight(spec, settings, UnlitFaces(half, all.faceCount));
+  const LitMap second = Relight(spec, settings, UnlitFaces(0, half));
+  ASSERT_EQ(first.error + second.error, "");
+  const int shift = all.faces[half].lightOffset;
+  ASSERT_EQ(shift % 4, 0);
+  for (const LitMap* part : {&first, &second}) ASSERT_LT(part->tables->lightdatasize, 1 << 20);
+  EXPECT_EQ((first.tables->lightdatasize + 3) & ~3, shift);
+  EXPECT_EQ(all.lightdatasize, shift + second.tables->lightdatasize);
+  EXPECT_TRUE(std::equal(first.tables->lightdata.begin(), first.tables->lightdata.begin() + first.tables->lightdatasize,
+                         all.lightdata.begin()));
+  EXPECT_TRUE(std::equal(second.tables->lightdata.begin(),
+                         second.tables->lightdata.begin() + second.tables->lightdatasize,
+                         all.lightdata.begin() + shift));
+  for (int f = 0; f < all.faceCount; ++f) {
+    const BspFace& part = (f < half ? first : second).tables->faces[f];
+    EXPECT_EQ(StylesOf(part), StylesOf(all.faces[f])) << f;
+    EXPECT_EQ(part.lightOffset + (f < half ? 0 : shift), all.faces[f].lightOffset) << f;
+  }
 }
 
 }  // namespace

@@ -71,13 +71,13 @@ inline MapSpec LightStyleHall(int fillers, float faceSpan = 32, float depth = 30
   spec.entities = {Worldspawn()};
   for (int style = 0; style < 4; ++style) {
     for (int k = 0; k < 8; ++k) {
-      spec.entities.push_back(Light(200 + 500 * k, 300 + 1400 * (style % 2), 64 + 40 * style,
-                                    2000, {{"style", std::to_string(style)}}));
+      spec.entities.push_back(
+          Light(200 + 500 * k, 300 + 1400 * (style % 2), 64 + 40 * style, 2000, {{"style", std::to_string(style)}}));
     }
   }
   for (int e = 0; e < fillers; ++e) {
-    spec.entities.push_back(Entity("info_null", {{"origin", std::to_string(e % 2000) + " 100 8"},
-                                                 {"message", std::string(1, 'a' + e % 26)}}));
+    spec.entities.push_back(Entity(
+        "info_null", {{"origin", std::to_string(e % 2000) + " 100 8"}, {"message", std::string(1, 'a' + e % 26)}}));
   }
   return spec;
 }

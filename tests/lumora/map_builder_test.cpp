@@ -135,13 +135,13 @@ TEST(MapBuilder, NonSolidBoxesMakeOpenLeavesWithoutFaces) {
 
 TEST(MapBuilder, EntityTextAndTexturesDirectory) {
   auto t = BuildMapTables(RoomWithPillar());
-  const std::string text(reinterpret_cast<const char*>(t->entdata));
+  const std::string text(reinterpret_cast<const char*>(t->entdata.data()));
   EXPECT_EQ(text,
             "{\n\"classname\" \"worldspawn\"\n}\n"
             "{\n\"classname\" \"light\"\n\"origin\" \"100 100 128\"\n\"light\" \"300\"\n}\n");
   EXPECT_EQ(t->entdatasize, static_cast<int>(text.size()) + 1);
   int32_t directory[3];
-  std::memcpy(directory, t->texdata, sizeof directory);
+  std::memcpy(directory, t->texdata.data(), sizeof directory);
   EXPECT_EQ(directory[0], 2);
   EXPECT_EQ(directory[1], 12);
   EXPECT_LT(directory[2], t->texdatasize);

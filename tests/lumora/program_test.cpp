@@ -2,6 +2,9 @@
 // and the map file changed only by a complete run.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -116,6 +119,63 @@ TEST(Program, FatalErrorsLeaveTheMapFileAsItWas) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(testmaps::ReadFileBytes(path), bytes);
   }
+}
+
+TEST(Program, SeveralMapsAreRelitInTurnAndAFailingOneIsLeftAsItWas) {
+  TemporaryFolder folder;
+  const auto good = testmaps::BuildMapBytes(UnlitRoom());
+  testmaps::MapSpec damagedSpec = UnlitRoom();
+  damagedSpec.entityText = "{ \"classname\" \"light\" \"style\" \"300\" }";
+  const auto damaged = testmaps::BuildMapBytes(damagedSpec);
+  testmaps::WriteFileBytes(folder.File("a.bsp"), good);
+  testmaps::WriteFileBytes(folder.File("b.bsp"), damaged);
+  testmaps::WriteFileBytes(folder.File("c.bsp"), good);
+  testmaps::WriteFileBytes(folder.File("one.bsp"), good);
+  const ProgramResult alone = Lumora({"-light", "8", folder.File("one.bsp")});
+  ASSERT_EQ(alone.exitCode, 0) << alone.output;
+  const std::string block =
+      WithoutElapsedLine(alone.output).substr((kBanner + "minimum light level adjusted\n").size());
+
+  const ProgramResult result = Lumora({"-light", "8", folder.File("a"), folder.File("b"), folder.File("c.bsp")});
+  EXPECT_EQ(result.exitCode, 1);
+  static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n");
+  EXPECT_EQ(std::regex_replace(result.output, elapsed, ""),
+            kBanner + "minimum light level adjusted\n" + folder.File("a.bsp") + "\n" + block + folder.File("b.bsp") +
+                "\n" + kErrorBanner + "Bad light style 300 (must be 0-254)\n" + folder.File("c.bsp") + "\n" + block);
+  const auto relit = testmaps::ReadFileBytes(folder.File("one.bsp"));
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("a.bsp")), relit);
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("b.bsp")), damaged);
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("c.bsp")), relit);
+
+  // Every map good: exit code 0.
+  EXPECT_EQ(Lumora({folder.File("a"), folder.File("c")}).exitCode, 0);
+}
+
+TEST(Program, WhatIsNoMapFileIsRefusedWithoutReadingIt) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder.File("folder.bsp"));
+  ASSERT_EQ(mkfifo(folder.File("fifo.bsp").c_str(), 0600), 0);
+  // Far larger than memory, and sparse: only its header is ever read.
+  const std::string huge = folder.File("huge.bsp");
+  testmaps::WriteFileBytes(huge, {});
+  const bool sparse = truncate(huge.c_str(), 64LL << 30) == 0;
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {folder.File("folder.bsp"), "Error opening %s: Is a directory"},
+      {folder.File("fifo.bsp"), "Error opening %s: not a regular file"},
+  };
+  if (sparse) cases.push_back({huge, "%s is version 0, not 29"});
+  for (Case& c : cases) {
+    c.message.replace(c.message.find("%s"), 2, c.path);
+    const ProgramResult result = Lumora({c.path});
+    EXPECT_EQ(result.output, kBanner + kErrorBanner + c.message + "\n") << c.path;
+    EXPECT_EQ(result.exitCode, 1) << c.path;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.bsp")));
+  if (!sparse) GTEST_SKIP() << "no sparse file of 64 GiB here";
 }
 
 TEST(Program, MapPathsOfAnyLengthWork) {

@@ -223,11 +223,11 @@ TEST(RayLength, DistanceOrMinusOneWhenBlocked) {
 std::unique_ptr<BspTables> TablesWith(const std::vector<BspNode>& nodes,
                                       const std::vector<int32_t>& leafContents) {
   auto tables = AllocateBspTables();
-  tables->planes[0] = {{1, 0, 0}, 0, 0};
-  tables->planes[1] = {{0, 1, 0}, 4, 1};
+  tables->planes = {{{1, 0, 0}, 0, 0}, {{0, 1, 0}, 4, 1}};
   tables->planeCount = 2;
-  for (std::size_t i = 0; i < nodes.size(); ++i) tables->nodes[i] = nodes[i];
+  tables->nodes = nodes;
   tables->nodeCount = static_cast<int32_t>(nodes.size());
+  tables->leafs.resize(leafContents.size());
   for (std::size_t i = 0; i < leafContents.size(); ++i) {
     tables->leafs[i].contents = leafContents[i];
   }

@@ -537,10 +537,11 @@ void WriteMap(const std::string& path, const MapSpec& spec) {
 std::unique_ptr<BspTables> BuildMapTables(const MapSpec& spec) {
   const MapLumps lumps = BuildMapLumps(spec);
   auto t = AllocateBspTables();
-  auto copy = [&](int lump, void* table, size_t elementSize, int32_t& count) {
+  auto copy = [&](int lump, auto& table, size_t elementSize, int32_t& count) {
     const auto& bytes = lumps.lumps[static_cast<size_t>(lump)];
-    if (!bytes.empty()) std::memcpy(table, bytes.data(), bytes.size());
     count = static_cast<int32_t>(bytes.size() / elementSize);
+    table.resize(static_cast<size_t>(count));
+    if (!bytes.empty()) std::memcpy(table.data(), bytes.data(), bytes.size());
   };
   copy(LUMP_ENTITIES, t->entdata, 1, t->entdatasize);
   copy(LUMP_PLANES, t->planes, sizeof(BspPlane), t->planeCount);
