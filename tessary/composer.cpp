@@ -1,6 +1,11 @@
 #include "tessary/composer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "tessary/name_script.h"
 
@@ -24,14 +29,34 @@ bool ReadOption(SettingsStore& settings, const std::string& key, bool defaultVal
 
 const char* OptionText(bool on) { return on ? "True" : "False"; }
 
+// Reads at most `limit` bytes of a file; returns why that failed, or an empty text.
+std::string ReadSmallFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  bytes.assign(limit, '\0');
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string failure = std::strerror(errno);
+      ::close(fd);
+      return failure;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return {};
+}
+
 }  // namespace
 
-Composer::Composer(SettingsStore& settings, FileDialogs& dialogs, ScriptWriter writer)
+Composer::Composer(SettingsStore& settings, Dialogs& dialogs, ScriptWriter writer)
     : settings_(settings), dialogs_(dialogs), writer_(std::move(writer)) {
-  buffer_.ClickSlot(0);
-  const long long timesUsed = CountValue(settings_.Read("TimesUsed", "0"));
-  if (timesUsed <= 0) settings_.Write("TimesUsed", std::to_string(timesUsed + 1));
-  numUses_ = timesUsed + 1;
+  numUses_ = CountValue(settings_.Read("TimesUsed", "0")) + 1;
+  settings_.Write("TimesUsed", std::to_string(numUses_));
   numScriptsSaved_ = CountValue(settings_.Read("NumScriptsSaved", "0"));
   settings_.Write("NumScriptsSaved", std::to_string(numScriptsSaved_));
   buffer_.autoAdvance = ReadOption(settings_, "AutoAdvance", false);
@@ -48,31 +73,56 @@ void Composer::SetScriptPath(const std::string& path) {
   settings_.Write("ScriptPath", path);
 }
 
+void Composer::SetAutoAdvance(bool on) {
+  buffer_.autoAdvance = on;
+  settings_.Write("AutoAdvance", OptionText(on));
+}
+
+void Composer::SetRightClickDelete(bool on) {
+  buffer_.rightClickDelete = on;
+  settings_.Write("RightClickDelete", OptionText(on));
+}
+
 bool Composer::SaveScript() {
-  const auto file = dialogs_.SaveFile(ScriptSaveRequest(scriptPath_));
-  if (!file) return false;
+  const auto chosen = dialogs_.SaveFile(ScriptFileRequest(scriptPath_));
+  if (!chosen) return false;
+  const std::string file = WithScriptExtension(*chosen);
+  const std::string failure = writer_(file, NameScriptBytes(buffer_.ScriptCodes()));
+  if (!failure.empty()) {
+    dialogs_.Message("The script could not be saved to " + file + ": " + failure + ".");
+    return false;
+  }
   ++numScriptsSaved_;
   settings_.Write("NumScriptsSaved", std::to_string(numScriptsSaved_));
-  const std::string line = buffer_.MarkEmptyAsBlank();
-  const bool written = writer_(*file, line);
-  // Also after a failed write: the empty slots must not turn into blank glyphs.
-  buffer_.MarkBlanksEmpty();
-  if (!written) return false;
   settings_.Write("SCRDir", scriptPath_);
+  dialogs_.Status("The script was saved to " + file + ".");
   return true;
 }
 
-void Composer::Exit() {
-  settings_.Write("AutoAdvance", OptionText(buffer_.autoAdvance));
-  settings_.Write("RightClickDelete", OptionText(buffer_.rightClickDelete));
-  settings_.Write("TimesUsed", std::to_string(numUses_));
+bool Composer::OpenScript() {
+  const auto file = dialogs_.OpenFile(ScriptFileRequest(scriptPath_));
+  if (!file) return false;
+  std::string bytes;
+  if (const std::string failure = ReadSmallFile(*file, kMaxScriptFileSize + 1, bytes); !failure.empty()) {
+    dialogs_.Message("The script could not be opened from " + *file + ": " + failure + ".");
+    return false;
+  }
+  const ReadScript script =
+      bytes.size() > kMaxScriptFileSize ? ReadScript{{}, "it is larger than any name script"} : ParseNameScript(bytes);
+  if (!script.error.empty()) {
+    dialogs_.Message(*file + " is not a name script: " + script.error + ".");
+    return false;
+  }
+  buffer_.Load(script.codes);
+  dialogs_.Status("The script was opened from " + *file + ".");
+  return true;
 }
 
 std::string Composer::ErrorInformation() const {
   return "There have been " + std::to_string(errorCount_) + " errors for this run of Tessary.";
 }
 
-SaveFileRequest ScriptSaveRequest(const std::string& initialDirectory) {
+FileRequest ScriptFileRequest(const std::string& initialDirectory) {
   return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*.*)", "*.*"}}, initialDirectory};
 }
 

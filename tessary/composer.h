@@ -1,6 +1,6 @@
 #pragma once
-// What the main window does beyond the glyphs: the settings and counters of a run, Save
-// Script and Exit. Every failure here ends its action silently.
+// What the main window does beyond the glyphs: the settings and counters of a run, and Save
+// Script and Open Script with their messages.
 
 #include <functional>
 #include <string>
@@ -13,10 +13,11 @@ namespace tessary {
 
 class Composer {
  public:
-  using ScriptWriter = std::function<bool(const std::string& path, std::string_view bytes)>;
+  // Writes the script file; returns why it failed, or an empty text when it was written.
+  using ScriptWriter = std::function<std::string(const std::string& path, std::string_view bytes)>;
 
-  // Reads the settings and counts this run (see Start of the main window).
-  Composer(SettingsStore& settings, FileDialogs& dialogs, ScriptWriter writer = DefaultWriter());
+  // Reads the settings and counts this run at once, so a run that is killed counts too.
+  Composer(SettingsStore& settings, Dialogs& dialogs, ScriptWriter writer = DefaultWriter());
 
   NameBuffer& Buffer() { return buffer_; }
 
@@ -24,15 +25,19 @@ class Composer {
   long long NumScriptsSaved() const { return numScriptsSaved_; }
   const std::string& ScriptPath() const { return scriptPath_; }
 
-  // The directory chooser was confirmed: the save dialog opens there from now on.
+  // Settings are stored as soon as they change.
   void SetScriptPath(const std::string& path);
+  void SetAutoAdvance(bool on);
+  void SetRightClickDelete(bool on);
 
-  // Asks for a file and writes the name script to it. A cancelled dialog does nothing.
-  // False when no script was written.
+  // Asks for a file (".scr" added when the name has no extension) and writes the name script
+  // to it. A failure is told in a message, a save in the status line; only saves count.
+  // False when no script was written, also when the dialog was cancelled.
   bool SaveScript();
 
-  // Stores the options and the number of uses.
-  void Exit();
+  // Asks for a name script and reads it into the slots. A file that cannot be read or is no
+  // name script is refused with a message and changes nothing.
+  bool OpenScript();
 
   // Glyph-drawing failures of this run.
   int ErrorCount() const { return errorCount_; }
@@ -43,7 +48,7 @@ class Composer {
   static ScriptWriter DefaultWriter();
 
   SettingsStore& settings_;
-  FileDialogs& dialogs_;
+  Dialogs& dialogs_;
   ScriptWriter writer_;
   NameBuffer buffer_;
   long long numUses_ = 1;
@@ -52,7 +57,7 @@ class Composer {
   int errorCount_ = 0;
 };
 
-// The save dialog's filter list: name scripts first, then every file.
-SaveFileRequest ScriptSaveRequest(const std::string& initialDirectory);
+// The file dialogs' filter list: name scripts first, then every file.
+FileRequest ScriptFileRequest(const std::string& initialDirectory);
 
 }  // namespace tessary

@@ -4,7 +4,12 @@
 
 namespace tessary {
 
-bool IsHiddenCode(int code) { return code == 0 || code == 10 || code == 13; }
+bool IsHiddenCode(int code) { return code == 0 || code == 10 || code == 13 || code == 34; }
+
+std::optional<int> TypedGlyph(char32_t character) {
+  if (character < U' ' || character > U'~' || IsHiddenCode(static_cast<int>(character))) return std::nullopt;
+  return static_cast<int>(character);
+}
 
 SheetCell SheetCellOf(int code) {
   assert(code >= 1);

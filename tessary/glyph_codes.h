@@ -2,12 +2,18 @@
 // Glyph codes of the game's character set and where each lies on the glyph sheet.
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace tessary {
 
-// Codes 0, 10 and 13 are never offered: the game cannot take them in a name.
+// Codes 0, 10 and 13 are never offered: the game cannot take them in a name. Nor is 34, the
+// double quote: inside the quoted name it would end the name and start a command.
 bool IsHiddenCode(int code);
+
+// The glyph of a character typed on the keyboard: plain letters, digits, punctuation and the
+// blank map to their own codes; nothing for anything else and for the hidden codes.
+std::optional<int> TypedGlyph(char32_t character);
 
 constexpr int kSheetCellSize = 8;
 constexpr int kSheetColumns = 5;

@@ -1,86 +1,132 @@
 #include "tessary/name_buffer.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
-
-#include "tessary/name_script.h"
 
 namespace tessary {
 
-std::optional<int> SlotFromText(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
-  const auto last = text.find_last_not_of(" \t");
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  if (*begin == '+') ++begin;
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-  const double slot = std::nearbyint(value) - 1;  // the default rounding mode rounds halves to even
-  if (slot < 0 || slot >= kSlotCount) return std::nullopt;
-  return static_cast<int>(slot);
+namespace {
+// Far more than anyone undoes; keeps a long session's memory bounded.
+constexpr std::size_t kUndoLimit = 1000;
+}  // namespace
+
+const char* const kSlotNumberMessage = "The number of the character to modify is a whole number from 1 to 15.";
+
+SlotText CheckSlotText(const std::string& text) {
+  if (text.empty()) return SlotText::Intermediate;
+  if (text.size() > 2 || text[0] == '0' ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return SlotText::Invalid;
+  return std::stoi(text) <= kSlotCount ? SlotText::Acceptable : SlotText::Invalid;
 }
 
-void NameBuffer::Apply(const DrawGlyph& draw) {
-  const auto slot = SlotFromText(currentText_);
-  if (!slot) return;
-  NameSlot& target = slots_[*slot];
-  target.pictured = false;
-  if (!picked_) return;
-  if (!draw(*slot, *picked_)) return;
-  target.code = *picked_;
-  target.pictured = true;
+std::optional<int> SlotFromText(const std::string& text) {
+  if (CheckSlotText(text) != SlotText::Acceptable) return std::nullopt;
+  return std::stoi(text) - 1;
+}
+
+std::array<int, kSlotCount> NameBuffer::EmptyCodes() {
+  std::array<int, kSlotCount> codes;
+  codes.fill(EmptySlotTag);
+  return codes;
+}
+
+template <typename Change>
+void NameBuffer::Edit(Change change) {
+  const State before = state_;
+  change();
+  if (state_.codes == before.codes) return;
+  undo_.push_back(before);
+  if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
+  redo_.clear();
+}
+
+void NameBuffer::SelectSlot(int slot) {
+  if (slot < 0 || slot >= kSlotCount) throw std::out_of_range("no name slot " + std::to_string(slot));
+  state_.current = slot;
+}
+
+void NameBuffer::Apply() {
+  if (picked_) Type(*picked_);
+}
+
+void NameBuffer::Type(int code) {
+  Edit([&] { state_.codes[state_.current] = code; });
   AutoAdvance();
 }
 
 void NameBuffer::Clear() {
-  EmptySlot(currentSlot_);
+  Edit([&] { state_.codes[state_.current] = EmptySlotTag; });
   AutoAdvance();
 }
 
-void NameBuffer::ClickSlot(int slot) {
-  if (slot < 0 || slot >= kSlotCount) throw std::out_of_range("no name slot " + std::to_string(slot));
-  currentText_ = std::to_string(slot + 1);
-  currentSlot_ = slot;
+void NameBuffer::Backspace() {
+  if (state_.current == 0) return;
+  Edit([&] { state_.codes[state_.current - 1] = EmptySlotTag; });
+  --state_.current;
 }
 
 void NameBuffer::RightClickSlot(int slot) {
-  if (rightClickDelete) EmptySlot(slot);
+  if (rightClickDelete) Edit([&] { state_.codes.at(slot) = EmptySlotTag; });
+}
+
+bool NameBuffer::InsertSlot() {
+  if (state_.codes.back() != EmptySlotTag) return false;
+  Edit([&] {
+    auto& codes = state_.codes;
+    std::move_backward(codes.begin() + state_.current, codes.end() - 1, codes.end());
+    codes[state_.current] = EmptySlotTag;
+  });
+  return true;
+}
+
+void NameBuffer::DeleteSlot() {
+  Edit([&] {
+    auto& codes = state_.codes;
+    std::move(codes.begin() + state_.current + 1, codes.end(), codes.begin() + state_.current);
+    codes.back() = EmptySlotTag;
+  });
 }
 
 void NameBuffer::NewScript() {
-  for (int i = 0; i < kSlotCount; ++i) EmptySlot(i);
-  ClickSlot(0);
+  Edit([&] { state_.codes = EmptyCodes(); });
+  picked_.reset();
+  state_.current = 0;
 }
 
-std::string NameBuffer::MarkEmptyAsBlank() {
-  std::vector<int> codes;
-  std::size_t filled = 0;
-  for (NameSlot& slot : slots_) {
-    if (slot.code == EmptySlotTag) {
-      slot.code = 32;
-    } else {
-      filled = codes.size() + 1;
-    }
-    codes.push_back(slot.code);
-  }
-  codes.resize(filled);
-  return NameScriptBytes(codes);
+void NameBuffer::Load(const std::vector<int>& codes) {
+  if (codes.size() > kSlotCount) throw std::length_error("a name has at most 15 glyphs");
+  Edit([&] {
+    state_.codes = EmptyCodes();
+    std::copy(codes.begin(), codes.end(), state_.codes.begin());
+  });
+  state_.current = 0;
 }
 
-void NameBuffer::MarkBlanksEmpty() {
-  for (NameSlot& slot : slots_) {
-    if (slot.code == 32) slot.code = EmptySlotTag;
-  }
+std::vector<int> NameBuffer::ScriptCodes() const {
+  const auto& codes = state_.codes;
+  const auto last = std::find_if(codes.rbegin(), codes.rend(), [](int code) { return code != EmptySlotTag; });
+  std::vector<int> script(codes.begin(), last.base());
+  std::replace(script.begin(), script.end(), EmptySlotTag, 32);
+  return script;
 }
 
-void NameBuffer::EmptySlot(int slot) { slots_.at(slot) = NameSlot{}; }
+void NameBuffer::Undo() {
+  if (undo_.empty()) return;
+  redo_.push_back(state_);
+  state_ = undo_.back();
+  undo_.pop_back();
+}
+
+void NameBuffer::Redo() {
+  if (redo_.empty()) return;
+  undo_.push_back(state_);
+  state_ = redo_.back();
+  redo_.pop_back();
+}
 
 void NameBuffer::AutoAdvance() {
-  if (autoAdvance && currentSlot_ <= kSlotCount - 2) ClickSlot(currentSlot_ + 1);
+  if (autoAdvance && state_.current <= kSlotCount - 2) ++state_.current;
 }
 
 }  // namespace tessary

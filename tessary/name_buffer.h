@@ -1,34 +1,37 @@
 #pragma once
-// The 15 name slots and every action that changes them.
+// The 15 name slots, the current slot and every action that changes them, with undo and redo.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessary {
 
 constexpr int kSlotCount = 15;
 constexpr int EmptySlotTag = 666;
 
-struct NameSlot {
-  int code = EmptySlotTag;
-  // Whether the slot shows the glyph of `code`. Apply without a picked glyph clears the
-  // picture but keeps the code, so the two can differ.
-  bool pictured = false;
-};
+// What the number field ("Number of Character to Modify") makes of a text: a slot number 1 to
+// 15, a text on the way to one (nothing typed yet), or a text that is refused.
+enum class SlotText { Acceptable, Intermediate, Invalid };
+SlotText CheckSlotText(const std::string& text);
+
+// The slot index (0-based) that the number field names: a whole number 1 to 15 only.
+std::optional<int> SlotFromText(const std::string& text);
+
+// Shown when the number field refuses a text.
+extern const char* const kSlotNumberMessage;
 
 class NameBuffer {
  public:
-  // Draws `code` into slot `slot`; false when drawing failed.
-  using DrawGlyph = std::function<bool(int slot, int code)>;
+  // The glyph code of a slot, EmptySlotTag when it is empty. A slot holding code 32 shows
+  // the blank glyph: it is filled, and unlike an empty slot it is written even at the end.
+  int Code(int slot) const { return state_.codes.at(slot); }
+  bool IsEmpty(int slot) const { return Code(slot) == EmptySlotTag; }
+  int CurrentSlot() const { return state_.current; }
 
-  const NameSlot& Slot(int slot) const { return slots_.at(slot); }
-  int CurrentSlot() const { return currentSlot_; }
-
-  // The text of `txtCurrent`: the 1-based number of the slot that Apply writes to.
-  const std::string& CurrentText() const { return currentText_; }
-  void SetCurrentText(std::string text) { currentText_ = std::move(text); }
+  // A click on a slot, or its number typed into the number field.
+  void SelectSlot(int slot);
 
   std::optional<int> Picked() const { return picked_; }
   void Pick(int code) { picked_ = code; }
@@ -36,35 +39,56 @@ class NameBuffer {
   bool autoAdvance = false;
   bool rightClickDelete = true;
 
-  // Writes the picked glyph into the slot named by CurrentText(), then auto-advances.
-  // Does nothing for a text that is no slot number 1 to 15.
-  void Apply(const DrawGlyph& draw);
+  // Writes the picked glyph into the current slot, then auto-advances. Nothing happens
+  // before a glyph is picked.
+  void Apply();
+  // Writes a typed glyph into the current slot, then auto-advances.
+  void Type(int code);
   // Empties the current slot, then auto-advances.
   void Clear();
-  void ClickSlot(int slot);
+  // Empties the slot before the current one and selects it, as Backspace does in a text.
+  void Backspace();
   // Empties the slot when Right Click Delete is on; the current slot stays.
   void RightClickSlot(int slot);
-  void EmptySlot(int slot);
-  // Empties every slot and selects slot 1; the picked glyph stays.
+  // Moves the current slot and those after it one slot on; the current slot becomes empty.
+  // Refused (false) when the last slot holds a glyph, which would be lost.
+  bool InsertSlot();
+  // Removes the current slot: those after it move one slot back, the last becomes empty.
+  void DeleteSlot();
+  // Empties every slot, forgets the picked glyph and selects slot 1.
   void NewScript();
+  // Fills the slots with the glyphs of an opened script and selects slot 1.
+  // REQUIRES: codes.size() <= kSlotCount.
+  void Load(const std::vector<int>& codes);
 
-  // The name script line of the slots. Empty slots before the last filled one become
-  // blanks (code 32) and stay so until MarkBlanksEmpty().
-  std::string MarkEmptyAsBlank();
-  // Every slot holding code 32 counts as empty again.
-  void MarkBlanksEmpty();
+  // The codes the name script holds: slot 1 up to the last filled slot, empty slots before
+  // it as blanks (32). The slots themselves do not change, so every save writes the same.
+  std::vector<int> ScriptCodes() const;
+
+  // Undo and redo of every change of the slots; each restores the current slot as well.
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  void Undo();
+  void Redo();
 
  private:
+  struct State {
+    std::array<int, kSlotCount> codes;
+    int current = 0;
+    bool operator==(const State&) const = default;
+  };
+
+  // Keeps the state before a change for Undo, if the change altered the slots.
+  template <typename Change>
+  void Edit(Change change);
   void AutoAdvance();
 
-  std::array<NameSlot, kSlotCount> slots_{};
-  int currentSlot_ = 0;
-  std::string currentText_ = "1";
+  State state_{EmptyCodes(), 0};
   std::optional<int> picked_;
-};
+  std::vector<State> undo_;
+  std::vector<State> redo_;
 
-// The slot index (0-based) that a `txtCurrent` text names: the text read as a number,
-// rounded half to even, minus one; nothing when it is no number or outside 0 to 14.
-std::optional<int> SlotFromText(const std::string& text);
+  static std::array<int, kSlotCount> EmptyCodes();
+};
 
 }  // namespace tessary

@@ -1,8 +1,13 @@
 #include "tessary/name_script.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <optional>
 
 #include "common/safe_save.h"
+#include "tessary/glyph_codes.h"
+#include "tessary/name_buffer.h"
 
 namespace tessary {
 
@@ -13,16 +18,56 @@ std::string NameScriptBytes(const std::vector<int>& codes) {
   return bytes;
 }
 
-bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::size_t deviceLimit) {
-  if (target.empty() || !target.has_filename()) return false;
+ReadScript ParseNameScript(std::string_view bytes) {
+  const auto refuse = [](std::string why) { return ReadScript{{}, std::move(why)}; };
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  constexpr std::string_view kCommand = "name";
+  const bool command = bytes.size() > kCommand.size() && isBlank(bytes[kCommand.size()]) &&
+                       std::equal(kCommand.begin(), kCommand.end(), bytes.begin(),
+                                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  if (!command) return refuse("it does not start with the name command");
+  std::size_t at = kCommand.size();
+  while (at < bytes.size() && isBlank(bytes[at])) ++at;
+
+  // The line ends at the first LF; a CR just before it belongs to the line end.
+  std::size_t lineEnd = bytes.find('\n', at);
+  if (lineEnd != std::string_view::npos && lineEnd + 1 != bytes.size()) return refuse("it holds more than one line");
+  if (lineEnd == std::string_view::npos) lineEnd = bytes.size();
+  if (lineEnd > at && bytes[lineEnd - 1] == '\r') --lineEnd;
+  std::string_view name = bytes.substr(at, lineEnd - at);
+  if (!name.empty() && name.front() == '"') {
+    const std::size_t close = name.find('"', 1);
+    if (close == std::string_view::npos) return refuse("the closing quote is missing");
+    if (close + 1 != name.size()) return refuse("there is more after the name");
+    name = name.substr(1, close - 1);
+  } else {
+    while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
+    if (name.empty()) return refuse("it names no player");
+  }
+  ReadScript script;
+  for (const char c : name) {
+    const int code = static_cast<unsigned char>(c);
+    if (IsHiddenCode(code)) return refuse("the name holds code " + std::to_string(code) + ", which no name can hold");
+    script.codes.push_back(code);
+  }
+  if (script.codes.size() > static_cast<std::size_t>(kSlotCount)) return refuse("the name has more than 15 glyphs");
+  return script;
+}
+
+std::string WithScriptExtension(const std::string& path) {
+  return std::filesystem::path(path).extension().empty() ? path + ".scr" : path;
+}
+
+std::string ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::size_t deviceLimit) {
+  if (target.empty() || !target.has_filename()) return std::strerror(EINVAL);
   std::optional<common::ScopedWriteFailure> limit;
   if (deviceLimit != std::numeric_limits<std::size_t>::max()) limit.emplace(deviceLimit);
   try {
     common::ReplaceFile(target.string(), bytes);
-  } catch (const common::SaveError&) {
-    return false;
+  } catch (const common::SaveError& failure) {
+    return std::strerror(failure.error());
   }
-  return true;
+  return {};
 }
 
 }  // namespace tessary

@@ -3,7 +3,7 @@
 //
 //   "name " '"' <one byte per glyph code> '"' CR LF
 //
-// No header, no other content; the file is written under exactly the name the user chose.
+// No header, no other content. Glyph codes 0, 10, 13 and 34 never occur in it.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,10 +17,27 @@ namespace tessary {
 // The bytes of a name script for these glyph codes (each 0 to 255, written as that byte).
 std::string NameScriptBytes(const std::vector<int>& codes);
 
+// A name script read back: the glyph codes of the name, or why the bytes are no name script.
+struct ReadScript {
+  std::vector<int> codes;
+  std::string error;  // empty when the bytes are a name script
+};
+
+// Reads `name "<glyphs>"` (or the name without quotes) on one line ending in CR LF, LF or
+// the end of the file. "name" may be in any case and followed by several blanks.
+ReadScript ParseNameScript(std::string_view bytes);
+
+// Larger files are refused without reading them whole.
+constexpr std::size_t kMaxScriptFileSize = 1024;
+
+// The path with ".scr" added when its file name has no extension.
+std::string WithScriptExtension(const std::string& path);
+
 // Replaces `target` by `bytes` through the common safe replace (common/safe_save.h), so a
-// failed write leaves the old file as it was. False on any failure. `deviceLimit` is the
-// number of bytes the disk takes before a write fails; only tests lower it.
-bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                 std::size_t deviceLimit = std::numeric_limits<std::size_t>::max());
+// failed write leaves the old file as it was. Returns why it failed (the system's text for the
+// failing step), empty when the file was written. `deviceLimit` is the number of bytes the disk
+// takes before a write fails; only tests lower it.
+std::string ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
+                        std::size_t deviceLimit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace tessary

@@ -17,16 +17,21 @@ class SettingsStore {
   virtual void Write(const std::string& key, const std::string& value) = 0;
 };
 
-struct SaveFileRequest {
+struct FileRequest {
   std::vector<std::pair<std::string, std::string>> filters;  // label, pattern; the first is selected
   std::string initialDirectory;
 };
 
-class FileDialogs {
+class Dialogs {
  public:
-  virtual ~FileDialogs() = default;
+  virtual ~Dialogs() = default;
   // The file name the user chose, nothing when the dialog was cancelled.
-  virtual std::optional<std::string> SaveFile(const SaveFileRequest& request) = 0;
+  virtual std::optional<std::string> SaveFile(const FileRequest& request) = 0;
+  virtual std::optional<std::string> OpenFile(const FileRequest& request) = 0;
+  // A message box that the user must close: failures.
+  virtual void Message(const std::string& text) = 0;
+  // The window's status line: what an action did.
+  virtual void Status(const std::string& text) = 0;
 };
 
 }  // namespace tessary

@@ -1,28 +1,84 @@
 #include "tessary/ui/glyph_box.h"
 
+#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "tessary/glyph_codes.h"
 
 namespace tessary {
 
+namespace {
+const QColor kEmptySlot(72, 72, 72);
+const QColor kGameBackground(20, 16, 10);
+}  // namespace
+
+GlyphSheet::GlyphSheet(const QString& file) : image_(file) {
+  if (image_.width() < kSheetWidth || image_.height() < kSheetHeight) image_ = QImage();
+}
+
+QPixmap GlyphSheet::Glyph(int code, int scale, qreal devicePixelRatio) const {
+  if (!IsValid() || code < 1) return QPixmap();
+  const SheetCell cell = SheetCellOf(code);
+  const int size = kSheetCellSize * scale;
+  QPixmap glyph = QPixmap::fromImage(image_.copy(cell.x, cell.y, kSheetCellSize, kSheetCellSize)
+                                         .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  glyph.setDevicePixelRatio(devicePixelRatio);
+  return glyph;
+}
+
+QPixmap GlyphSheet::Text(const QByteArray& codes, int scale) const {
+  const int size = kSheetCellSize * scale;
+  QPixmap text(size * static_cast<int>(codes.size()), size);
+  text.fill(Qt::black);
+  QPainter painter(&text);
+  for (int i = 0; i < codes.size(); ++i)
+    painter.drawPixmap(i * size, 0, Glyph(static_cast<unsigned char>(codes[i]), scale));
+  return text;
+}
+
+int WholePixelScale(QSize size, int cells, qreal devicePixelRatio) {
+  // A hair of tolerance, so that 24 logical pixels at a ratio of 1.25 still give 30 / 8.
+  const auto whole = [&](int logical, int sheetPixels) {
+    return static_cast<int>(std::floor(logical * devicePixelRatio / sheetPixels + 1e-6));
+  };
+  return std::max(1, std::min(whole(size.width(), kSheetCellSize * cells), whole(size.height(), kSheetCellSize)));
+}
+
 GlyphBox::GlyphBox(const QColor& background, QWidget* parent) : QWidget(parent), background_(background) {}
+
+bool GlyphBox::SetGlyph(const GlyphSheet& sheet, int code) {
+  picture_ = QPixmap();
+  const bool drawable = sheet.IsValid() && code >= 1;
+  sheet_ = drawable ? &sheet : nullptr;
+  glyph_ = drawable ? code : -1;
+  update();
+  return drawable;
+}
 
 void GlyphBox::SetPicture(const QPixmap& picture) {
   picture_ = picture;
+  glyph_ = -1;
   update();
 }
 
 void GlyphBox::ClearPicture() {
   picture_ = QPixmap();
+  glyph_ = -1;
   update();
 }
 
 void GlyphBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), background_);
-  if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+  painter.fillRect(rect(), emptyLook_ && !HasPicture() ? kEmptySlot : background_);
+  if (glyph_ >= 0) {
+    const qreal ratio = devicePixelRatioF();
+    painter.drawPixmap(0, 0, sheet_->Glyph(glyph_, WholePixelScale(size(), 1, ratio), ratio));
+  } else if (!picture_.isNull()) {
+    painter.drawPixmap(0, 0, picture_);
+  }
   if (framed_) {
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -42,24 +98,28 @@ void GlyphBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit doubleClicked();
 }
 
-GlyphSheet::GlyphSheet(const QString& file) : image_(file) {
-  if (image_.width() < kSheetWidth || image_.height() < kSheetHeight) image_ = QImage();
+NamePreview::NamePreview(const GlyphSheet& sheet, int cells, QWidget* parent)
+    : QWidget(parent), sheet_(sheet), cells_(cells) {}
+
+void NamePreview::SetName(const std::vector<int>& codes) {
+  codes_ = codes;
+  update();
 }
 
-QPixmap GlyphSheet::Glyph(int code, int size) const {
-  if (!IsValid() || code < 1) return QPixmap();
-  const SheetCell cell = SheetCellOf(code);
-  const QImage glyph = image_.copy(cell.x, cell.y, kSheetCellSize, kSheetCellSize);
-  return QPixmap::fromImage(glyph.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-}
-
-QPixmap GlyphSheet::Text(const QByteArray& codes, int scale) const {
-  const int size = kSheetCellSize * scale;
-  QPixmap text(size * static_cast<int>(codes.size()), size);
-  text.fill(Qt::black);
-  QPainter painter(&text);
-  for (int i = 0; i < codes.size(); ++i) painter.drawPixmap(i * size, 0, Glyph(static_cast<unsigned char>(codes[i]), size));
-  return text;
+void NamePreview::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kGameBackground);
+  const qreal ratio = devicePixelRatioF();
+  // A small border of background, as the game leaves around its text.
+  const QSize inner = size() - QSize(4, 4);
+  const int scale = WholePixelScale(inner, cells_, ratio);
+  const qreal step = kSheetCellSize * scale / ratio;
+  for (std::size_t i = 0; i < codes_.size(); ++i) {
+    QPixmap glyph = sheet_.Glyph(codes_[i], scale, ratio);
+    if (glyph.isNull()) continue;
+    glyph.setMask(glyph.createMaskFromColor(Qt::black));  // the game draws only the strokes
+    painter.drawPixmap(QPointF(2 + step * static_cast<qreal>(i), 2), glyph);
+  }
 }
 
 }  // namespace tessary

@@ -1,12 +1,34 @@
 #pragma once
-// Picture boxes that keep what is drawn into them, and the glyph sheet they draw from.
+// Picture boxes that keep what is drawn into them, the glyph sheet they draw from, and the
+// preview of a whole name.
 
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <vector>
 
 namespace tessary {
+
+// The glyph sheet: codes 1 to 255 in cells of 8 x 8 pixels.
+class GlyphSheet {
+ public:
+  explicit GlyphSheet(const QString& file);
+  bool IsValid() const { return !image_.isNull(); }
+
+  // The glyph of `code`, `scale` device pixels for each sheet pixel, for a screen of
+  // `devicePixelRatio`; a null pixmap when the sheet is missing.
+  QPixmap Glyph(int code, int scale, qreal devicePixelRatio = 1.0) const;
+  // A text of glyphs on one line on black, `scale` screen pixels per sheet pixel.
+  QPixmap Text(const QByteArray& codes, int scale) const;
+
+ private:
+  QImage image_;
+};
+
+// The whole device pixels that stand for one sheet pixel when `cells` glyphs side by side
+// must fit into `size` (in logical pixels); at least one.
+int WholePixelScale(QSize size, int cells, qreal devicePixelRatio);
 
 class GlyphBox : public QWidget {
   Q_OBJECT
@@ -14,10 +36,21 @@ class GlyphBox : public QWidget {
  public:
   GlyphBox(const QColor& background, QWidget* parent);
 
+  // Shows glyph `code` at its top-left corner, as large as whole pixels allow; false (and
+  // the box cleared) when the sheet cannot draw it.
+  bool SetGlyph(const GlyphSheet& sheet, int code);
+  // Shows a fixed picture instead.
   void SetPicture(const QPixmap& picture);
   void ClearPicture();
-  bool HasPicture() const { return !picture_.isNull(); }
+  bool HasPicture() const { return !picture_.isNull() || glyph_ >= 0; }
+  // The code shown, -1 for none.
+  int Glyph() const { return glyph_; }
   void SetFramed(bool framed) { framed_ = framed; update(); }
+  // A box without a picture looks empty (grey), unlike one showing a blank glyph.
+  void SetEmptyLook(bool emptyLook) {
+    emptyLook_ = emptyLook;
+    update();
+  }
 
  signals:
   void pressed(Qt::MouseButton button);
@@ -35,22 +68,28 @@ class GlyphBox : public QWidget {
  private:
   QColor background_;
   QPixmap picture_;
+  const GlyphSheet* sheet_ = nullptr;
+  int glyph_ = -1;
   bool framed_ = false;
+  bool emptyLook_ = false;
 };
 
-// The glyph sheet: codes 1 to 255 in cells of 8 x 8 pixels.
-class GlyphSheet {
- public:
-  explicit GlyphSheet(const QString& file);
-  bool IsValid() const { return !image_.isNull(); }
+// The name as the game shows it: the glyphs side by side on the game's dark background.
+class NamePreview : public QWidget {
+  Q_OBJECT
 
-  // The glyph of `code` drawn to `size` pixels; a null pixmap when the sheet is missing.
-  QPixmap Glyph(int code, int size) const;
-  // A text of glyphs on one line, `scale` screen pixels per sheet pixel.
-  QPixmap Text(const QByteArray& codes, int scale) const;
+ public:
+  NamePreview(const GlyphSheet& sheet, int cells, QWidget* parent);
+  void SetName(const std::vector<int>& codes);
+  const std::vector<int>& Name() const { return codes_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage image_;
+  const GlyphSheet& sheet_;
+  int cells_;
+  std::vector<int> codes_;
 };
 
 }  // namespace tessary

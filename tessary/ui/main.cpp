@@ -16,9 +16,9 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(supplied + QStringLiteral("/tessary.png")));
 
   tessary::QtSettingsStore settings;
-  tessary::QtFileDialogs dialogs;
+  tessary::QtDialogs dialogs;
   tessary::TessaryWindow window(settings, dialogs, supplied);
-  dialogs.SetParent(&window);
+  dialogs.SetWindow(&window);
   tessary::SplashWindow splash(window, tessary::GlyphSheet(supplied + QStringLiteral("/glyphs.png"))
                                            .Text(QByteArrayLiteral("\x1d\x1e\x1eTessary\x1e\x1e\x1f"), 3));
   splash.show();

@@ -6,11 +6,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "tessary/layout.h"
@@ -42,15 +46,42 @@ void QtSettingsStore::Write(const std::string& key, const std::string& value) {
   settings.sync();
 }
 
-std::optional<std::string> QtFileDialogs::SaveFile(const SaveFileRequest& request) {
+namespace {
+
+std::optional<std::string> AskForFile(QWidget* parent, const QString& title, const FileRequest& request, bool save) {
   QStringList filters;
   for (const auto& [label, pattern] : request.filters) filters << QString::fromStdString(label);
-  QString selected = filters.value(0);
-  const QString file = QFileDialog::getSaveFileName(parent_, QStringLiteral("Save Script"),
-                                                    QString::fromStdString(request.initialDirectory),
-                                                    filters.join(QStringLiteral(";;")), &selected);
-  if (file.isEmpty()) return std::nullopt;
-  return QFile::encodeName(file).toStdString();
+  QFileDialog dialog(parent, title, QFile::decodeName(QByteArray::fromStdString(request.initialDirectory)));
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.value(0));
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the extension itself, so that it asks before replacing "name.scr".
+    dialog.setDefaultSuffix(QStringLiteral("scr"));
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::SaveFile(const FileRequest& request) {
+  return AskForFile(window_, QStringLiteral("Save Script"), request, true);
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const FileRequest& request) {
+  return AskForFile(window_, QStringLiteral("Open Script"), request, false);
+}
+
+// Paths in the texts are bytes of the file system.
+void QtDialogs::Message(const std::string& text) {
+  QMessageBox::warning(window_, QStringLiteral("Tessary"), QString::fromLocal8Bit(text));
+}
+
+void QtDialogs::Status(const std::string& text) {
+  if (window_) window_->statusBar()->showMessage(QString::fromLocal8Bit(text));
 }
 
 QString SuppliedFilesDir() {
@@ -70,11 +101,13 @@ QRect TwRect(int x, int y, int width, int height) { return QRect(Px(x), Px(y), P
 void CenterWindow(QWidget& window) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect area = screen->geometry();
+  const QRect area = screen->availableGeometry();
   const QSize size = window.frameGeometry().size();
-  const TwipsPoint p = CenterForm(ToTwips(area.width()), ToTwips(area.height()), ToTwips(size.width()),
-                                  ToTwips(size.height()));
-  window.move(area.x() + Px(p.left), area.y() + Px(p.top));
+  const TwipsPoint p =
+      PlaceOnScreen({ToTwips(area.x()), ToTwips(area.y()), ToTwips(area.width()), ToTwips(area.height())},
+                    ToTwips(size.width()), ToTwips(size.height()));
+  // Twips and back may round a pixel beyond the area's edge.
+  window.move(std::max(area.x(), Px(p.left)), std::max(area.y(), Px(p.top)));
 }
 
 }  // namespace tessary

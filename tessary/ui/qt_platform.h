@@ -1,5 +1,5 @@
 #pragma once
-// The desktop services of tessary on Qt: settings, the save dialog, supplied files, opening
+// The desktop services of tessary on Qt: settings, dialogs, supplied files, opening
 // files and addresses, and the twips of the layout in screen pixels.
 
 #include <QRect>
@@ -7,6 +7,7 @@
 
 #include "tessary/platform.h"
 
+class QMainWindow;
 class QWidget;
 
 namespace tessary {
@@ -18,14 +19,17 @@ class QtSettingsStore : public SettingsStore {
   void Write(const std::string& key, const std::string& value) override;
 };
 
-class QtFileDialogs : public FileDialogs {
+// File dialogs, message boxes and the status line of the main window.
+class QtDialogs : public Dialogs {
  public:
-  explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-  void SetParent(QWidget* parent) { parent_ = parent; }
-  std::optional<std::string> SaveFile(const SaveFileRequest& request) override;
+  void SetWindow(QMainWindow* window) { window_ = window; }
+  std::optional<std::string> SaveFile(const FileRequest& request) override;
+  std::optional<std::string> OpenFile(const FileRequest& request) override;
+  void Message(const std::string& text) override;
+  void Status(const std::string& text) override;
 
  private:
-  QWidget* parent_;
+  QMainWindow* window_ = nullptr;
 };
 
 // <dir of the executable>/../share/tessary, where the glyph sheet and the readme lie.
@@ -40,7 +44,7 @@ int Px(int twips);
 QRect TwRect(int x, int y, int width, int height);
 int ToTwips(int pixels);
 
-// Places a window as CenterForm does.
+// Places a window as CenterForm does, inside the screen's free area.
 void CenterWindow(QWidget& window);
 
 }  // namespace tessary

@@ -2,17 +2,27 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QValidator>
+#include <algorithm>
+#include <cmath>
 
 #include "tessary/glyph_codes.h"
+#include "tessary/layout.h"
+#include "tessary/name_script.h"
 #include "tessary/product.h"
 #include "tessary/ui/qt_platform.h"
 #include "tessary/ui/zentor_dir_dialog.h"
@@ -24,36 +34,44 @@ namespace {
 const QColor kDarkOlive(64, 64, 16);
 const QColor kGold(255, 204, 0);
 const QColor kSeparator(150, 150, 150);
-constexpr int kGlyphPixels = 24;  // 8 x 8 sheet pixels, three screen pixels each
 
 // Frames of the tabs, in twips inside the window. They span the window so every tab caption
 // fits; the buttons stand in the frames' right part, beside the glyph boxes.
-constexpr int kFrameX = 120, kFrameY = 1920, kFrameWidth = 7440, kFrameHeight = 2820;
+constexpr int kFrameX = 120, kFrameY = 2370, kFrameWidth = 7440, kFrameHeight = 2820;
+// The designed size of the window's inside, at scale 1.
+constexpr int kInsideWidth = kFrameX + kFrameWidth + 120, kInsideHeight = kFrameY + kFrameHeight + 120;
 // Keeps the first row of glyph boxes clear of the frame's caption.
 constexpr int kCaptionSpace = 120;
+// Smaller than this the texts can no longer be read.
+constexpr double kSmallestScale = 0.4;
 
-QPushButton* Button(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
+QPushButton* Button(TwipsLayout& layout, const QString& caption, const char* name, QRect twips, QWidget* parent) {
+  auto* button = layout.Place(new QPushButton(caption, parent), twips);
   button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
+  // A click leaves the keyboard where it was, so typed glyphs and the blank keep going into
+  // the slots instead of pressing the button again.
+  button->setFocusPolicy(Qt::TabFocus);
   return button;
 }
 
-QLabel* Label(const QString& text, QRect geometry, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(geometry);
+QLabel* Label(TwipsLayout& layout, const QString& text, QRect twips, QWidget* parent,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* label = layout.Place(new QLabel(text, parent), twips);
   label->setAlignment(align);
   return label;
 }
 
+// The width of a label's text at scale 1, in twips, with room for smaller fonts, which are
+// relatively wider.
+int TextWidth(const QString& text) { return ToTwips(QLabel(text).sizeHint().width()) * 11 / 10; }
+
 // A filled rectangle, as the window's lines and shapes.
-QWidget* Shape(const QColor& colour, QRect geometry, QWidget* parent) {
-  auto* shape = new QWidget(parent);
+QWidget* Shape(TwipsLayout& layout, const QColor& colour, QRect twips, QWidget* parent) {
+  auto* shape = layout.Place(new QWidget(parent), twips);
   shape->setAutoFillBackground(true);
   QPalette palette = shape->palette();
   palette.setColor(QPalette::Window, colour);
   shape->setPalette(palette);
-  shape->setGeometry(geometry);
   return shape;
 }
 
@@ -74,96 +92,172 @@ QPixmap HomeLinkPicture(const GlyphSheet& sheet, bool pressed) {
   return picture;
 }
 
+// The number field takes slot numbers 1 to 15 only; on leaving it half typed, it shows the
+// current slot again.
+class SlotNumberValidator : public QValidator {
+ public:
+  SlotNumberValidator(const NameBuffer& buffer, QObject* parent) : QValidator(parent), buffer_(buffer) {}
+  State validate(QString& input, int&) const override {
+    switch (CheckSlotText(input.toStdString())) {
+      case SlotText::Acceptable: return Acceptable;
+      case SlotText::Intermediate: return Intermediate;
+      case SlotText::Invalid: break;
+    }
+    return Invalid;
+  }
+  void fixup(QString& input) const override { input = QString::number(buffer_.CurrentSlot() + 1); }
+
+ private:
+  const NameBuffer& buffer_;
+};
+
 }  // namespace
 
-TessaryWindow::TessaryWindow(SettingsStore& settings, FileDialogs& dialogs, const QString& suppliedFilesDir,
+TessaryWindow::TessaryWindow(SettingsStore& settings, Dialogs& dialogs, const QString& suppliedFilesDir,
                              QWidget* parent)
     : QMainWindow(parent),
       composer_(settings, dialogs),
+      dialogs_(dialogs),
       suppliedFilesDir_(suppliedFilesDir),
       sheet_(suppliedFilesDir + QStringLiteral("/glyphs.png")) {
   setObjectName(QStringLiteral("frmTessary"));
   setWindowTitle(QString::fromStdString(WindowCaption(ThisProduct())));
   BuildMenus();
   BuildControls();
+  statusBar()->setSizeGripEnabled(true);
   ShowCounters();
-  setFixedSize(Px(kFrameX + kFrameWidth + 120), Px(kFrameY + kFrameHeight + 120) + menuBar()->sizeHint().height());
+  ShowBuffer();
+
+  // A screen too small for the designed size (a large display scale) gets a smaller window,
+  // kept inside the screen with its menus in reach.
+  const QSize chrome(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  const QSize designed = QSize(Px(kInsideWidth), Px(kInsideHeight));
+  central_->setMinimumSize(designed * kSmallestScale);
+  double scale = 1.0;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The title bar and borders are not known before the window is shown.
+    const QRect area = screen->availableGeometry().adjusted(0, 0, -16, -48);
+    scale = std::max(kSmallestScale, FitScale({0, 0, area.width(), area.height()}, designed.width() + chrome.width(),
+                                              designed.height() + chrome.height()));
+  }
+  resize(designed * scale + chrome);
   CenterWindow(*this);
 }
 
 void TessaryWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  connect(file->addAction(QStringLiteral("&New Script")), &QAction::triggered, this, &TessaryWindow::NewScript);
-  connect(file->addAction(QStringLiteral("&Save Script")), &QAction::triggered, this, &TessaryWindow::SaveScript);
-  connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
+  QAction* newScript = file->addAction(QStringLiteral("&New Script"), this, &TessaryWindow::NewScript);
+  newScript->setShortcut(QKeySequence::New);
+  QAction* openScript = file->addAction(QStringLiteral("&Open Script..."), this, &TessaryWindow::OpenScript);
+  openScript->setObjectName(QStringLiteral("mnuOpenScript"));
+  openScript->setShortcut(QKeySequence::Open);
+  file->addAction(QStringLiteral("&Save Script"), this, &TessaryWindow::SaveScript)->setShortcut(QKeySequence::Save);
+  file->addSeparator();
+  file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  NameBuffer& buffer = composer_.Buffer();
+  mnuUndo_ = edit->addAction(QStringLiteral("&Undo"), this, [this, &buffer] { Change([&buffer] { buffer.Undo(); }); });
+  mnuUndo_->setObjectName(QStringLiteral("mnuUndo"));
+  mnuUndo_->setShortcut(QKeySequence::Undo);
+  mnuRedo_ = edit->addAction(QStringLiteral("&Redo"), this, [this, &buffer] { Change([&buffer] { buffer.Redo(); }); });
+  mnuRedo_->setObjectName(QStringLiteral("mnuRedo"));
+  mnuRedo_->setShortcuts(QKeySequence::Redo);
+  edit->addSeparator();
+  QAction* copy = edit->addAction(QStringLiteral("&Copy"), this, &TessaryWindow::CopyName);
+  copy->setObjectName(QStringLiteral("mnuCopy"));
+  copy->setShortcut(QKeySequence::Copy);
+  edit->addSeparator();
+  mnuInsertSlot_ = edit->addAction(QStringLiteral("&Insert Slot"), this,
+                                   [this, &buffer] { Change([&buffer] { buffer.InsertSlot(); }); });
+  mnuInsertSlot_->setObjectName(QStringLiteral("mnuInsertSlot"));
+  mnuInsertSlot_->setShortcut(Qt::Key_Insert);
+  QAction* deleteSlot = edit->addAction(QStringLiteral("&Delete Slot"), this,
+                                        [this, &buffer] { Change([&buffer] { buffer.DeleteSlot(); }); });
+  deleteSlot->setObjectName(QStringLiteral("mnuDeleteSlot"));
+  deleteSlot->setShortcut(QKeySequence::Delete);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-  NameBuffer& buffer = composer_.Buffer();
-  mnuAutoAdvance_ = options->addAction(QStringLiteral("&AutoAdvance"));
-  mnuAutoAdvance_->setObjectName(QStringLiteral("mnuAutoAdvance"));
-  mnuAutoAdvance_->setCheckable(true);
-  mnuAutoAdvance_->setChecked(buffer.autoAdvance);
-  connect(mnuAutoAdvance_, &QAction::toggled, this, [&buffer](bool on) { buffer.autoAdvance = on; });
-  mnuRightClickDelete_ = options->addAction(QStringLiteral("Right &Click Delete"));
-  mnuRightClickDelete_->setObjectName(QStringLiteral("mnuRightClickDelete"));
-  mnuRightClickDelete_->setCheckable(true);
-  mnuRightClickDelete_->setChecked(buffer.rightClickDelete);
-  connect(mnuRightClickDelete_, &QAction::toggled, this, [&buffer](bool on) { buffer.rightClickDelete = on; });
+  QAction* autoAdvance = options->addAction(QStringLiteral("&AutoAdvance"));
+  autoAdvance->setObjectName(QStringLiteral("mnuAutoAdvance"));
+  autoAdvance->setCheckable(true);
+  autoAdvance->setChecked(buffer.autoAdvance);
+  connect(autoAdvance, &QAction::toggled, this, [this](bool on) { composer_.SetAutoAdvance(on); });
+  QAction* rightClickDelete = options->addAction(QStringLiteral("Right &Click Delete"));
+  rightClickDelete->setObjectName(QStringLiteral("mnuRightClickDelete"));
+  rightClickDelete->setCheckable(true);
+  rightClickDelete->setChecked(buffer.rightClickDelete);
+  connect(rightClickDelete, &QAction::toggled, this, [this](bool on) { composer_.SetRightClickDelete(on); });
   options->addSeparator();
-  QAction* zentorDir = options->addAction(QStringLiteral("Choose Zentor Script &Directory..."));
+  QAction* zentorDir =
+      options->addAction(QStringLiteral("Choose Zentor Script &Directory..."), this, &TessaryWindow::ChooseDirectory);
   zentorDir->setObjectName(QStringLiteral("mnuZentorDir"));
-  connect(zentorDir, &QAction::triggered, this, &TessaryWindow::ChooseDirectory);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  connect(help->addAction(QStringLiteral("&Readme.txt")), &QAction::triggered, this,
-          [this] { OpenLocalFile(suppliedFilesDir_ + QStringLiteral("/Readme.txt")); });
-  connect(help->addAction(QStringLiteral("&Error Information...")), &QAction::triggered, this,
-          &TessaryWindow::ShowErrorInformation);
+  help->addAction(QStringLiteral("&Readme.txt"), this,
+                  [this] { OpenLocalFile(suppliedFilesDir_ + QStringLiteral("/Readme.txt")); });
+  help->addAction(QStringLiteral("&Error Information..."), this, &TessaryWindow::ShowErrorInformation);
 }
 
 void TessaryWindow::BuildControls() {
-  auto* central = new QWidget(this);
-  setCentralWidget(central);
+  central_ = new QWidget(this);
+  setCentralWidget(central_);
+  layout_.ScaleFont(central_);
+  // A click anywhere but in the number field takes the keyboard back to the slots.
+  central_->setFocusPolicy(Qt::ClickFocus);
+  central_->installEventFilter(this);
 
-  slotArea_ = new QWidget(central);
-  slotArea_->setGeometry(TwRect(0, 0, 5760, 900));
+  slotArea_ = layout_.Place(new QWidget(central_), QRect(0, 0, 5760, 900));
 
   constexpr int kRowY = 1080;
-  QLabel* numberLabel = Label(QStringLiteral("Number of Character to Modify:"), TwRect(240, kRowY, 2460, 360), central);
-  numberLabel->resize(numberLabel->sizeHint().width(), numberLabel->height());
-  int x = ToTwips(numberLabel->geometry().right()) + 120;
-  txtCurrent_ = new QLineEdit(QStringLiteral("1"), central);
+  const QString numberText = QStringLiteral("Number of Character to Modify:");
+  const int numberWidth = TextWidth(numberText);
+  Label(layout_, numberText, QRect(240, kRowY, numberWidth, 360), central_);
+  int x = 240 + numberWidth + 120;
+  txtCurrent_ = layout_.Place(new QLineEdit(QStringLiteral("1"), central_), QRect(x, kRowY, 480, 360));
   txtCurrent_->setObjectName(QStringLiteral("txtCurrent"));
-  txtCurrent_->setGeometry(TwRect(x, kRowY, 480, 360));
   QFont fixedPitch(QStringLiteral("Monospace"));
   fixedPitch.setStyleHint(QFont::TypeWriter);
   txtCurrent_->setFont(fixedPitch);
-  connect(txtCurrent_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { composer_.Buffer().SetCurrentText(text.toStdString()); });
-  picBuffer_ = new GlyphBox(Qt::white, central);
+  layout_.ScaleFont(txtCurrent_);
+  txtCurrent_->setValidator(new SlotNumberValidator(composer_.Buffer(), txtCurrent_));
+  connect(txtCurrent_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (const auto slot = SlotFromText(text.toStdString())) {
+      composer_.Buffer().SelectSlot(*slot);
+      ShowBuffer();
+    }
+  });
+  connect(txtCurrent_, &QLineEdit::inputRejected, this, [this] { dialogs_.Status(kSlotNumberMessage); });
+  connect(txtCurrent_, &QLineEdit::returnPressed, central_, [this] { central_->setFocus(); });
+  picBuffer_ = layout_.Place(new GlyphBox(Qt::white, central_), QRect(x += 600, kRowY, 360, 360));
   picBuffer_->setObjectName(QStringLiteral("picBuffer"));
-  picBuffer_->setGeometry(TwRect(x += 600, kRowY, 360, 360));
   picBuffer_->SetFramed(true);
-  connect(Button(QStringLiteral("&Apply"), "cmdApply", TwRect(x += 480, kRowY - 30, 960, 420), central),
-          &QPushButton::clicked, this, &TessaryWindow::Apply);
-  connect(Button(QStringLiteral("&Clear"), "cmdClear", TwRect(x += 1080, kRowY - 30, 960, 420), central),
-          &QPushButton::clicked,
-          this, [this] {
-            composer_.Buffer().Clear();
-            ShowBuffer();
-          });
+  lblCode_ = Label(layout_, QString(), QRect(x += 420, kRowY, 840, 360), central_);
+  lblCode_->setObjectName(QStringLiteral("lblCode"));
+  connect(Button(layout_, QStringLiteral("&Apply"), "cmdApply", QRect(x += 900, kRowY - 30, 960, 420), central_),
+          &QPushButton::clicked, this, [this] { Change([this] { composer_.Buffer().Apply(); }); });
+  connect(Button(layout_, QStringLiteral("&Clear"), "cmdClear", QRect(x += 1080, kRowY - 30, 960, 420), central_),
+          &QPushButton::clicked, this, [this] { Change([this] { composer_.Buffer().Clear(); }); });
 
-  tabStrip_ = new QTabBar(central);
+  constexpr int kNameY = 1620;
+  const QString nameText = QStringLiteral("Name in the game:");
+  const int nameWidth = TextWidth(nameText);
+  Label(layout_, nameText, QRect(240, kNameY, nameWidth, 360), central_);
+  picName_ =
+      layout_.Place(new NamePreview(sheet_, kSlotCount, central_), QRect(240 + nameWidth + 120, kNameY, 3660, 360));
+  picName_->setObjectName(QStringLiteral("picName"));
+
+  tabStrip_ = layout_.Place(new QTabBar(central_), QRect(kFrameX, kFrameY - 360, kFrameWidth, 360));
   tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
-  tabStrip_->setGeometry(TwRect(kFrameX, kFrameY - 360, kFrameWidth, 360));
   tabStrip_->setExpanding(false);
-  tabStrip_->setUsesScrollButtons(false);
+  // The tabs' margins do not shrink with the fonts: in a small window the last tabs are
+  // reached by scrolling.
+  tabStrip_->setUsesScrollButtons(true);
   for (const GlyphTab& tab : kGlyphTabs) tabStrip_->addTab(QString::fromLatin1(tab.caption));
   tabStrip_->addTab(QStringLiteral("About"));
   for (int i = 0; i < 7; ++i) {
-    frames_[i] = new QGroupBox(central);
+    frames_[i] = layout_.Place(new QGroupBox(central_), QRect(kFrameX, kFrameY, kFrameWidth, kFrameHeight));
     frames_[i]->setObjectName(QStringLiteral("fraTab%1").arg(i + 1));
-    frames_[i]->setGeometry(TwRect(kFrameX, kFrameY, kFrameWidth, kFrameHeight));
   }
   frames_[0]->setTitle(QStringLiteral("Select your characters:"));
   frames_[6]->setTitle(QStringLiteral("About Tessary"));
@@ -172,46 +266,49 @@ void TessaryWindow::BuildControls() {
   SelectTab(0);
 
   const int buttonsX = kFrameX + kFrameWidth - 1560;
-  connect(Button(QStringLiteral("&New Script"), "cmdNewScript", TwRect(buttonsX, kFrameY + 120, 1440, 420), central),
+  connect(Button(layout_, QStringLiteral("&New Script"), "cmdNewScript", QRect(buttonsX, kFrameY + 120, 1440, 420),
+                 central_),
           &QPushButton::clicked, this, &TessaryWindow::NewScript);
-  connect(Button(QStringLiteral("&Save Script"), "cmdSaveScript", TwRect(buttonsX, kFrameY + 660, 1440, 420), central),
+  connect(Button(layout_, QStringLiteral("&Save Script"), "cmdSaveScript", QRect(buttonsX, kFrameY + 660, 1440, 420),
+                 central_),
           &QPushButton::clicked, this, &TessaryWindow::SaveScript);
-  connect(Button(QStringLiteral("E&xit"), "cmdExit", TwRect(buttonsX, kFrameY + kFrameHeight - 420, 1440, 420), central),
+  connect(Button(layout_, QStringLiteral("E&xit"), "cmdExit", QRect(buttonsX, kFrameY + kFrameHeight - 420, 1440, 420),
+                 central_),
           &QPushButton::clicked, this, &QWidget::close);
 
   // The small box at the top right: name, version and build.
-  auto* picAbout = new QFrame(central);
+  auto* picAbout = layout_.Place(new QFrame(central_), QRect(5940, 60, 1560, 930));
   picAbout->setObjectName(QStringLiteral("picAbout"));
   picAbout->setFrameShape(QFrame::Panel);
   picAbout->setFrameShadow(QFrame::Sunken);
-  picAbout->setGeometry(TwRect(5940, 60, 1560, 930));
-  auto* title = Label(QStringLiteral("Tessary"), TwRect(60, 30, 1440, 300), picAbout, Qt::AlignCenter);
+  auto* title = Label(layout_, QStringLiteral("Tessary"), QRect(60, 30, 1440, 300), picAbout, Qt::AlignCenter);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
-  auto* lblAbout2 = Label(QString::fromStdString(VersionLabel(ThisProduct())), TwRect(60, 330, 1440, 270), picAbout,
-                          Qt::AlignCenter);
+  layout_.ScaleFont(title);
+  auto* lblAbout2 = Label(layout_, QString::fromStdString(VersionLabel(ThisProduct())), QRect(60, 330, 1440, 270),
+                          picAbout, Qt::AlignCenter);
   lblAbout2->setObjectName(QStringLiteral("lblAbout2"));
-  auto* lblAbout3 = Label(QString::fromStdString(BuildLabel(ThisProduct())), TwRect(60, 600, 1440, 270), picAbout,
-                          Qt::AlignCenter);
+  auto* lblAbout3 = Label(layout_, QString::fromStdString(BuildLabel(ThisProduct())), QRect(60, 600, 1440, 270),
+                          picAbout, Qt::AlignCenter);
   lblAbout3->setObjectName(QStringLiteral("lblAbout3"));
 }
 
 void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   const Product& product = ThisProduct();
-  Label(QStringLiteral("Number of uses:"), TwRect(240, 300, 2400, 330), frame);
-  lblNumUses_ = Label(QString(), TwRect(2760, 300, 720, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
+  Label(layout_, QStringLiteral("Number of uses:"), QRect(240, 300, 2400, 330), frame);
+  lblNumUses_ = Label(layout_, QString(), QRect(2760, 300, 720, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
   lblNumUses_->setObjectName(QStringLiteral("lblNumUses"));
-  Label(QStringLiteral("Number of scripts saved:"), TwRect(240, 720, 2400, 330), frame);
-  lblNumScriptsSaved_ = Label(QString(), TwRect(2760, 720, 720, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
+  Label(layout_, QStringLiteral("Number of scripts saved:"), QRect(240, 720, 2400, 330), frame);
+  lblNumScriptsSaved_ = Label(layout_, QString(), QRect(2760, 720, 720, 330), frame, Qt::AlignRight | Qt::AlignVCenter);
   lblNumScriptsSaved_->setObjectName(QStringLiteral("lblNumScriptsSaved"));
   for (QLabel* box : {lblNumUses_, lblNumScriptsSaved_}) {
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
   }
-  connect(Button(QStringLiteral("The Tessary Web Page"), "cmdTSYWeb", TwRect(240, 1200, 2400, 420), frame),
+  connect(Button(layout_, QStringLiteral("The Tessary Web Page"), "cmdTSYWeb", QRect(240, 1200, 2400, 420), frame),
           &QPushButton::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.webPage)); });
-  connect(Button(QStringLiteral("Mail the Author!"), "cmdMailAuthor", TwRect(240, 1710, 2400, 420), frame),
+  connect(Button(layout_, QStringLiteral("Mail the Author!"), "cmdMailAuthor", QRect(240, 1710, 2400, 420), frame),
           &QPushButton::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.mailAddress)); });
 
   auto* picHomeLink = new GlyphBox(kDarkOlive, frame);
@@ -220,16 +317,17 @@ void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   picHomeLink->setToolTip(QString::fromUtf8(product.homePage));
   const QPixmap released = HomeLinkPicture(sheet_, false);
   const QPixmap pressed = HomeLinkPicture(sheet_, true);
-  picHomeLink->setGeometry(QRect(QPoint(Px(240), Px(2250)), released.size()));
+  layout_.Place(picHomeLink, QRect(240, 2250, ToTwips(released.width()), ToTwips(released.height())));
   picHomeLink->SetPicture(released);
   connect(picHomeLink, &GlyphBox::pressed, picHomeLink, [picHomeLink, pressed] { picHomeLink->SetPicture(pressed); });
   connect(picHomeLink, &GlyphBox::released, picHomeLink, [picHomeLink, released] { picHomeLink->SetPicture(released); });
   connect(picHomeLink, &GlyphBox::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
 
-  auto* lblAbout1 = Label(QStringLiteral("Compose your player name from every glyph of the game, "
+  auto* lblAbout1 = Label(layout_,
+                          QStringLiteral("Compose your player name from every glyph of the game, "
                                          "the coloured and decorative ones included, and save it as a "
                                          "name script the game can run.\n\nWritten and drawn by the Tessary team."),
-                          TwRect(3720, 300, 2040, 2400), frame, Qt::AlignLeft | Qt::AlignTop);
+                          QRect(3720, 300, 2040, 2400), frame, Qt::AlignLeft | Qt::AlignTop);
   lblAbout1->setObjectName(QStringLiteral("lblAbout1"));
   lblAbout1->setWordWrap(true);
 }
@@ -241,34 +339,33 @@ void TessaryWindow::SetFrameCaptions() {
 void TessaryWindow::CreateNameSlots() {
   for (int i = 0; i < kSlotCount; ++i) {
     const int x = 240 + 360 * i;
-    auto* number = Label(QString::number(i + 1), TwRect(x, 120, 375, 240), slotArea_, Qt::AlignCenter);
+    auto* number = Label(layout_, QString::number(i + 1), QRect(x, 120, 375, 240), slotArea_, Qt::AlignCenter);
     number->setObjectName(QStringLiteral("lblNumber_%1").arg(i));
-    GlyphBox* slot = new GlyphBox(Qt::black, slotArea_);
+    number->show();
+    GlyphBox* slot = layout_.Place(new GlyphBox(Qt::black, slotArea_), QRect(x, 360, 375, 360));
     slot->setObjectName(QStringLiteral("Picture1_%1").arg(i));
-    slot->setGeometry(TwRect(x, 360, 375, 360));
+    slot->SetEmptyLook(true);
+    slot->show();
     slots_[i] = slot;
-    auto* underline = Shape(kGold, TwRect(x, 720, 375, 60), slotArea_);
+    auto* underline = Shape(layout_, kGold, QRect(x, 720, 375, 60), slotArea_);
     underline->setObjectName(QStringLiteral("shpGoldUnder_%1").arg(i));
-    underline->setVisible(i == composer_.Buffer().CurrentSlot());
     underlines_[i] = underline;
 
-    connect(slot, &GlyphBox::clicked, this, [this, i] {
-      composer_.Buffer().ClickSlot(i);
-      ShowBuffer();
-    });
-    connect(slot, &GlyphBox::rightClicked, this, [this, i] {
-      composer_.Buffer().RightClickSlot(i);
-      ShowBuffer();
-    });
-    connect(slot, &GlyphBox::doubleClicked, this, [this, i] {
-      composer_.Buffer().ClickSlot(i);
-      Apply();
+    NameBuffer& buffer = composer_.Buffer();
+    connect(slot, &GlyphBox::clicked, this, [this, &buffer, i] { Change([&buffer, i] { buffer.SelectSlot(i); }); });
+    connect(slot, &GlyphBox::rightClicked, this,
+            [this, &buffer, i] { Change([&buffer, i] { buffer.RightClickSlot(i); }); });
+    connect(slot, &GlyphBox::doubleClicked, this, [this, &buffer, i] {
+      Change([&buffer, i] {
+        buffer.SelectSlot(i);
+        buffer.Apply();
+      });
     });
   }
-  // The separators stand over the slots, which overlap by a pixel.
-  for (int i = 0; i < kSlotCount - 1; ++i) {
-    Shape(kSeparator, QRect(Px(240 + 360 * (i + 1)), Px(360), 1, Px(360)), slotArea_);
-  }
+  // The separators stand over the slots, which overlap a little.
+  for (int i = 0; i < kSlotCount - 1; ++i)
+    Shape(layout_, kSeparator, QRect(240 + 360 * (i + 1), 360, 15, 360), slotArea_)->show();
+  ShowBuffer();
 }
 
 void TessaryWindow::CreateTab(int tab) {
@@ -276,9 +373,10 @@ void TessaryWindow::CreateTab(int tab) {
   QGroupBox* frame = frames_[tab];
   for (int k = 0; k < glyphs.boxCount; ++k) {
     const int code = glyphs.firstCode + k;
-    auto* box = new GlyphBox(kDarkOlive, frame);
+    auto* box =
+        layout_.Place(new GlyphBox(kDarkOlive, frame),
+                      QRect(480 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 375, 360));
     box->setObjectName(QStringLiteral("pic%1s_%2").arg(glyphs.firstCode == 0 ? 1 : glyphs.firstCode).arg(k));
-    box->setGeometry(TwRect(480 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 375, 360));
     box->setToolTip(QString::number(code));
     // The first tab picks on any button press; the others on a click.
     if (tab == 0) {
@@ -286,16 +384,14 @@ void TessaryWindow::CreateTab(int tab) {
     } else {
       connect(box, &GlyphBox::clicked, this, [this, code] { PickGlyph(code); });
     }
-    connect(box, &GlyphBox::doubleClicked, this, &TessaryWindow::Apply);
+    connect(box, &GlyphBox::doubleClicked, this, [this] { Change([this] { composer_.Buffer().Apply(); }); });
     glyphBoxes_[tab].push_back(box);
     box->show();
   }
   for (int row = 0; row * kBoxesPerRow < glyphs.boxCount; ++row) {
-    auto* label = Label(QString::fromStdString(RowLabel(glyphs, row)),
-                        TwRect(0, kCaptionSpace + 240 + 480 * row, 450, 360), frame, Qt::AlignRight | Qt::AlignVCenter);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    label->setFont(small);
+    auto* label = Label(layout_, QString::fromStdString(RowLabel(glyphs, row)),
+                        QRect(0, kCaptionSpace + 240 + 480 * row, 450, 360), frame, Qt::AlignRight | Qt::AlignVCenter);
+    layout_.ScaleFont(label, 0.8);
     label->show();
   }
   if (tab == 0) {
@@ -312,25 +408,25 @@ void TessaryWindow::DrawTab(int tab) {
 }
 
 void TessaryWindow::FinishGlyphs() {
-  for (int i = 0; i < kSlotCount; ++i) composer_.Buffer().EmptySlot(i);
   ShowBuffer();
-  for (int code : {10, 13}) {
-    GlyphBox* box = glyphBoxes_[0][code];
-    box->hide();
-    box->setEnabled(false);
-    box->ClearPicture();
+  for (int tab = 0; tab < kGlyphTabCount; ++tab) {
+    for (std::size_t k = 0; k < glyphBoxes_[tab].size(); ++k) {
+      if (!IsHiddenCode(kGlyphTabs[tab].firstCode + static_cast<int>(k))) continue;
+      GlyphBox* box = glyphBoxes_[tab][k];
+      box->hide();
+      box->setEnabled(false);
+      box->ClearPicture();
+    }
   }
+  central_->setFocus();
 }
 
 bool TessaryWindow::ShowChar(GlyphBox* target, int code) {
   QCoreApplication::processEvents();
-  const int size = target == picBuffer_ ? target->width() : kGlyphPixels;
-  const QPixmap glyph = sheet_.Glyph(code, size);
-  if (glyph.isNull()) {
+  if (!target->SetGlyph(sheet_, code)) {
     composer_.CountDrawingFailure();
     return false;
   }
-  target->SetPicture(glyph);
   QCoreApplication::processEvents();
   return true;
 }
@@ -342,23 +438,54 @@ void TessaryWindow::SelectTab(int tab) {
 }
 
 void TessaryWindow::PickGlyph(int code) {
-  if (FillBuffer(code)) composer_.Buffer().Pick(code);
+  if (!FillBuffer(code)) return;
+  composer_.Buffer().Pick(code);
+  lblCode_->setText(QStringLiteral("Code %1").arg(code));
 }
 
-void TessaryWindow::Apply() {
-  composer_.Buffer().Apply([this](int slot, int code) { return ShowChar(slots_[slot], code); });
+template <typename Action>
+void TessaryWindow::Change(Action action) {
+  action();
   ShowBuffer();
 }
 
-// Brings the slots, the underline and the slot number in line with the name buffer.
+// Brings the slots, the underline, the slot number, the name preview and the Edit menu in
+// line with the name buffer.
 void TessaryWindow::ShowBuffer() {
   const NameBuffer& buffer = composer_.Buffer();
   for (int i = 0; i < kSlotCount; ++i) {
-    if (!buffer.Slot(i).pictured) slots_[i]->ClearPicture();
+    if (!slots_[i]) continue;  // not built yet
+    if (buffer.IsEmpty(i)) {
+      slots_[i]->ClearPicture();
+    } else {
+      slots_[i]->SetGlyph(sheet_, buffer.Code(i));
+    }
     underlines_[i]->setVisible(i == buffer.CurrentSlot());
   }
-  if (txtCurrent_->text().toStdString() != buffer.CurrentText())
-    txtCurrent_->setText(QString::fromStdString(buffer.CurrentText()));
+  if (SlotFromText(txtCurrent_->text().toStdString()) != buffer.CurrentSlot())
+    txtCurrent_->setText(QString::number(buffer.CurrentSlot() + 1));
+  picName_->SetName(buffer.ScriptCodes());
+  mnuUndo_->setEnabled(buffer.CanUndo());
+  mnuRedo_->setEnabled(buffer.CanRedo());
+  mnuInsertSlot_->setEnabled(buffer.IsEmpty(kSlotCount - 1));
+}
+
+void TessaryWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys the number field, a button or the tabs did not take: typed glyphs and Backspace.
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  NameBuffer& buffer = composer_.Buffer();
+  if (plain && event->key() == Qt::Key_Backspace) {
+    Change([&buffer] { buffer.Backspace(); });
+    return;
+  }
+  const QString text = event->text();
+  if (plain && text.size() == 1) {
+    if (const auto code = TypedGlyph(text.at(0).unicode())) {
+      Change([&buffer, code] { buffer.Type(*code); });
+      return;
+    }
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void TessaryWindow::SaveScript() {
@@ -366,10 +493,26 @@ void TessaryWindow::SaveScript() {
   ShowCounters();
 }
 
+void TessaryWindow::OpenScript() {
+  Change([this] { composer_.OpenScript(); });
+}
+
 void TessaryWindow::NewScript() {
-  composer_.Buffer().NewScript();
+  Change([this] { composer_.Buffer().NewScript(); });
   picBuffer_->ClearPicture();
-  ShowBuffer();
+  lblCode_->clear();
+}
+
+void TessaryWindow::CopyName() {
+  const std::vector<int> codes = composer_.Buffer().ScriptCodes();
+  QByteArray glyphs;
+  for (int code : codes) glyphs.append(static_cast<char>(code));
+  auto* copied = new QMimeData;
+  copied->setText(QString::fromLatin1(glyphs));
+  copied->setData(QStringLiteral("application/x-tessary-name-script"),
+                  QByteArray::fromStdString(NameScriptBytes(codes)));
+  QGuiApplication::clipboard()->setMimeData(copied);
+  dialogs_.Status("The name was copied to the clipboard.");
 }
 
 void TessaryWindow::ChooseDirectory() {
@@ -387,10 +530,21 @@ void TessaryWindow::ShowCounters() {
   lblNumScriptsSaved_->setText(QString::number(composer_.NumScriptsSaved()));
 }
 
+bool TessaryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == central_ && event->type() == QEvent::Resize) FollowWindowSize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The layout takes the largest scale at which it fits the window's inside.
+void TessaryWindow::FollowWindowSize() {
+  const double scale = std::max(kSmallestScale, std::min(central_->width() / static_cast<double>(Px(kInsideWidth)),
+                                                         central_->height() / static_cast<double>(Px(kInsideHeight))));
+  if (std::abs(scale - layout_.Scale()) > 1e-3) layout_.SetScale(scale);
+}
+
 void TessaryWindow::closeEvent(QCloseEvent* event) {
-  if (!exited_) {
-    exited_ = true;
-    composer_.Exit();
+  if (!closing_) {
+    closing_ = true;
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window != this && window->isVisible()) window->close();
     }

@@ -1,6 +1,7 @@
 #pragma once
-// frmTessary: the glyph tabs, the preview of the picked glyph, the 15 name slots, the About
-// tab and the menus. The start-up window builds the glyph tabs step by step.
+// frmTessary: the glyph tabs, the preview of the picked glyph and of the whole name, the 15
+// name slots, the About tab and the menus. The start-up window builds the glyph tabs step by
+// step. The window can be resized: everything scales, the glyphs in whole pixels.
 
 #include <QMainWindow>
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "tessary/composer.h"
 #include "tessary/ui/glyph_box.h"
+#include "tessary/ui/twips_layout.h"
 
 class QAction;
 class QGroupBox;
@@ -23,8 +25,7 @@ class TessaryWindow : public QMainWindow {
 
  public:
   // Reads the settings and counts this run at once.
-  TessaryWindow(SettingsStore& settings, FileDialogs& dialogs, const QString& suppliedFilesDir,
-                QWidget* parent = nullptr);
+  TessaryWindow(SettingsStore& settings, Dialogs& dialogs, const QString& suppliedFilesDir, QWidget* parent = nullptr);
 
   // The building steps of the start-up window.
   void SetFrameCaptions();
@@ -33,14 +34,18 @@ class TessaryWindow : public QMainWindow {
   void DrawTab(int tab);
   void FinishGlyphs();
 
-  // Draws glyph `code` stretched to 24 x 24 pixels into `target`; a failure is counted.
+  // Draws glyph `code` into `target`; a failure is counted.
   bool ShowChar(GlyphBox* target, int code);
   bool FillBuffer(int code);
 
   Composer& composer() { return composer_; }
+  // The scale of the layout: 1 at the designed size.
+  double Scale() const { return layout_.Scale(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -48,17 +53,24 @@ class TessaryWindow : public QMainWindow {
   void BuildAboutTab(QGroupBox* frame);
   void SelectTab(int tab);
   void PickGlyph(int code);
-  void Apply();
+  // Runs an action on the name buffer, then shows the buffer.
+  template <typename Action>
+  void Change(Action action);
   void ShowBuffer();
   void SaveScript();
+  void OpenScript();
   void NewScript();
+  void CopyName();
   void ChooseDirectory();
   void ShowErrorInformation();
   void ShowCounters();
+  void FollowWindowSize();
 
   Composer composer_;
+  Dialogs& dialogs_;
   QString suppliedFilesDir_;
   GlyphSheet sheet_;
+  TwipsLayout layout_;
 
   QTabBar* tabStrip_ = nullptr;
   std::array<QGroupBox*, 7> frames_{};
@@ -66,13 +78,17 @@ class TessaryWindow : public QMainWindow {
   std::array<GlyphBox*, kSlotCount> slots_{};
   std::array<QWidget*, kSlotCount> underlines_{};
   GlyphBox* picBuffer_ = nullptr;
+  QLabel* lblCode_ = nullptr;
+  NamePreview* picName_ = nullptr;
   QLineEdit* txtCurrent_ = nullptr;
   QLabel* lblNumUses_ = nullptr;
   QLabel* lblNumScriptsSaved_ = nullptr;
-  QAction* mnuAutoAdvance_ = nullptr;
-  QAction* mnuRightClickDelete_ = nullptr;
+  QAction* mnuUndo_ = nullptr;
+  QAction* mnuRedo_ = nullptr;
+  QAction* mnuInsertSlot_ = nullptr;
+  QWidget* central_ = nullptr;
   QWidget* slotArea_ = nullptr;
-  bool exited_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace tessary

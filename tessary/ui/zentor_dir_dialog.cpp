@@ -22,7 +22,7 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
   setWindowTitle(QStringLiteral("Choose Zentor Directory"));
   setFixedSize(Px(4800), Px(4560));
 
-  auto* label = new QLabel(QStringLiteral("Select your \\Zentor\\VOR1\\ directory to save name script files in."), this);
+  auto* label = new QLabel(QStringLiteral("Select your /Zentor/VOR1/ directory to save name script files in."), this);
   label->setGeometry(TwRect(120, 120, 4560, 480));
   label->setWordWrap(true);
 
@@ -35,12 +35,20 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
 
   dir1_ = new QListWidget(this);
   dir1_->setObjectName(QStringLiteral("Dir1"));
-  dir1_->setGeometry(TwRect(120, 1140, 4560, 2640));
+  dir1_->setGeometry(TwRect(120, 1140, 4560, 2340));
+  // The folder that OK takes: the one highlighted in the list.
+  lblPath_ = new QLabel(this);
+  lblPath_->setObjectName(QStringLiteral("lblPath"));
+  lblPath_->setGeometry(TwRect(120, 3540, 4560, 330));
+  lblPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
   ok->setObjectName(QStringLiteral("cmdOK"));
-  ok->setGeometry(TwRect(3480, 3960, 1200, 420));
+  ok->setGeometry(TwRect(2160, 3960, 1200, 420));
   ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  cancel->setGeometry(TwRect(3480, 3960, 1200, 420));
 
   SetDirectory(QDir::currentPath());
   SetDirectory(QString::fromStdString(composer_.ScriptPath()));
@@ -48,7 +56,9 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
   // As in a directory list, a double-click (or Enter) opens a directory.
   connect(dir1_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { SetDirectory(item->data(Qt::UserRole).toString()); });
+  connect(dir1_, &QListWidget::currentItemChanged, this, [this] { lblPath_->setText(Highlighted()); });
   connect(ok, &QPushButton::clicked, this, &ZentorDirDialog::Confirm);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   CenterWindow(*this);
 }
 
@@ -70,22 +80,28 @@ bool ZentorDirDialog::SetDirectory(const QString& path) {
     return item;
   };
   for (int depth = 0; depth < chain.size(); ++depth) add(chain[depth], depth);
-  dir1_->setCurrentRow(dir1_->count() - 1);
+  const int opened = dir1_->count() - 1;
   const QDir current(directory_);
   for (const QString& sub : current.entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
     add(current.absoluteFilePath(sub), static_cast<int>(chain.size()));
   }
+  dir1_->setCurrentRow(opened);
   return true;
 }
 
 QString ZentorDirDialog::Directory() const { return directory_; }
+
+QString ZentorDirDialog::Highlighted() const {
+  const QListWidgetItem* item = dir1_->currentItem();
+  return item ? item->data(Qt::UserRole).toString() : directory_;
+}
 
 void ZentorDirDialog::ChooseDrive(int index) {
   SetDirectory(drive1_->itemText(index));
 }
 
 void ZentorDirDialog::Confirm() {
-  composer_.SetScriptPath(QFile::encodeName(directory_).toStdString());
+  composer_.SetScriptPath(QFile::encodeName(Highlighted()).toStdString());
   accept();
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 
 namespace tessary {
@@ -21,6 +22,8 @@ class ZentorDirDialog : public QDialog {
   // list unchanged) when `path` is no readable directory.
   bool SetDirectory(const QString& path);
   QString Directory() const;
+  // The folder highlighted in the list, which OK stores; the opened one when none is.
+  QString Highlighted() const;
 
  private:
   void ChooseDrive(int index);
@@ -29,6 +32,7 @@ class ZentorDirDialog : public QDialog {
   Composer& composer_;
   QComboBox* drive1_;
   QListWidget* dir1_;
+  QLabel* lblPath_;
   QString directory_;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Composer, CountsRunsFromFirstStartOn) {
   testing::MemorySettings settings;
-  testing::ScriptedFileDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   {
     Composer first(settings, dialogs);
     EXPECT_EQ(first.NumUses(), 1);
@@ -20,27 +20,36 @@ TEST(Composer, CountsRunsFromFirstStartOn) {
     EXPECT_FALSE(first.Buffer().autoAdvance);
     EXPECT_TRUE(first.Buffer().rightClickDelete);
     EXPECT_EQ(first.ScriptPath(), "");
-    first.Buffer().autoAdvance = true;
-    first.Buffer().rightClickDelete = false;
-    first.Exit();
   }
-  EXPECT_EQ(settings.values["TimesUsed"], "1");
-  EXPECT_EQ(settings.values["AutoAdvance"], "True");
-  EXPECT_EQ(settings.values["RightClickDelete"], "False");
   Composer second(settings, dialogs);
   EXPECT_EQ(second.NumUses(), 2);
-  EXPECT_EQ(settings.values["TimesUsed"], "1");  // stored again only at exit
+  EXPECT_EQ(settings.values["TimesUsed"], "2");  // stored at start: a run that is killed counts
+}
+
+TEST(Composer, StoresOptionsWhenTheyChange) {
+  testing::MemorySettings settings;
+  testing::ScriptedDialogs dialogs;
+  {
+    Composer first(settings, dialogs);
+    first.SetAutoAdvance(true);
+    EXPECT_EQ(settings.values["AutoAdvance"], "True");
+    first.SetRightClickDelete(false);
+    EXPECT_EQ(settings.values["RightClickDelete"], "False");
+    EXPECT_TRUE(first.Buffer().autoAdvance);
+    EXPECT_FALSE(first.Buffer().rightClickDelete);
+    first.SetScriptPath("/games/zentor/vor1");
+  }  // never closed properly
+  Composer second(settings, dialogs);
   EXPECT_TRUE(second.Buffer().autoAdvance);
   EXPECT_FALSE(second.Buffer().rightClickDelete);
-  second.Exit();
-  EXPECT_EQ(settings.values["TimesUsed"], "2");
+  EXPECT_EQ(second.ScriptPath(), "/games/zentor/vor1");
 }
 
 TEST(Composer, ReadsDamagedSettingsAsAbsent) {
   testing::MemorySettings settings;
   settings.values = {{"TimesUsed", "lots"}, {"NumScriptsSaved", "-"}, {"AutoAdvance", "maybe"},
                      {"RightClickDelete", "0x"}, {"ScriptPath", "/games/zentor/vor1"}};
-  testing::ScriptedFileDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   Composer composer(settings, dialogs);
   EXPECT_EQ(composer.NumUses(), 1);
   EXPECT_EQ(settings.values["TimesUsed"], "1");
@@ -52,7 +61,7 @@ TEST(Composer, ReadsDamagedSettingsAsAbsent) {
 
 TEST(Composer, ErrorInformationAndLabels) {
   testing::MemorySettings settings;
-  testing::ScriptedFileDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   Composer composer(settings, dialogs);
   composer.CountDrawingFailure();
   composer.CountDrawingFailure();

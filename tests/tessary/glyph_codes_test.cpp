@@ -25,12 +25,23 @@ TEST(GlyphTabs, OfferEveryCodeButTheHiddenOnes) {
       if (!IsHiddenCode(tab.firstCode + k)) offered.push_back(tab.firstCode + k);
     }
   }
-  ASSERT_EQ(offered.size(), 253u);
+  ASSERT_EQ(offered.size(), 252u);
   EXPECT_EQ(offered.front(), 1);
   EXPECT_EQ(offered.back(), 255);
-  for (int hidden : {0, 10, 13}) EXPECT_EQ(std::count(offered.begin(), offered.end(), hidden), 0);
+  for (int hidden : {0, 10, 13, 34}) EXPECT_EQ(std::count(offered.begin(), offered.end(), hidden), 0);
   EXPECT_EQ(kGlyphTabs[5].boxCount, 6);
   EXPECT_STREQ(kGlyphTabs[5].caption, "250-255");
+}
+
+TEST(TypedGlyph, PlainCharactersAreTheirOwnGlyphs) {
+  EXPECT_EQ(TypedGlyph(U'a'), 'a');
+  EXPECT_EQ(TypedGlyph(U'Z'), 'Z');
+  EXPECT_EQ(TypedGlyph(U'7'), '7');
+  EXPECT_EQ(TypedGlyph(U';'), ';');
+  EXPECT_EQ(TypedGlyph(U' '), 32);
+  EXPECT_EQ(TypedGlyph(U'~'), 126);
+  for (char32_t refused : {U'"', U'\r', U'\n', U'\t', U'\0', char32_t{127}, U'\u00e9', U'\u20ac'})
+    EXPECT_EQ(TypedGlyph(refused), std::nullopt) << static_cast<unsigned>(refused);
 }
 
 TEST(GlyphTabs, RowLabels) {

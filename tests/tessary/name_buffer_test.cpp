@@ -7,110 +7,211 @@
 namespace tessary {
 namespace {
 
-const NameBuffer::DrawGlyph kDraws = [](int, int) { return true; };
+// The slots as text: a glyph as its character, an empty slot as '.', up to the last slot
+// that is not empty.
+std::string Slots(const NameBuffer& buffer) {
+  std::string text;
+  for (int i = 0; i < kSlotCount; ++i) text.push_back(buffer.IsEmpty(i) ? '.' : static_cast<char>(buffer.Code(i)));
+  return text.substr(0, text.find_last_not_of('.') + 1);
+}
 
-TEST(SlotFromText, ReadsRoundsAndRejects) {
-  struct Case { const char* text; std::optional<int> slot; };
-  for (const Case& c : {Case{"1", 0}, Case{" 15 ", 14}, Case{"3.4", 2}, Case{"2.5", 1}, Case{"3.5", 3},
-                        Case{"+4", 3}, Case{"0", std::nullopt}, Case{"16", std::nullopt},
-                        Case{"0.5", std::nullopt}, Case{"15.5", std::nullopt}, Case{"", std::nullopt},
-                        Case{"abc", std::nullopt}, Case{"3x", std::nullopt}, Case{"-1", std::nullopt},
-                        Case{"inf", std::nullopt}, Case{"nan", std::nullopt}}) {
+void TypeText(NameBuffer& buffer, const std::string& text) {
+  for (char c : text) buffer.Type(c);
+}
+
+TEST(NumberField, TakesWholeSlotNumbersOnly) {
+  struct Case {
+    const char* text;
+    SlotText state;
+    std::optional<int> slot;
+  };
+  for (const Case& c : {Case{"1", SlotText::Acceptable, 0}, Case{"5", SlotText::Acceptable, 4},
+                        Case{"15", SlotText::Acceptable, 14}, Case{"", SlotText::Intermediate, std::nullopt},
+                        Case{"0", SlotText::Invalid, std::nullopt}, Case{"16", SlotText::Invalid, std::nullopt},
+                        Case{"999", SlotText::Invalid, std::nullopt}, Case{"05", SlotText::Invalid, std::nullopt},
+                        Case{"a", SlotText::Invalid, std::nullopt}, Case{"3x", SlotText::Invalid, std::nullopt},
+                        Case{"3.5", SlotText::Invalid, std::nullopt}, Case{"-1", SlotText::Invalid, std::nullopt},
+                        Case{" 5", SlotText::Invalid, std::nullopt}, Case{"+4", SlotText::Invalid, std::nullopt}}) {
+    EXPECT_EQ(CheckSlotText(c.text), c.state) << '"' << c.text << '"';
     EXPECT_EQ(SlotFromText(c.text), c.slot) << '"' << c.text << '"';
   }
 }
 
-TEST(NameBuffer, ApplyWritesTypedSlotAndAdvancesFromCurrentSlot) {
+TEST(NameBuffer, TheTypedNumberDrivesClearApplyAndAdvance) {
   NameBuffer buffer;
   buffer.autoAdvance = true;
-  buffer.Pick(65);
-  buffer.SetCurrentText("3");
-  buffer.Apply(kDraws);
-  EXPECT_EQ(buffer.Slot(2).code, 65);
-  EXPECT_TRUE(buffer.Slot(2).pictured);
-  EXPECT_EQ(buffer.CurrentSlot(), 1);  // from slot 1, not from the typed 3
-  EXPECT_EQ(buffer.CurrentText(), "2");
+  buffer.Load({'a', 'b', 'c', 'd', 'e', 'f'});
+  buffer.SelectSlot(2);
+  buffer.SelectSlot(*SlotFromText("5"));
+  buffer.Clear();
+  EXPECT_EQ(Slots(buffer), "abcd.f");
+  EXPECT_EQ(buffer.CurrentSlot(), 5);
+  buffer.Pick('x');
+  buffer.SelectSlot(*SlotFromText("5"));
+  buffer.Apply();
+  EXPECT_EQ(Slots(buffer), "abcdxf");
+  EXPECT_EQ(buffer.CurrentSlot(), 5);
 }
 
 TEST(NameBuffer, AutoAdvanceStopsAtTheLastSlot) {
   NameBuffer buffer;
   buffer.autoAdvance = true;
   buffer.Pick(72);
-  buffer.ClickSlot(13);
-  buffer.Apply(kDraws);
+  buffer.SelectSlot(13);
+  buffer.Apply();
   EXPECT_EQ(buffer.CurrentSlot(), 14);
-  buffer.Apply(kDraws);
+  buffer.Apply();
   EXPECT_EQ(buffer.CurrentSlot(), 14);
   buffer.Clear();
   EXPECT_EQ(buffer.CurrentSlot(), 14);
-  EXPECT_EQ(buffer.Slot(14).code, EmptySlotTag);
-  EXPECT_EQ(buffer.Slot(13).code, 72);
+  EXPECT_TRUE(buffer.IsEmpty(14));
+  EXPECT_EQ(buffer.Code(13), 72);
 
   buffer.autoAdvance = false;
-  buffer.ClickSlot(3);
-  buffer.Apply(kDraws);
+  buffer.SelectSlot(3);
+  buffer.Apply();
   EXPECT_EQ(buffer.CurrentSlot(), 3);
 }
 
-TEST(NameBuffer, ApplyThatCannotGoOnLeavesTheCodeAndDoesNotAdvance) {
+TEST(NameBuffer, ApplyBeforeAnyPickChangesNothing) {
   NameBuffer buffer;
   buffer.autoAdvance = true;
-  buffer.SetCurrentText("x");
-  buffer.Pick(72);
-  buffer.Apply(kDraws);  // no slot number
-  for (int i = 0; i < kSlotCount; ++i) EXPECT_EQ(buffer.Slot(i).code, EmptySlotTag);
+  buffer.Apply();
+  EXPECT_EQ(Slots(buffer), "");
   EXPECT_EQ(buffer.CurrentSlot(), 0);
-
-  buffer.SetCurrentText("1");
-  buffer.Apply(kDraws);
-  buffer.ClickSlot(0);
-  buffer.Apply([](int, int) { return false; });  // the glyph cannot be drawn
-  EXPECT_EQ(buffer.Slot(0).code, 72);
-  EXPECT_FALSE(buffer.Slot(0).pictured);
-  EXPECT_EQ(buffer.CurrentSlot(), 0);
-}
-
-TEST(NameBuffer, ApplyBeforeAnyPickClearsThePictureOnly) {
-  NameBuffer buffer;
-  buffer.autoAdvance = true;
-  buffer.Apply(kDraws);
-  EXPECT_FALSE(buffer.Slot(0).pictured);
-  EXPECT_EQ(buffer.Slot(0).code, EmptySlotTag);
-  EXPECT_EQ(buffer.CurrentSlot(), 0);
+  EXPECT_FALSE(buffer.CanUndo());
 }
 
 TEST(NameBuffer, RightClickDeletesOnlyWhenOn) {
   NameBuffer buffer;
-  buffer.Pick(72);
-  buffer.ClickSlot(4);
-  buffer.Apply(kDraws);
-  buffer.ClickSlot(1);
+  buffer.Load({'a', 'b', 'c'});
+  buffer.SelectSlot(0);
   buffer.rightClickDelete = false;
-  buffer.RightClickSlot(4);
-  EXPECT_EQ(buffer.Slot(4).code, 72);
+  buffer.RightClickSlot(1);
+  EXPECT_EQ(Slots(buffer), "abc");
   buffer.rightClickDelete = true;
-  buffer.RightClickSlot(4);
-  EXPECT_EQ(buffer.Slot(4).code, EmptySlotTag);
-  EXPECT_FALSE(buffer.Slot(4).pictured);
-  EXPECT_EQ(buffer.CurrentSlot(), 1);
+  buffer.RightClickSlot(1);
+  EXPECT_EQ(Slots(buffer), "a.c");
+  EXPECT_EQ(buffer.CurrentSlot(), 0);
 }
 
-TEST(NameBuffer, NewScriptEmptiesAllAndKeepsThePick) {
+TEST(NameBuffer, NewScriptEmptiesEverySlotAndForgetsThePick) {
   NameBuffer buffer;
   buffer.Pick(72);
-  buffer.ClickSlot(6);
-  buffer.Apply(kDraws);
+  buffer.SelectSlot(6);
+  buffer.Apply();
   buffer.NewScript();
-  EXPECT_EQ(buffer.Slot(6).code, EmptySlotTag);
+  EXPECT_EQ(Slots(buffer), "");
   EXPECT_EQ(buffer.CurrentSlot(), 0);
-  EXPECT_EQ(buffer.CurrentText(), "1");
-  EXPECT_EQ(buffer.Picked(), 72);
+  EXPECT_EQ(buffer.Picked(), std::nullopt);
+  buffer.Apply();
+  EXPECT_EQ(Slots(buffer), "");
+}
+
+TEST(NameBuffer, TypingAndBackspace) {
+  NameBuffer buffer;
+  buffer.Type('Z');
+  EXPECT_EQ(buffer.CurrentSlot(), 0);  // without AutoAdvance the slot stays
+  buffer.autoAdvance = true;
+  TypeText(buffer, "en ");
+  EXPECT_EQ(Slots(buffer), "en ");
+  EXPECT_EQ(buffer.CurrentSlot(), 3);
+  buffer.Backspace();
+  EXPECT_EQ(Slots(buffer), "en");
+  EXPECT_EQ(buffer.CurrentSlot(), 2);
+  buffer.SelectSlot(0);
+  buffer.Backspace();  // nothing before slot 1
+  EXPECT_EQ(Slots(buffer), "en");
+  EXPECT_EQ(buffer.CurrentSlot(), 0);
+}
+
+TEST(NameBuffer, InsertAndDeleteShiftTheRest) {
+  NameBuffer buffer;
+  buffer.Load({'a', 'b', 'c'});
+  buffer.SelectSlot(1);
+  EXPECT_TRUE(buffer.InsertSlot());
+  EXPECT_EQ(Slots(buffer), "a.bc");
+  buffer.DeleteSlot();
+  buffer.DeleteSlot();
+  EXPECT_EQ(Slots(buffer), "ac");
+  EXPECT_EQ(buffer.CurrentSlot(), 1);
+
+  buffer.Load({'1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'});
+  buffer.SelectSlot(3);
+  EXPECT_FALSE(buffer.InsertSlot());  // slot 15 would be pushed out
+  EXPECT_EQ(Slots(buffer), "123456789abcdef");
+  buffer.SelectSlot(14);
+  buffer.DeleteSlot();
+  EXPECT_EQ(Slots(buffer), "123456789abcde");
+}
+
+TEST(NameBuffer, UndoAndRedoEveryChangeOfTheSlots) {
+  NameBuffer buffer;
+  buffer.autoAdvance = true;
+  TypeText(buffer, "abc");
+  buffer.SelectSlot(1);
+  buffer.DeleteSlot();
+  buffer.NewScript();
+  EXPECT_EQ(Slots(buffer), "");
+
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "ac");
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "abc");
+  EXPECT_EQ(buffer.CurrentSlot(), 1);  // where the delete happened
+  buffer.Undo();
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "a");
+  EXPECT_EQ(buffer.CurrentSlot(), 1);
+  buffer.Redo();
+  EXPECT_EQ(Slots(buffer), "ab");
+  EXPECT_EQ(buffer.CurrentSlot(), 2);
+
+  buffer.Clear();    // the slot is empty already: it only advances, nothing to undo
+  buffer.Type('x');  // a new change drops what could be redone
+  EXPECT_FALSE(buffer.CanRedo());
+  EXPECT_EQ(Slots(buffer), "ab.x");
+  buffer.Undo();
+  buffer.Undo();
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "");
+  EXPECT_FALSE(buffer.CanUndo());
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "");
+}
+
+TEST(NameBuffer, ScriptCodesWriteEmptySlotsAsBlanksOnlyBeforeTheLastGlyph) {
+  NameBuffer buffer;
+  buffer.Load({'a', EmptySlotTag, ' ', 'b', ' ', EmptySlotTag});
+  const std::vector<int> expected{'a', ' ', ' ', 'b', ' '};
+  EXPECT_EQ(buffer.ScriptCodes(), expected);
+  EXPECT_EQ(buffer.ScriptCodes(), expected);
+  EXPECT_TRUE(buffer.IsEmpty(1));
+  EXPECT_FALSE(buffer.IsEmpty(2));
+  EXPECT_TRUE(NameBuffer().ScriptCodes().empty());
 }
 
 TEST(CenterForm, SitsALittleAboveTheMiddle) {
   const TwipsPoint p = CenterForm(19200, 14400, 7000, 5000);
   EXPECT_EQ(p.left, 6100);
   EXPECT_EQ(p.top, 6840 - 2500);
+}
+
+TEST(PlaceOnScreen, KeepsTheWindowInsideTheFreeArea) {
+  struct Case {
+    ScreenArea area;
+    long width, height, left, top;
+    double scale;
+  };
+  for (const Case& c :
+       {Case{{0, 0, 1280, 900}, 520, 400, 380, 227, 1.0}, Case{{100, 30, 1280, 900}, 520, 400, 480, 257, 1.0},
+        // larger than the screen (a scale factor of 3 on 1280 x 900)
+        Case{{0, 0, 426, 300}, 520, 400, 0, 0, 0.75}, Case{{0, 24, 426, 276}, 400, 200, 13, 55, 1.0}}) {
+    const TwipsPoint p = PlaceOnScreen(c.area, c.width, c.height);
+    EXPECT_EQ(p.left, c.left) << c.width << "x" << c.height;
+    EXPECT_EQ(p.top, c.top) << c.width << "x" << c.height;
+    EXPECT_DOUBLE_EQ(FitScale(c.area, c.width, c.height), c.scale);
+  }
 }
 
 }  // namespace

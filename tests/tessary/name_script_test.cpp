@@ -27,6 +27,8 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
 class ScriptFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,51 +43,50 @@ class ScriptFileTest : public ::testing::Test {
   void Put(int slot, int code) {
     NameBuffer& buffer = composer.Buffer();
     buffer.Pick(code);
-    buffer.SetCurrentText(std::to_string(slot));
-    buffer.Apply([](int, int) { return true; });
+    buffer.SelectSlot(slot - 1);
+    buffer.Apply();
   }
 
-  std::string Save() {
-    const fs::path file = dir / "name.scr";
+  std::string Save(const fs::path& file) {
     dialogs.answers.push_back(file.string());
     EXPECT_TRUE(composer.SaveScript());
     return ReadFile(file);
   }
+  std::string Save() { return Save(dir / "name.scr"); }
+
+  bool Open(const fs::path& file) {
+    dialogs.answers.push_back(file.string());
+    return composer.OpenScript();
+  }
 
   fs::path dir;
   testing::MemorySettings settings;
-  testing::ScriptedFileDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   Composer composer{settings, dialogs};
 };
 
-TEST_F(ScriptFileTest, BytesOfNames) {
+TEST_F(ScriptFileTest, BytesOfNamesAreTheSameEverySave) {
   struct Case { std::vector<std::pair<int, int>> glyphs; std::string bytes; };
   const std::vector<Case> cases = {
       {{{1, 72}, {2, 105}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 72, 105, 34, 13, 10})},
       {{{1, 72}, {4, 105}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 72, 32, 32, 105, 34, 13, 10})},
       {{{1, 200}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 200, 34, 13, 10})},
       {{}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 34, 13, 10})},
-      {{{1, 34}, {2, 16}, {3, 255}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 34, 16, 255, 34, 13, 10})},
+      {{{1, 'a'}, {2, ' '}}, "name \"a \"\r\n"},  // a picked blank is a glyph, also at the end
+      {{{1, 16}, {3, 255}, {4, 32}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 16, 32, 255, 32, 34, 13, 10})},
       {{{15, 29}}, "name \"" + std::string(14, ' ') + "\x1d\"\r\n"},
   };
   for (const Case& c : cases) {
     composer.Buffer().NewScript();
     for (auto [slot, code] : c.glyphs) Put(slot, code);
     EXPECT_EQ(Save(), c.bytes);
+    EXPECT_EQ(Save(), c.bytes);
     for (int i = 0; i < kSlotCount; ++i) {
       bool filled = false;
       for (auto [slot, code] : c.glyphs) filled |= slot == i + 1;
-      EXPECT_EQ(composer.Buffer().Slot(i).code == EmptySlotTag, !filled) << "slot " << i + 1;
+      EXPECT_EQ(composer.Buffer().IsEmpty(i), !filled) << "slot " << i + 1;
     }
   }
-}
-
-TEST_F(ScriptFileTest, ABlankGlyphCountsAsEmptyAfterASave) {
-  Put(1, 72);
-  Put(2, 32);
-  EXPECT_EQ(Save(), "name \"H \"\r\n");
-  EXPECT_EQ(composer.Buffer().Slot(1).code, EmptySlotTag);
-  EXPECT_EQ(Save(), "name \"H\"\r\n");
 }
 
 TEST_F(ScriptFileTest, SaveCountsAndRemembersTheDirectory) {
@@ -96,6 +97,8 @@ TEST_F(ScriptFileTest, SaveCountsAndRemembersTheDirectory) {
   EXPECT_EQ(composer.NumScriptsSaved(), 2);
   EXPECT_EQ(settings.values["NumScriptsSaved"], "2");
   EXPECT_EQ(settings.values["SCRDir"], dir.string());
+  EXPECT_EQ(dialogs.statuses.back(), "The script was saved to " + (dir / "name.scr").string() + ".");
+  EXPECT_TRUE(dialogs.messages.empty());
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].initialDirectory, dir.string());
   ASSERT_EQ(dialogs.requests[1].filters.size(), 2u);
@@ -104,28 +107,59 @@ TEST_F(ScriptFileTest, SaveCountsAndRemembersTheDirectory) {
   EXPECT_EQ(dialogs.requests[1].filters[1], std::make_pair(std::string("All files (*.*)"), std::string("*.*")));
 }
 
+TEST_F(ScriptFileTest, ANameWithoutExtensionGetsScr) {
+  Put(1, 'a');
+  Save(dir / "plain");
+  EXPECT_EQ(ReadFile(dir / "plain.scr"), "name \"a\"\r\n");
+  EXPECT_EQ(dialogs.statuses.back(), "The script was saved to " + (dir / "plain.scr").string() + ".");
+  Save(dir / "kept.cfg");
+  Save(dir / ".hidden");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+  EXPECT_TRUE(fs::exists(dir / "kept.cfg"));
+  EXPECT_TRUE(fs::exists(dir / ".hidden.scr"));
+}
+
 TEST_F(ScriptFileTest, CancelledDialogDoesNothing) {
   Put(2, 72);
   EXPECT_FALSE(composer.SaveScript());
+  EXPECT_FALSE(composer.OpenScript());
   EXPECT_EQ(composer.NumScriptsSaved(), 0);
   EXPECT_EQ(settings.values["NumScriptsSaved"], "0");
   EXPECT_EQ(settings.values.count("SCRDir"), 0u);
-  EXPECT_EQ(composer.Buffer().Slot(0).code, EmptySlotTag);
+  EXPECT_EQ(composer.Buffer().Code(1), 72);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.statuses.empty());
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST_F(ScriptFileTest, FailedSaveIsSilentAndKeepsEmptySlotsEmpty) {
-  Put(3, 72);
-  dialogs.answers.push_back((dir / "missing" / "name.scr").string());
-  EXPECT_FALSE(composer.SaveScript());
-  EXPECT_EQ(composer.NumScriptsSaved(), 1);  // the counter was raised before the write
-  EXPECT_EQ(composer.Buffer().Slot(0).code, EmptySlotTag);
-  EXPECT_EQ(composer.Buffer().Slot(1).code, EmptySlotTag);
-  EXPECT_EQ(settings.values.count("SCRDir"), 0u);
-  composer.Buffer().ClickSlot(2);
-  composer.Buffer().Clear();
+TEST_F(ScriptFileTest, FailedSaveIsToldWithItsReasonAndNotCounted) {
   Put(1, 72);
-  EXPECT_EQ(Save(), "name \"H\"\r\n");
+  Put(3, 105);
+  const fs::path missing = dir / "missing" / "name.scr";
+  dialogs.answers.push_back(missing.string());
+  EXPECT_FALSE(composer.SaveScript());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0],
+            "The script could not be saved to " + missing.string() + ": No such file or directory.");
+
+  // A full disk, met in the middle of the write.
+  const fs::path file = dir / "name.scr";
+  Composer full(settings, dialogs,
+                [](const std::string& path, std::string_view bytes) { return ReplaceFile(path, bytes, 4); });
+  full.Buffer().Load({'a'});
+  dialogs.answers.push_back(file.string());
+  EXPECT_FALSE(full.SaveScript());
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1], "The script could not be saved to " + file.string() + ": No space left on device.");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  EXPECT_TRUE(dialogs.statuses.empty());
+  EXPECT_EQ(composer.NumScriptsSaved(), 0);
+  EXPECT_EQ(settings.values["NumScriptsSaved"], "0");
+  EXPECT_EQ(settings.values.count("SCRDir"), 0u);
+  EXPECT_EQ(Save(), "name \"H i\"\r\n");  // the empty slot stayed empty
+  EXPECT_EQ(composer.NumScriptsSaved(), 1);
 }
 
 TEST_F(ScriptFileTest, InterruptedWriteLeavesTheOldScript) {
@@ -133,35 +167,108 @@ TEST_F(ScriptFileTest, InterruptedWriteLeavesTheOldScript) {
   Put(1, 72);
   Put(2, 105);
   ASSERT_EQ(Save(), "name \"Hi\"\r\n");
-  Put(3, 33);
   for (std::size_t limit : {std::size_t{0}, std::size_t{3}, std::size_t{11}}) {
     Composer cut(settings, dialogs, [limit](const std::string& path, std::string_view bytes) {
       return ReplaceFile(path, bytes, limit);
     });
-    for (int i = 0; i < 3; ++i) {
-      cut.Buffer().Pick(65 + i);
-      cut.Buffer().SetCurrentText(std::to_string(i + 1));
-      cut.Buffer().Apply([](int, int) { return true; });
-    }
+    cut.Buffer().Load({'A', 'B', 'C'});
     dialogs.answers.push_back(file.string());
     EXPECT_FALSE(cut.SaveScript()) << limit;
     EXPECT_EQ(ReadFile(file), "name \"Hi\"\r\n") << limit;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "temporary file left";
   }
-  EXPECT_TRUE(ReplaceFile(file, "name \"ABC\"\r\n", 12));
+  EXPECT_EQ(ReplaceFile(file, "name \"ABC\"\r\n", 12), "");
   EXPECT_EQ(ReadFile(file), "name \"ABC\"\r\n");
 }
 
 TEST(ReplaceFile, KeepsThePermissionsOfTheReplacedFile) {
   const fs::path file = fs::temp_directory_path() / ("tessary_mode_" + std::to_string(::getpid()) + ".scr");
-  ASSERT_TRUE(ReplaceFile(file, "a"));
+  ASSERT_EQ(ReplaceFile(file, "a"), "");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(ReplaceFile(file, "b"));
+  ASSERT_EQ(ReplaceFile(file, "b"), "");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(ReadFile(file), "b");
   fs::remove(file);
-  EXPECT_FALSE(ReplaceFile("", "a"));
+  EXPECT_EQ(ReplaceFile("", "a"), "Invalid argument");
+}
+
+TEST(ParseNameScript, ReadsNamesAndTellsWhyOthersAreRefused) {
+  struct Case {
+    std::string bytes;
+    std::vector<int> codes;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"name \"Hi\"\r\n", {'H', 'i'}, ""},
+      {"name \"Hi\"\n", {'H', 'i'}, ""},
+      {"name \"Hi\"", {'H', 'i'}, ""},
+      {"NAME   \" a \"\r\n", {' ', 'a', ' '}, ""},
+      {"name Hi\r\n", {'H', 'i'}, ""},
+      {"name\tZ en  \n", {'Z', ' ', 'e', 'n'}, ""},
+      {"name \"\"\r\n", {}, ""},
+      {Bytes({'n', 'a', 'm', 'e', ' ', 34, 16, 200, 255, 34, 13, 10}), {16, 200, 255}, ""},
+      {"name \"123456789abcdef\"\r\n", {'1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'}, ""},
+      {"name \"123456789abcdefg\"\r\n", {}, "the name has more than 15 glyphs"},
+      {"name \"a\";b\"\r\n", {}, "there is more after the name"},
+      {"name \"ab\r\n", {}, "the closing quote is missing"},
+      {"name a\"b\r\n", {}, "the name holds code 34, which no name can hold"},
+      {Bytes({'n', 'a', 'm', 'e', ' ', 34, 'a', 0, 34}), {}, "the name holds code 0, which no name can hold"},
+      {"name \"a\r\"\r\n", {}, "the name holds code 13, which no name can hold"},
+      {"name \"a\"\r\nquit\r\n", {}, "it holds more than one line"},
+      {"name \"a\"\r\n\r\n", {}, "it holds more than one line"},
+      {"name \r\n", {}, "it names no player"},
+      {"name", {}, "it does not start with the name command"},
+      {"names \"a\"\r\n", {}, "it does not start with the name command"},
+      {"bind x \"name a\"\r\n", {}, "it does not start with the name command"},
+      {"", {}, "it does not start with the name command"},
+  };
+  for (const Case& c : cases) {
+    const ReadScript script = ParseNameScript(c.bytes);
+    EXPECT_EQ(script.error, c.error) << c.bytes;
+    EXPECT_EQ(script.codes, c.codes) << c.bytes;
+  }
+}
+
+TEST_F(ScriptFileTest, OpenWhatWasSavedAndSaveTheSameBytes) {
+  for (const std::vector<int>& name : {std::vector<int>{'a', EmptySlotTag, ' ', 'b', ' '}, std::vector<int>{},
+                                       std::vector<int>{16, 19, 20, 17, EmptySlotTag, 29, 30, 31, 200, 255}}) {
+    composer.Buffer().Load(name);
+    const std::string first = Save(dir / "first.scr");
+    composer.Buffer().NewScript();
+    ASSERT_TRUE(Open(dir / "first.scr"));
+    EXPECT_EQ(dialogs.statuses.back(), "The script was opened from " + (dir / "first.scr").string() + ".");
+    EXPECT_EQ(Save(dir / "second.scr"), first);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ScriptFileTest, OpenRefusesWhatIsNoNameScriptAndChangesNothing) {
+  WriteFile(dir / "autoexec.cfg", "name \"a\";quit\"\r\n");
+  WriteFile(dir / "big.scr", "name \"" + std::string(2000, 'a') + "\"\r\n");
+  fs::create_directory(dir / "folder.scr");
+  struct Case {
+    fs::path file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {dir / "autoexec.cfg", (dir / "autoexec.cfg").string() + " is not a name script: there is more after the name."},
+      {dir / "big.scr", (dir / "big.scr").string() + " is not a name script: it is larger than any name script."},
+      {dir / "gone.scr",
+       "The script could not be opened from " + (dir / "gone.scr").string() + ": No such file or directory."},
+      {dir / "folder.scr",
+       "The script could not be opened from " + (dir / "folder.scr").string() + ": Is a directory."},
+  };
+  composer.Buffer().Load({'k', 'e', 'p', 't'});
+  composer.Buffer().SelectSlot(2);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Open(c.file));
+    EXPECT_EQ(dialogs.messages.back(), c.message);
+    EXPECT_EQ(composer.Buffer().ScriptCodes(), (std::vector<int>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(composer.Buffer().CurrentSlot(), 2);
+  }
+  EXPECT_EQ(dialogs.messages.size(), cases.size());
+  EXPECT_TRUE(dialogs.statuses.empty());
 }
 
 }  // namespace

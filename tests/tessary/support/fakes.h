@@ -1,5 +1,6 @@
 #pragma once
-// Fakes of tessary's desktop services: settings in memory, save dialogs answered in advance.
+// Fakes of tessary's desktop services: settings in memory, file dialogs answered in advance,
+// messages and status lines recorded.
 
 #include <deque>
 #include <map>
@@ -22,19 +23,27 @@ class MemorySettings : public SettingsStore {
   std::map<std::string, std::string> values;
 };
 
-class ScriptedFileDialogs : public FileDialogs {
+class ScriptedDialogs : public Dialogs {
  public:
   // Answers front first; a dialog nobody scripted counts as cancelled.
-  std::optional<std::string> SaveFile(const SaveFileRequest& request) override {
+  std::optional<std::string> SaveFile(const FileRequest& request) override { return Answer(request); }
+  std::optional<std::string> OpenFile(const FileRequest& request) override { return Answer(request); }
+  void Message(const std::string& text) override { messages.push_back(text); }
+  void Status(const std::string& text) override { statuses.push_back(text); }
+
+  std::deque<std::optional<std::string>> answers;
+  std::vector<FileRequest> requests;
+  std::vector<std::string> messages;
+  std::vector<std::string> statuses;
+
+ private:
+  std::optional<std::string> Answer(const FileRequest& request) {
     requests.push_back(request);
     if (answers.empty()) return std::nullopt;
     auto answer = answers.front();
     answers.pop_front();
     return answer;
   }
-
-  std::deque<std::optional<std::string>> answers;
-  std::vector<SaveFileRequest> requests;
 };
 
 }  // namespace tessary::testing

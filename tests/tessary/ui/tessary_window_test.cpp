@@ -1,11 +1,17 @@
-// The main window driven as a user would: start-up, picking and applying glyphs, the options,
-// Save Script through a scripted save dialog and the directory chooser.
+// The main window driven as a user would: start-up, picking and applying glyphs, the number
+// field, typing, undo, the options, Save and Open Script through scripted dialogs, the
+// directory chooser and a window that scales.
 
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -28,7 +34,7 @@ class TessaryWindowTest : public QObject {
   QTemporaryDir settingsDir_;
   QTemporaryDir scriptDir_;
   QtSettingsStore settings_;
-  testing::ScriptedFileDialogs dialogs_;
+  testing::ScriptedDialogs dialogs_;
 
   // Starts the program as main() does: the start-up window builds the main window.
   std::unique_ptr<TessaryWindow> Start(QStringList* messages = nullptr) {
@@ -54,18 +60,52 @@ class TessaryWindowTest : public QObject {
     return child;
   }
 
+  static void Trigger(QWidget& window, const QString& action) {
+    QAction* found = window.findChild<QAction*>(action);
+    if (!found) qFatal("no action %s", qPrintable(action));
+    found->trigger();
+  }
+
+  static void TypeNumber(TessaryWindow& window, const QString& number) {
+    auto* field = Child<QLineEdit>(window, "txtCurrent");
+    field->selectAll();
+    QTest::keyClicks(field, number);
+  }
+
   static void PickAndApply(TessaryWindow& window, const QString& box, int slot) {
     QTest::mouseClick(Child<GlyphBox>(window, box), Qt::LeftButton);
-    auto* number = Child<QLineEdit>(window, "txtCurrent");
-    number->selectAll();
-    QTest::keyClicks(number, QString::number(slot));
+    TypeNumber(window, QString::number(slot));
     QTest::mouseClick(Child<QPushButton>(window, "cmdApply"), Qt::LeftButton);
+  }
+
+  // The slots as text: a glyph as its character, an empty slot as '.'.
+  static QString Slots(TessaryWindow& window) {
+    QString text;
+    for (int i = 0; i < kSlotCount; ++i) {
+      const int code = Child<GlyphBox>(window, QString("Picture1_%1").arg(i))->Glyph();
+      text += code < 0 ? QChar('.') : QChar(code);
+    }
+    while (text.endsWith('.')) text.chop(1);
+    return text;
+  }
+
+  static int Underlined(TessaryWindow& window) {
+    int shown = -1;
+    for (int i = 0; i < kSlotCount; ++i) {
+      if (Child<QWidget>(window, QString("shpGoldUnder_%1").arg(i))->isVisible()) {
+        if (shown >= 0) qFatal("two slots underlined");
+        shown = i;
+      }
+    }
+    return shown;
   }
 
   static QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
+
+  static std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
  private slots:
   void initTestCase() {
@@ -76,7 +116,7 @@ class TessaryWindowTest : public QObject {
 
   void init() {
     QFile::remove(settingsDir_.path() + "/Tessary.conf");
-    dialogs_ = testing::ScriptedFileDialogs();
+    dialogs_ = testing::ScriptedDialogs();
   }
 
   void startUpDrawsEveryGlyphAndCountsRuns() {
@@ -100,20 +140,17 @@ class TessaryWindowTest : public QObject {
         drawn += box->HasPicture();
       }
     }
-    QCOMPARE(drawn, 253);
+    QCOMPARE(drawn, 252);
+    QVERIFY(!Child<GlyphBox>(*first, "pic1s_34")->isVisible());  // the double quote
     QVERIFY(!first->findChild<GlyphBox*>("pic250s_6"));
     QCOMPARE(Child<QLabel>(*first, "lblNumUses")->text(), QString("1"));
     QCOMPARE(Child<QLabel>(*first, "lblNumScriptsSaved")->text(), QString("0"));
     QCOMPARE(Setting("TimesUsed"), QString("1"));
     QCOMPARE(Setting("NumScriptsSaved"), QString("0"));
-    first->close();
-    QCOMPARE(Setting("TimesUsed"), QString("1"));
-    QCOMPARE(Setting("AutoAdvance"), QString("False"));
-    QCOMPARE(Setting("RightClickDelete"), QString("True"));
 
+    // A second run counts at once, before the first was ever closed.
     auto second = Start();
     QCOMPARE(Child<QLabel>(*second, "lblNumUses")->text(), QString("2"));
-    second->close();
     QCOMPARE(Setting("TimesUsed"), QString("2"));
   }
 
@@ -122,93 +159,268 @@ class TessaryWindowTest : public QObject {
     TessaryWindow window(settings_, dialogs_, noSheet.path());
     SplashWindow splash(window, QPixmap());
     splash.Run();
-    QCOMPARE(window.composer().ErrorCount(), 255);  // 10 and 13 are drawn, then blanked
+    QCOMPARE(window.composer().ErrorCount(), 255);  // the hidden boxes are drawn, then blanked
     QTest::mouseClick(Child<GlyphBox>(window, "pic1s_16"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>(window, "cmdApply"), Qt::LeftButton);
-    QCOMPARE(window.composer().ErrorCount(), 256);  // the pick failed, so Apply had nothing to draw
-    QCOMPARE(window.composer().Buffer().Slot(0).code, EmptySlotTag);
+    QCOMPARE(window.composer().ErrorCount(), 256);  // the pick failed, so Apply had nothing to write
+    QVERIFY(window.composer().Buffer().IsEmpty(0));
     QCOMPARE(window.composer().ErrorInformation(), std::string("There have been 256 errors for this run of Tessary."));
-    window.close();
   }
 
-  void applyAdvancesFromTheCurrentSlot() {
+  void theNumberFieldDrivesApplyClearAdvanceAndUnderline() {
     auto window = Start();
-    window->findChild<QAction*>("mnuAutoAdvance")->trigger();
+    Trigger(*window, "mnuAutoAdvance");
+    QCOMPARE(Setting("AutoAdvance"), QString("True"));  // stored when it changes
+    QTest::mouseClick(Child<GlyphBox>(*window, "Picture1_2"), Qt::LeftButton);
+    QCOMPARE(Underlined(*window), 2);
+    TypeNumber(*window, "5");
+    QCOMPARE(Underlined(*window), 4);
     Child<QTabBar>(*window, "TabStrip1")->setCurrentIndex(1);
-    PickAndApply(*window, "pic50s_15", 3);  // glyph 65
-    QVERIFY(Child<GlyphBox>(*window, "picBuffer")->HasPicture());
-    QVERIFY(Child<GlyphBox>(*window, "Picture1_2")->HasPicture());
-    QCOMPARE(window->composer().Buffer().Slot(2).code, 65);
-    QCOMPARE(Child<QLineEdit>(*window, "txtCurrent")->text(), QString("2"));
-    QVERIFY(Child<QWidget>(*window, "shpGoldUnder_1")->isVisible());
-    QVERIFY(!Child<QWidget>(*window, "shpGoldUnder_0")->isVisible());
-    QVERIFY(!Child<QWidget>(*window, "shpGoldUnder_3")->isVisible());
+    QTest::mouseClick(Child<GlyphBox>(*window, "pic50s_15"), Qt::LeftButton);  // glyph 65
+    QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString("Code 65"));
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdApply"), Qt::LeftButton);
+    QCOMPARE(Slots(*window), QString("....A"));
+    QCOMPARE(Child<QLineEdit>(*window, "txtCurrent")->text(), QString("6"));
+    QCOMPARE(Underlined(*window), 5);
+    TypeNumber(*window, "5");
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdClear"), Qt::LeftButton);
+    QCOMPARE(Slots(*window), QString(""));
+    QCOMPARE(Underlined(*window), 5);
+
+    // Letters and numbers out of range are refused with a message.
+    for (const char* refused : {"x", "0", "16"}) {
+      dialogs_.statuses.clear();
+      TypeNumber(*window, refused);
+      QVERIFY2(!dialogs_.statuses.empty(), refused);
+      QCOMPARE(dialogs_.statuses.back(), std::string(kSlotNumberMessage));
+      QCOMPARE(window->composer().Buffer().CurrentSlot(), refused == std::string("16") ? 0 : 5);
+    }
+    TypeNumber(*window, "999");
+    QCOMPARE(Child<QLineEdit>(*window, "txtCurrent")->text(), QString("9"));
+    QCOMPARE(Underlined(*window), 8);
 
     // A double-click on a slot selects it and applies the picked glyph.
     QTest::mouseDClick(Child<GlyphBox>(*window, "Picture1_14"), Qt::LeftButton);
-    QCOMPARE(window->composer().Buffer().Slot(14).code, 65);
-    QCOMPARE(window->composer().Buffer().CurrentSlot(), 14);
-    window->close();
-    QCOMPARE(Setting("AutoAdvance"), QString("True"));
+    QCOMPARE(window->composer().Buffer().Code(14), 65);
+    QCOMPARE(Underlined(*window), 14);
   }
 
   void rightClickDeletesOnlyWhenOn() {
     auto window = Start();
     PickAndApply(*window, "pic1s_16", 5);
     auto* slot = Child<GlyphBox>(*window, "Picture1_4");
-    window->findChild<QAction*>("mnuRightClickDelete")->trigger();
+    Trigger(*window, "mnuRightClickDelete");
+    QCOMPARE(Setting("RightClickDelete"), QString("False"));
     QTest::mouseClick(slot, Qt::RightButton);
-    QCOMPARE(window->composer().Buffer().Slot(4).code, 16);
+    QCOMPARE(window->composer().Buffer().Code(4), 16);
     QVERIFY(slot->HasPicture());
-    window->findChild<QAction*>("mnuRightClickDelete")->trigger();
+    Trigger(*window, "mnuRightClickDelete");
     QTest::mouseClick(slot, Qt::RightButton);
-    QCOMPARE(window->composer().Buffer().Slot(4).code, EmptySlotTag);
+    QVERIFY(window->composer().Buffer().IsEmpty(4));
     QVERIFY(!slot->HasPicture());
-    QCOMPARE(window->composer().Buffer().CurrentSlot(), 0);
+    QCOMPARE(window->composer().Buffer().CurrentSlot(), 4);
   }
 
-  void saveScriptWritesTheNameOfSpecialGlyphs() {
+  void emptySlotsLookUnlikeBlankGlyphs() {
     auto window = Start();
-    window->findChild<QAction*>("mnuAutoAdvance")->trigger();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    auto* blank = Child<GlyphBox>(*window, "Picture1_0");
+    auto* empty = Child<GlyphBox>(*window, "Picture1_1");
+    QCOMPARE(blank->Glyph(), 32);
+    QVERIFY(!empty->HasPicture());
+    const QImage blankImage = blank->grab().toImage();
+    const QImage emptyImage = empty->grab().toImage();
+    QVERIFY(blankImage.pixelColor(10, 10) != emptyImage.pixelColor(10, 10));
+  }
+
+  void saveScriptWritesTheSlotsAndTellsWhatHappened() {
+    auto window = Start();
+    Trigger(*window, "mnuAutoAdvance");
     // [12] then a bar: 16 18 19 17 in slots 1 to 4, the bar in 6 to 8.
     for (auto [box, slot] : {std::pair{"pic1s_16", 1}, {"pic1s_19", 2}, {"pic1s_20", 3}, {"pic1s_17", 4},
                              {"pic1s_29", 6}, {"pic1s_30", 7}, {"pic1s_31", 8}}) {
       PickAndApply(*window, box, slot);
     }
-    const QString file = scriptDir_.filePath("name.scr");
-    dialogs_.answers.push_back(QFile::encodeName(file).toStdString());
+    const QByteArray expected("name \"\x10\x13\x14\x11 \x1d\x1e\x1f\"\r\n");
+    QCOMPARE(Child<NamePreview>(*window, "picName")->Name().size(), std::size_t{8});
+
+    // A folder that is not there: the reason is told and nothing is counted.
+    const QString missing = scriptDir_.filePath("missing/name.scr");
+    dialogs_.answers.push_back(Native(missing));
     QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
-    QCOMPARE(ReadFile(file), QByteArray("name \"\x10\x13\x14\x11 \x1d\x1e\x1f\"\r\n"));
-    QCOMPARE(window->composer().Buffer().Slot(4).code, EmptySlotTag);
-    QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("1"));
-    QCOMPARE(Setting("NumScriptsSaved"), QString("1"));
+    QCOMPARE(dialogs_.messages, std::vector<std::string>{"The script could not be saved to " + Native(missing) +
+                                                         ": No such file or directory."});
+    QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("0"));
+    QCOMPARE(Setting("NumScriptsSaved"), QString("0"));
+
+    // A name without extension gets .scr; every save writes the same bytes.
+    const QString file = scriptDir_.filePath("name.scr");
+    for (int save = 1; save <= 2; ++save) {
+      dialogs_.answers.push_back(Native(scriptDir_.filePath("name")));
+      QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
+      QCOMPARE(ReadFile(file), expected);
+      QCOMPARE(dialogs_.statuses.back(), "The script was saved to " + Native(file) + ".");
+      QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString::number(save));
+    }
+    QVERIFY(!QFile::exists(scriptDir_.filePath("name")));
+    QCOMPARE(Setting("NumScriptsSaved"), QString("2"));
+    QVERIFY(window->composer().Buffer().IsEmpty(4));
 
     // A cancelled dialog changes nothing.
     QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
-    QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("1"));
-    QCOMPARE(dialogs_.requests.size(), std::size_t{2});
+    QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("2"));
+    QCOMPARE(dialogs_.requests.size(), std::size_t{4});
 
+    // New Script forgets the picked glyph too: Apply has nothing to write.
     QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
-    QVERIFY(!Child<GlyphBox>(*window, "Picture1_0")->HasPicture());
     QVERIFY(!Child<GlyphBox>(*window, "picBuffer")->HasPicture());
-    dialogs_.answers.push_back(QFile::encodeName(file).toStdString());
+    QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString());
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdApply"), Qt::LeftButton);
+    QCOMPARE(Slots(*window), QString());
+    dialogs_.answers.push_back(Native(file));
     QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
     QCOMPARE(ReadFile(file), QByteArray("name \"\"\r\n"));
-    QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("2"));
   }
 
-  void confirmedDirectoryOpensTheNextSaveDialog() {
+  void openScriptReadsWhatWasSaved() {
     auto window = Start();
+    Trigger(*window, "mnuAutoAdvance");
+    QTest::keyClicks(window.get(), "Zen 7");
+    const QString first = scriptDir_.filePath("first.scr");
+    dialogs_.answers.push_back(Native(first));
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
+
+    // Not a name script: refused, the slots stay as they are.
+    const QString config = scriptDir_.filePath("autoexec.cfg");
+    QFile out(config);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("name \"a\";quit\"\r\n");
+    out.close();
+    dialogs_.answers.push_back(Native(config));
+    Trigger(*window, "mnuOpenScript");
+    QCOMPARE(dialogs_.messages.back(), Native(config) + " is not a name script: there is more after the name.");
+    QCOMPARE(Slots(*window), QString());
+
+    dialogs_.answers.push_back(Native(first));
+    Trigger(*window, "mnuOpenScript");
+    QCOMPARE(Slots(*window), QString("Zen 7"));
+    QCOMPARE(Underlined(*window), 0);
+    QCOMPARE(dialogs_.statuses.back(), "The script was opened from " + Native(first) + ".");
+    const QString second = scriptDir_.filePath("second.scr");
+    dialogs_.answers.push_back(Native(second));
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
+    QCOMPARE(ReadFile(second), ReadFile(first));
+    QCOMPARE(ReadFile(second), QByteArray("name \"Zen 7\"\r\n"));
+  }
+
+  void typingBackspaceUndoAndCopy() {
+    auto window = Start();
+    Trigger(*window, "mnuAutoAdvance");
+    QTest::keyClicks(window.get(), "a\"b;");  // the double quote is no glyph of a name
+    QCOMPARE(Slots(*window), QString("ab;"));
+    QCOMPARE(Underlined(*window), 3);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    QCOMPARE(Slots(*window), QString("ab"));
+    QCOMPARE(Underlined(*window), 2);
+    QTest::keyClicks(Child<QLineEdit>(*window, "txtCurrent"), "q");  // the number field takes no glyphs
+    QCOMPARE(Slots(*window), QString("ab"));
+
+    QTest::mouseClick(Child<GlyphBox>(*window, "Picture1_0"), Qt::LeftButton);
+    Trigger(*window, "mnuInsertSlot");
+    QCOMPARE(Slots(*window), QString(".ab"));
+    QTest::keyClick(window.get(), Qt::Key_X);
+    QCOMPARE(Slots(*window), QString("xab"));
+    QTest::mouseClick(Child<GlyphBox>(*window, "Picture1_1"), Qt::LeftButton);
+    Trigger(*window, "mnuDeleteSlot");
+    QCOMPARE(Slots(*window), QString("xb"));
+
+    Trigger(*window, "mnuUndo");
+    QCOMPARE(Slots(*window), QString("xab"));
+    QCOMPARE(Underlined(*window), 1);
+    Trigger(*window, "mnuUndo");
+    Trigger(*window, "mnuUndo");
+    QCOMPARE(Slots(*window), QString("ab"));
+    Trigger(*window, "mnuRedo");
+    QCOMPARE(Slots(*window), QString(".ab"));
+    QVERIFY(window->findChild<QAction*>("mnuRedo")->isEnabled());
+
+    Trigger(*window, "mnuCopy");
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(), QString(" ab"));
+    QCOMPARE(copied->data("application/x-tessary-name-script"), QByteArray("name \" ab\"\r\n"));
+  }
+
+  void theChooserTakesTheHighlightedFolder() {
+    auto window = Start();
+    QVERIFY(QDir(scriptDir_.path()).mkpath("Zentor/VOR1"));
+    const QString zentor = scriptDir_.filePath("Zentor");
     {
       ZentorDirDialog chooser(window->composer(), window.get());
       QVERIFY(!chooser.SetDirectory(scriptDir_.filePath("missing")));
-      QVERIFY(chooser.SetDirectory(scriptDir_.path()));
+      QVERIFY(chooser.SetDirectory(zentor));
+      auto* list = Child<QListWidget>(chooser, "Dir1");
+      const auto found = list->findItems("VOR1", Qt::MatchContains);
+      QCOMPARE(found.size(), qsizetype{1});
+      list->setCurrentItem(found.front());  // highlighted, not opened
+      QCOMPARE(Child<QLabel>(chooser, "lblPath")->text(), zentor + "/VOR1");
       QTest::mouseClick(Child<QPushButton>(chooser, "cmdOK"), Qt::LeftButton);
       QCOMPARE(chooser.result(), int(QDialog::Accepted));
+      for (const QLabel* label : chooser.findChildren<QLabel*>()) QVERIFY(!label->text().contains('\\'));
     }
-    QCOMPARE(Setting("ScriptPath"), scriptDir_.path());
+    QCOMPARE(Setting("ScriptPath"), zentor + "/VOR1");
+    {
+      ZentorDirDialog chooser(window->composer(), window.get());
+      chooser.SetDirectory(scriptDir_.path());
+      QTest::mouseClick(Child<QPushButton>(chooser, "cmdCancel"), Qt::LeftButton);
+      QCOMPARE(chooser.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(Setting("ScriptPath"), zentor + "/VOR1");
     QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
-    QCOMPARE(dialogs_.requests.back().initialDirectory, QFile::encodeName(scriptDir_.path()).toStdString());
+    QCOMPARE(dialogs_.requests.back().initialDirectory, Native(zentor + "/VOR1"));
+  }
+
+  // Also run on a 1280 x 900 screen at a display scale of 3, where the designed size does not fit.
+  void theWindowStaysOnTheScreenAndScalesInWholePixels() {
+    auto window = Start();
+    const QRect area = window->screen()->availableGeometry();
+    QVERIFY2(area.contains(window->frameGeometry()), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                                                    .arg(window->frameGeometry().x())
+                                                                    .arg(window->frameGeometry().y())
+                                                                    .arg(window->frameGeometry().width())
+                                                                    .arg(window->frameGeometry().height())
+                                                                    .arg(area.width())
+                                                                    .arg(area.height())));
+    const double fitted = window->Scale();
+    QVERIFY(fitted <= 1.0);
+    const QSize started = Child<GlyphBox>(*window, "pic1s_1")->size();
+
+    window->resize(window->size() * 2);
+    QTRY_VERIFY(window->Scale() > fitted * 1.8);
+    GlyphBox* box = Child<GlyphBox>(*window, "pic1s_1");
+    QVERIFY(box->width() >= started.width() * 3 / 2);
+    const int scale = WholePixelScale(box->size(), 1, window->devicePixelRatioF());
+    QCOMPARE(scale, static_cast<int>(box->height() * window->devicePixelRatioF()) / 8);
+
+    const QImage image = box->grab().toImage();
+    // Every sheet pixel of the glyph is a square of `scale` device pixels, so colours change
+    // only on multiples of it.
+    for (int y = 0; y + 1 < scale * 8; ++y) {
+      for (int x = 0; x + 1 < scale * 8; ++x) {
+        if (image.pixel(x, y) != image.pixel(x + 1, y)) QVERIFY2((x + 1) % scale == 0, qPrintable(QString::number(x)));
+      }
+    }
+  }
+
+  void wholePixelScales() {
+    QCOMPARE(WholePixelScale(QSize(25, 24), 1, 1.0), 3);
+    QCOMPARE(WholePixelScale(QSize(50, 48), 1, 1.0), 6);
+    QCOMPARE(WholePixelScale(QSize(20, 19), 1, 1.0), 2);
+    QCOMPARE(WholePixelScale(QSize(24, 24), 1, 1.25), 3);
+    QCOMPARE(WholePixelScale(QSize(16, 16), 1, 3.0), 6);
+    QCOMPARE(WholePixelScale(QSize(244, 20), 15, 1.0), 2);
+    QCOMPARE(WholePixelScale(QSize(3, 3), 1, 1.0), 1);
   }
 };
 
