@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  xvfb xauth imagemagick chromium fonts-dejavu-core
+  xvfb xauth xdotool imagemagick chromium fonts-dejavu-core
   dpkg-dev file help2man appstream desktop-file-utils
 )
 
