@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   xvfb xauth xdotool imagemagick chromium fonts-dejavu-core
   dpkg-dev file help2man appstream desktop-file-utils
+  libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

@@ -1,0 +1,65 @@
+// sql-sync: the database mirrored into SQLite or PostgreSQL.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <ostream>
+
+#include "kordex/cli/command_helpers.h"
+#include "kordex/sql/sql_sync.h"
+#include "kordex/sql/sql_target.h"
+
+namespace kordex::cli {
+namespace {
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  return name;
+}
+
+int RunSqlSync(CommandContext& c) {
+  if (c.args.Has("--to") && c.args.Has("--url-file")) throw UsageError{"--to and --url-file exclude each other"};
+  const std::string server = c.args.Value("--server").value_or(HostName());
+  if (server.empty()) throw UsageError{"--server needs a name"};
+  sql::SqlTarget target;
+  try {
+    const auto url = sql::ChooseSqlUrl(c.args.Value("--to"), c.args.Value("--url-file"));
+    if (!url) throw UsageError{"sql-sync needs --to URL, --url-file FILE or KORDEX_SQL_URL"};
+    target = sql::ParseSqlUrl(*url);
+  } catch (const sql::SqlError& e) {
+    std::cerr << "kordex-cli: sql-sync: " << e.what() << '\n';
+    return kExitRefused;
+  }
+  if (target.passwordInUrl && c.args.Has("--to"))
+    std::cerr << "kordex-cli: note: other users of this machine can see a password given on the command line;"
+                 " KORDEX_SQL_URL, --url-file or ~/.pgpass keep it private\n";
+  try {
+    const sql::SyncCounts n = sql::SyncToSql(c.session.model, c.session.options, server, *sql::Connect(target));
+    c.out << "Synced server " << server << " into " << target.display << ": " << n.levelsWritten << " levels written, "
+          << n.levelsDeleted << " deleted, " << n.levelsMoved << " moved; " << n.rowsChanged
+          << " game, clan and player rows changed\n";
+    return kExitOk;
+  } catch (const sql::SqlError& e) {
+    std::cerr << "kordex-cli: sql-sync into " << target.display << " failed: " << e.what()
+              << "\nThe SQL database was left as it was.\n";
+    return kExitRefused;
+  }
+}
+
+const RegisterCommand kSqlSync{
+    {"sql-sync",
+     "[--to URL | --url-file FILE] [--server NAME]",
+     "mirror the database into SQLite or PostgreSQL, writing what changed since the last sync",
+     {{"--to", "URL", "sqlite:PATH, postgresql://... or a libpq connection string"},
+      {"--url-file", "FILE", "read URL from the first line of FILE (readable only by you)"},
+      {"--server", "NAME", "the name every row of this database is labelled with; default: the host name"}},
+     0,
+     0,
+     RunSqlSync,
+     "Without --to or --url-file the address comes from the environment variable KORDEX_SQL_URL.\n"
+     "The sync is one transaction: on any error nothing is changed and the exit code is 1.\n"
+     "The tables and views are described in docs/sql.md."}};
+
+}  // namespace
+}  // namespace kordex::cli

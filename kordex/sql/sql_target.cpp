@@ -1,0 +1,56 @@
+#include "kordex/sql/sql_target.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kordex::sql {
+
+SqlTarget ParseSqlUrl(const std::string& url) {
+  SqlTarget target;
+  if (url.rfind("sqlite:", 0) == 0) {
+    target.location = url.substr(7);
+    if (target.location.empty()) throw SqlError("sqlite: needs a file name (sqlite:PATH)");
+    target.display = "SQLite " + target.location;
+    return target;
+  }
+  const bool uri = url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
+  if (!uri && url.find('=') == std::string::npos)
+    throw SqlError("not an SQL address: use sqlite:PATH, postgresql://... or a libpq connection string");
+  target.dialect = Dialect::Postgres;
+  target.location = url;
+  target.display = PostgresDisplayName(url);
+  target.passwordInUrl = PostgresHasPassword(url);
+  return target;
+}
+
+std::string ReadUrlFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) throw SqlError("cannot read the connection file " + path);
+  if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    throw SqlError("the connection file " + path +
+                   " may be read by other users; it must belong to you and be readable only by you (chmod 600)");
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) return line;
+  }
+  throw SqlError("the connection file " + path + " holds no connection string");
+}
+
+std::optional<std::string> ChooseSqlUrl(const std::optional<std::string>& url,
+                                        const std::optional<std::string>& urlFile) {
+  if (url) return url;
+  if (urlFile) return ReadUrlFile(*urlFile);
+  if (const char* env = std::getenv("KORDEX_SQL_URL"); env && *env) return std::string(env);
+  return std::nullopt;
+}
+
+std::unique_ptr<SqlConnection> Connect(const SqlTarget& target) {
+  return target.dialect == Dialect::Sqlite ? OpenSqlite(target.location) : OpenPostgres(target.location);
+}
+
+}  // namespace kordex::sql
