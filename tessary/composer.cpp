@@ -31,7 +31,8 @@ const char* OptionText(bool on) { return on ? "True" : "False"; }
 
 // Reads at most `limit` bytes of a file; returns why that failed, or an empty text.
 std::string ReadSmallFile(const std::string& path, std::size_t limit, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe chosen by mistake would hang the window on open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   bytes.assign(limit, '\0');
   std::size_t got = 0;

@@ -1,6 +1,7 @@
 #include "tessary/name_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,7 @@ TEST_F(ScriptFileTest, OpenRefusesWhatIsNoNameScriptAndChangesNothing) {
   WriteFile(dir / "autoexec.cfg", "name \"a\";quit\"\r\n");
   WriteFile(dir / "big.scr", "name \"" + std::string(2000, 'a') + "\"\r\n");
   fs::create_directory(dir / "folder.scr");
+  ASSERT_EQ(::mkfifo((dir / "pipe.scr").c_str(), 0600), 0);
   struct Case {
     fs::path file;
     std::string message;
