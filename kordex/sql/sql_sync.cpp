@@ -7,6 +7,7 @@
 #include <ctime>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "kordex/sql/sql_schema.h"
 
@@ -27,13 +28,20 @@ std::string SqlText(const std::string& bytes) {
   return text;
 }
 
+namespace {
+
+// A frag cell as the model keeps it.
+using FragCell = decltype(std::declval<StatisticsModel>().FragMatrix(0, 0, 0));
+
+}  // namespace
+
 std::string LevelDigest(const StatisticsModel& model, int m) {
   // 64-bit FNV-1a over 32-bit words: plenty for telling a level's versions apart.
   uint64_t h = 14695981039346656037ull;
   auto mix = [&h](uint32_t word) { h = (h ^ word) * 1099511628211ull; };
   const int slots = model.MapPlayerCount(m);
   mix(static_cast<uint32_t>(slots));
-  std::vector<int16_t> row(static_cast<size_t>(slots));
+  std::vector<FragCell> row(static_cast<size_t>(slots));
   for (int s = 1; s <= slots; ++s) {
     for (const char c : model.SlotName(m, s)) mix(static_cast<unsigned char>(c));
     mix(0x100u + static_cast<uint32_t>(model.SlotTeam(m, s)));
@@ -45,10 +53,12 @@ std::string LevelDigest(const StatisticsModel& model, int m) {
       mix(bits);
     }
     model.FragRow(m, s, slots, row.data());
-    for (const int16_t f : row) mix(static_cast<uint32_t>(f));
+    for (const FragCell f : row) mix(static_cast<uint32_t>(f));
   }
-  for (const auto& [subject, second] : model.EventList(m))
-    mix(static_cast<uint32_t>(subject) << 16 ^ static_cast<uint16_t>(second));
+  for (const auto& [subject, second] : model.EventList(m)) {
+    mix(static_cast<uint32_t>(subject));
+    mix(static_cast<uint32_t>(second));
+  }
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
   return hex;
@@ -190,14 +200,14 @@ void InsertLevels(SqlConnection& db, const StatisticsModel& model, int64_t serve
                     }
                 });
   db.InsertRows("frags", {"server_id", "level_id", "victim_slot", "killer_slot", "count"}, [&](RowSink& sink) {
-    std::vector<int16_t> row;
+    std::vector<FragCell> row;
     for (const auto& [r, id] : fresh) {
       const int slots = model.MapPlayerCount(r);
       row.resize(static_cast<size_t>(slots));
       for (int v = 1; v <= slots; ++v) {
         model.FragRow(r, v, slots, row.data());
         for (int k = 1; k <= slots; ++k) {
-          const int16_t count = row[static_cast<size_t>(k) - 1];
+          const FragCell count = row[static_cast<size_t>(k) - 1];
           if (count == 0) continue;
           sink.Int(server);
           sink.Int(id);

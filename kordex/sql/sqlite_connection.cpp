@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 #include "kordex/sql/sql_connection.h"
 
 namespace kordex::sql {
@@ -28,10 +30,11 @@ class Statement {
   ~Statement() { sqlite3_finalize(stmt_); }
 
   // Binds $n by name, so a statement written for PostgreSQL runs unchanged.
-  void Bind(int n, const SqlValue& value) {
+  void BindNamed(int n, const SqlValue& value) {
     const std::string name = "$" + std::to_string(n);
-    const int i = sqlite3_bind_parameter_index(stmt_, name.c_str());
-    if (i == 0) return;
+    if (const int i = sqlite3_bind_parameter_index(stmt_, name.c_str())) Bind(i, value);
+  }
+  void Bind(int i, const SqlValue& value) {
     switch (value.index()) {
       case 0: Check(sqlite3_bind_null(stmt_, i)); break;
       case 1: Check(sqlite3_bind_int64(stmt_, i, std::get<int64_t>(value))); break;
@@ -60,32 +63,63 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Binds the values of one row in column order and inserts it when the row ends.
+// Gathers the rows of a bulk insert and inserts them many to a statement, which costs SQLite
+// far less per row than a statement per row.
 class SqliteSink : public RowSink {
  public:
-  explicit SqliteSink(Statement& insert) : insert_(insert) {}
-  void Null() override { insert_.Check(sqlite3_bind_null(insert_.get(), ++column_)); }
-  void Int(int64_t value) override { insert_.Check(sqlite3_bind_int64(insert_.get(), ++column_, value)); }
-  void Real(double value) override { insert_.Check(sqlite3_bind_double(insert_.get(), ++column_, value)); }
-  void Text(std::string_view value) override {
-    insert_.Check(
-        sqlite3_bind_text(insert_.get(), ++column_, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+  SqliteSink(sqlite3* db, std::string table, const std::vector<std::string>& columns)
+      : db_(db), table_(std::move(table)), columns_(columns.size()) {
+    for (const std::string& c : columns) names_ += (names_.empty() ? "" : ", ") + c;
+    cells_.reserve(kBatchRows * columns_);
   }
+  void Null() override { cells_.emplace_back(nullptr); }
+  void Int(int64_t value) override { cells_.emplace_back(value); }
+  void Real(double value) override { cells_.emplace_back(value); }
+  void Text(std::string_view value) override { cells_.emplace_back(std::string(value)); }
   void EndRow() override {
-    insert_.Step();
-    insert_.Reset();
-    column_ = 0;
+    if (++rows_ < kBatchRows) return;
+    if (!full_) full_ = Prepare(kBatchRows);
+    Insert(*full_);
+  }
+  // The rows of the last, partly filled batch.
+  void Finish() {
+    if (rows_ > 0) Insert(*Prepare(rows_));
   }
 
  private:
-  Statement& insert_;
-  int column_ = 0;
+  static constexpr size_t kBatchRows = 64;
+
+  std::unique_ptr<Statement> Prepare(size_t rows) const {
+    std::string row = "(";
+    for (size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
+    row += ")";
+    std::string sql = "INSERT INTO " + table_ + " (" + names_ + ") VALUES ";
+    for (size_t r = 0; r < rows; ++r) sql += (r ? ", " : "") + row;
+    return std::make_unique<Statement>(db_, sql);
+  }
+  void Insert(Statement& insert) {
+    for (size_t i = 0; i < cells_.size(); ++i) insert.Bind(static_cast<int>(i) + 1, cells_[i]);
+    insert.Step();
+    insert.Reset();
+    cells_.clear();
+    rows_ = 0;
+  }
+
+  sqlite3* db_;
+  std::string table_;
+  size_t columns_;
+  std::string names_;
+  std::vector<SqlValue> cells_;
+  size_t rows_ = 0;
+  std::unique_ptr<Statement> full_;
 };
 
 class SqliteConnection : public SqlConnection {
  public:
   explicit SqliteConnection(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses the connection, so SQLite's own locking of every call can go.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
       sqlite3_close(db_);
@@ -111,7 +145,7 @@ class SqliteConnection : public SqlConnection {
 
   std::vector<SqlRow> Query(const std::string& sql, const SqlRow& params) override {
     Statement stmt(db_, sql);
-    for (size_t i = 0; i < params.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, params[i]);
+    for (size_t i = 0; i < params.size(); ++i) stmt.BindNamed(static_cast<int>(i) + 1, params[i]);
     std::vector<SqlRow> rows;
     while (stmt.Step()) {
       SqlRow& row = rows.emplace_back();
@@ -133,14 +167,9 @@ class SqliteConnection : public SqlConnection {
 
   void InsertRows(const std::string& table, const std::vector<std::string>& columns,
                   const std::function<void(RowSink&)>& produce) override {
-    std::string names, marks;
-    for (const std::string& c : columns) {
-      names += (names.empty() ? "" : ", ") + c;
-      marks += marks.empty() ? "?" : ", ?";
-    }
-    Statement insert(db_, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")");
-    SqliteSink sink(insert);
+    SqliteSink sink(db_, table, columns);
     produce(sink);
+    sink.Finish();
   }
 
   void BeginWrite() override { Execute("BEGIN IMMEDIATE"); }
