@@ -11,11 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 timeout_seconds=${FUZZ_TIMEOUT:-30}
-targets=(lumora_bsp lumora_entities kordex_pattern kordex_log kordex_database kordex_ini)
+targets=(lumora_bsp lumora_entities kordex_pattern kordex_log kordex_database kordex_ini tessary_script)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-8}" \
-  --target "${targets[@]/#/fuzz_}" lumora_fuzz_seeds kordex_fuzz_seeds
+  --target "${targets[@]/#/fuzz_}" lumora_fuzz_seeds kordex_fuzz_seeds tessary_fuzz_seeds
 
 build=build/fuzz
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-scratch.XXXXXX")
