@@ -14,6 +14,7 @@ namespace common {
 namespace {
 
 std::optional<size_t> g_failAfterBytes;
+void (*g_temporaryObserver)(const char*) = nullptr;
 
 // The umask is read once: reading it means setting it, which other threads must never see.
 mode_t NewFileMode() {
@@ -71,6 +72,15 @@ void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fil
   // mkostemp creates the name exclusively, so a link planted there is never written through.
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) throw SaveError(SaveError::Step::Create, errno, {});
+  // Told before the name goes, on every way out.
+  struct Observed {
+    explicit Observed(const char* name) {
+      if (g_temporaryObserver) g_temporaryObserver(name);
+    }
+    ~Observed() {
+      if (g_temporaryObserver) g_temporaryObserver(nullptr);
+    }
+  } observed(temporary.c_str());
   const auto fail = [&](SaveError::Step step, int error) {
     ::unlink(temporary.c_str());
     throw SaveError(step, error, temporary);
@@ -106,6 +116,8 @@ void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fil
     ::close(folder);
   }
 }
+
+void SetTemporaryFileObserver(void (*observer)(const char* temporary)) { g_temporaryObserver = observer; }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
   ReplaceFile(path, [&](int fd) { WriteAll(fd, content); });

@@ -39,6 +39,12 @@ class SaveError : public std::runtime_error {
 void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
                  const std::function<void()>& beforeReplace = {});
 
+// For a program that removes the temporary file of a save when a signal ends it: observer is
+// called with the temporary file's name as soon as the file exists and with nullptr once it is
+// gone (renamed over the target or removed); the name stays valid until then. nullptr (the
+// default) calls nothing.
+void SetTemporaryFileObserver(void (*observer)(const char* temporary));
+
 // The same for content held whole.
 void ReplaceFile(const std::string& path, std::string_view content);
 

@@ -14,14 +14,13 @@
 #include <utility>
 
 #include "common/safe_save.h"
+#include "lumora/signal_cleanup.h"
 
 namespace lumora {
 
 namespace {
 
 thread_local bool fatalErrorsThrow = false;
-long long writeFailureAfter = -1;  // test seam: total bytes allowed before writes fail
-long long bytesWrittenSoFar = 0;
 bool forceByteSwap = false;  // test seam: load and save as a host of the other byte order
 
 bool FileOrderDiffers() { return HostIsBigEndian() || forceByteSwap; }
@@ -108,7 +107,7 @@ std::array<LumpBytes, kLumpCount> LumpBytesOf(const BspTables& t) {
   return lumps;
 }
 
-void WriteAllLumps(const BspTables& t, std::FILE* file, bool swap) {
+void WriteAllLumps(const BspTables& t, int descriptor, bool swap) {
   const auto lumps = LumpBytesOf(t);
   int64_t lengths[kLumpCount];
   for (int i = 0; i < kLumpCount; ++i) lengths[i] = lumps[i].length;
@@ -119,12 +118,12 @@ void WriteAllLumps(const BspTables& t, std::FILE* file, bool swap) {
     Convert(entry.offset, swap);
     Convert(entry.length, swap);
   }
-  WriteExactly(file, &header, sizeof header);
-  static const uint8_t kZeros[4] = {0, 0, 0, 0};
+  common::WriteAll(descriptor, {reinterpret_cast<const char*>(&header), sizeof header});
+  static const char kZeros[4] = {0, 0, 0, 0};
   for (const int lump : kLumpWriteOrder) {
     const size_t length = static_cast<size_t>(lumps[lump].length);
-    WriteExactly(file, lumps[lump].data, length);
-    WriteExactly(file, kZeros, ((length + 3) & ~size_t{3}) - length);
+    common::WriteAll(descriptor, {static_cast<const char*>(lumps[lump].data), length});
+    common::WriteAll(descriptor, {kZeros, ((length + 3) & ~size_t{3}) - length});
   }
 }
 
@@ -214,16 +213,6 @@ void ReadExactly(int descriptor, void* buffer, size_t count, int64_t offset) {
   }
 }
 
-void WriteExactly(std::FILE* file, const void* buffer, size_t count) {
-  size_t allowed = count;
-  if (writeFailureAfter >= 0) {
-    const long long left = writeFailureAfter - bytesWrittenSoFar;
-    allowed = left <= 0 ? 0 : std::min<size_t>(count, static_cast<size_t>(left));
-  }
-  const size_t written = allowed > 0 ? std::fwrite(buffer, 1, allowed, file) : 0;
-  bytesWrittenSoFar += static_cast<long long>(written);
-  if (written != count) FatalError("File read failure");
-}
 
 void LoadBSPFile(BspTables& t, const std::string& path) {
   // Only the header and the lumps are read, each straight into its table: a file holding
@@ -362,28 +351,18 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
   std::string failure;
   try {
     ScopedFatalErrorThrows throws;
-    common::ReplaceFile(path, [&](int descriptor) {
-      // A stream of its own on a copy of the descriptor, which the safe replace closes.
-      const int copy = dup(descriptor);
-      std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(copy < 0 ? nullptr : fdopen(copy, "wb"), std::fclose);
-      if (!file) {
-        const int error = errno;
-        if (copy >= 0) close(copy);
-        throw common::SaveError(common::SaveError::Step::Create, error, {});
-      }
-      WriteAllLumps(t, file.get(), swap);
-      if (std::fclose(file.release()) != 0) FatalError("File read failure");
-    });
+    const DeferredSignals deferred;
+    common::ReplaceFile(path, [&](int descriptor) { WriteAllLumps(t, descriptor, swap); });
   } catch (const FatalErrorException& error) {
     failure = error.what();
   } catch (const common::SaveError& error) {
-    // The user asked to write the map, so a refusal names the map.
+    // The user asked to write the map, so every failure names the map.
     const std::string reason = SystemErrorText(error.error());
     switch (error.step()) {
       case common::SaveError::Step::Create:
         failure = "Error opening " + path + ": " + reason;
         break;
-      case common::SaveError::Step::Write: failure = "File read failure"; break;
+      case common::SaveError::Step::Write: failure = "Error writing " + path + ": " + reason; break;
       case common::SaveError::Step::Rename:
         failure = "Error renaming " + error.temporary() + " to " + path + ": " + reason;
         break;
@@ -391,6 +370,16 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
   }
   ConvertBspByteOrder(t, false, swap);
   if (!failure.empty()) FatalError("%s", failure.c_str());
+}
+
+void RefuseReadOnlyMap(const std::string& path) {
+  struct stat status;
+  // A map that is not there is reported by the load.
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  // Write-protected even where the user could write anyway (root), as other tools treat it.
+  const bool writeProtected = (status.st_mode & 0222) == 0;
+  if (writeProtected || (access(path.c_str(), W_OK) != 0 && errno != ENOENT))
+    FatalError("%s is read-only", path.c_str());
 }
 
 void ResetLightData(BspTables& t, size_t areaSize) {
@@ -417,10 +406,6 @@ uint8_t* GetFileSpace(BspTables& t, int size) {
 namespace testing {
 void SetForceByteSwap(bool force) { forceByteSwap = force; }
 
-void SetWriteFailureAfterBytes(long long bytes) {
-  writeFailureAfter = bytes;
-  bytesWrittenSoFar = 0;
-}
 }  // namespace testing
 
 }  // namespace lumora

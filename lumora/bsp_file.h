@@ -188,6 +188,9 @@ void LoadBSPFile(BspTables& tables, const std::string& path);
 // written, so a failed save leaves the existing file as it was. The tables are back in host
 // order afterwards.
 void SaveBSPFile(BspTables& tables, const std::string& path);
+// Stops with "... is read-only" when the map's permissions forbid writing it (also to a user
+// whom the system would let write anyway); a map that does not exist passes.
+void RefuseReadOnlyMap(const std::string& path);
 
 // Where each lump of a saved file lies, given the byte lengths by lump index: back to back
 // after the header in the order SaveBSPFile writes them, each at a multiple of 4; the version
@@ -246,12 +249,8 @@ struct InputFile {
 InputFile OpenForRead(const std::string& path);
 // count bytes from offset on.
 void ReadExactly(int descriptor, void* buffer, size_t count, int64_t offset);
-void WriteExactly(std::FILE* file, const void* buffer, size_t count);
 
 namespace testing {
-// Makes writes fail once this many bytes have been written in total; a negative value (the
-// default) lets every write through. For tests of a failed save only.
-void SetWriteFailureAfterBytes(long long bytes);
 // Makes LoadBSPFile and SaveBSPFile swap every value as a host of the other byte order must.
 void SetForceByteSwap(bool force);
 }  // namespace testing

@@ -9,6 +9,7 @@
 #include "lumora/bsp_file.h"
 #include "lumora/entities.h"
 #include "lumora/lighting_phase.h"
+#include "lumora/signal_cleanup.h"
 #include "lumora/text_numbers.h"
 
 namespace lumora {
@@ -94,6 +95,7 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
 
 void RelightMap(const std::string& mapPath, const LightSettings& settings) {
   const std::time_t start = std::time(nullptr);
+  RefuseReadOnlyMap(mapPath);
   const auto tables = AllocateBspTables();
   EntityTable entities;
   LoadBSPFile(*tables, mapPath);
@@ -109,6 +111,7 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings) {
 int RunLumora(const std::vector<std::string>& arguments) {
   PrintBanner();
   const RunOptions options = ParseCommandLine(arguments);
+  RemoveTemporaryFileOnSignals();
   int exitCode = 0;
   for (const std::string& mapPath : options.mapPaths) {
     if (options.mapPaths.size() > 1) std::printf("%s\n", mapPath.c_str());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/safe_save.h"
 #include "lumora/bsp_file.h"
 #include "tests/lumora/support/map_builder.h"
 #include "tests/lumora/support/run_program.h"
@@ -163,11 +164,14 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
   auto tables = AllocateBspTables();
   LoadBSPFile(*tables, path);
   tables->entdata[0] = 'X';
-  for (long long failAfter : {0LL, 1LL, 124LL, 1000LL, static_cast<long long>(original.size()) - 1}) {
-    testing::SetWriteFailureAfterBytes(failAfter);
-    EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, path); }), "File read failure")
-        << failAfter;
-    testing::SetWriteFailureAfterBytes(-1);
+  // A full disk at any point: a write failure naming the map and the cause.
+  for (const size_t failAfter : {size_t{0}, size_t{1}, size_t{124}, size_t{1000}, original.size() - 1}) {
+    {
+      const common::ScopedWriteFailure full(failAfter);
+      EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, path); }),
+                "Error writing " + path + ": No space left on device")
+          << failAfter;
+    }
     EXPECT_EQ(testmaps::ReadFileBytes(path), original) << failAfter;
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))

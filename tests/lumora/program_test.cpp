@@ -2,9 +2,13 @@
 // and the map file changed only by a complete run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -176,6 +180,75 @@ TEST(Program, WhatIsNoMapFileIsRefusedWithoutReadingIt) {
   }
   EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.bsp")));
   if (!sparse) GTEST_SKIP() << "no sparse file of 64 GiB here";
+}
+
+TEST(Program, AReadOnlyMapIsRefusedAndLeftAsItWas) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("room.bsp");
+  const auto bytes = testmaps::BuildMapBytes(UnlitRoom());
+  testmaps::WriteFileBytes(path, bytes);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  const ProgramResult result = Lumora({path});
+  EXPECT_EQ(result.output, kBanner + kErrorBanner + path + " is read-only\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(testmaps::ReadFileBytes(path), bytes);
+  struct stat status;
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
+}
+
+// The names in the folder other than the map itself.
+std::vector<std::string> OtherFiles(const TemporaryFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.path().filename() != "map.bsp") names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(Program, ASignalDuringTheSaveLeavesNoTemporaryFileAndTheMapAsItWas) {
+  // 32 MiB of texture data make the save long enough to be caught while it writes.
+  auto lumps = testmaps::BuildMapLumps(UnlitRoom());
+  lumps.lumps[LUMP_TEXTURES].assign(32u << 20, 0x5a);
+  std::fill_n(lumps.lumps[LUMP_TEXTURES].begin(), 4, 0);  // a directory of no textures
+  const auto original = testmaps::AssembleMap(lumps);
+  int caught = 0;
+  for (const int signal : {SIGTERM, SIGINT, SIGTERM, SIGINT}) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("map.bsp");
+    testmaps::WriteFileBytes(path, original);
+    const std::string program = testmaps::LumoraProgram();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execl(program.c_str(), program.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The signal goes as soon as the temporary file is there (at most 20 s of waiting).
+    int status = 0;
+    bool exited = false;
+    for (int wait = 0; wait < 100000 && !exited; ++wait) {
+      if (!OtherFiles(folder).empty()) {
+        kill(child, signal);
+        break;
+      }
+      exited = waitpid(child, &status, WNOHANG) == child;
+      usleep(200);
+    }
+    if (!exited) {
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    if (WIFSIGNALED(status)) {
+      ++caught;
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_EQ(testmaps::ReadFileBytes(path), original);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);  // the save was done before the signal came
+    }
+    EXPECT_EQ(OtherFiles(folder), std::vector<std::string>{}) << "signal " << signal;
+  }
+  EXPECT_GT(caught, 0);
 }
 
 TEST(Program, MapPathsOfAnyLengthWork) {
