@@ -51,8 +51,21 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
       return AddLogOutcome::Refused;
     }
   }
+  AnalysisOptions options = context.options;
+  AliasRules aliases;
+  try {
+    aliases = AliasRules::Load(context.dataDir);
+  } catch (const AliasFileError& e) {
+    context.dialogs.Message(std::string(e.what()) + "\rThe log was not read.");
+    return AddLogOutcome::Refused;
+  } catch (const KordexError& e) {
+    context.dialogs.Message(GeneralErrorMessage(e) + "\r" + context.dataDir + kAliasFile);
+    return AddLogOutcome::Refused;
+  }
+  options.aliases = &aliases;
+  context.model.SetHidePatterns(aliases.LowerHidePatterns());
   const StatisticsModel before = context.model;
-  LogAnalysis analysis(context.model, context.patterns, context.options, context.dialogs, context.observer);
+  LogAnalysis analysis(context.model, context.patterns, options, context.dialogs, context.observer);
   AddLogOutcome outcome = AddLogOutcome::Analysed;
   try {
     ResetLogout(logout);

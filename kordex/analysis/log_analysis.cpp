@@ -550,6 +550,8 @@ int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
     ConvertNameInto(pName, nameBuffer_);
     name = nameBuffer_;
   }
+  if (options_.aliases)
+    if (const auto canonical = options_.aliases->Canonical(name)) name = *canonical;
   int slot = -1;
   if (!name.empty()) {
     // Slot names of a level differ without regard to case, so the lower-case form finds one.

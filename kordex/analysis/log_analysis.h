@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kordex/analysis/aliases.h"
 #include "kordex/analysis/log_progress.h"
 #include "kordex/analysis/multi_matcher.h"
 #include "kordex/analysis/pattern_table.h"
@@ -35,6 +36,8 @@ struct AnalysisOptions {
   double MinimumPoints = 0;
   // "Playing with patched CTF version! (see readme for details)".
   bool PatchCTF = false;
+  // The names that stand for other players (aliases.txt); none when null.
+  const AliasRules* aliases = nullptr;
 };
 
 // A new player arrived while the roster holds MaxPlayers players. what() is the message.

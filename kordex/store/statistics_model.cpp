@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kordex/store/name_pattern.h"
+
 namespace kordex {
 
 namespace {
@@ -391,7 +393,20 @@ void StatisticsModel::SetPlayerHidden(int p, bool hidden) {
   playerHidden_[static_cast<size_t>(p)] = hidden ? 1 : 0;
 }
 
-void StatisticsModel::ClearPlayerHidden() { std::fill(playerHidden_.begin(), playerHidden_.end(), 0); }
+void StatisticsModel::ClearPlayerHidden() {
+  std::fill(playerHidden_.begin(), playerHidden_.end(), 0);
+  if (hidePatterns_.empty()) return;
+  for (int p = 1; p <= PlayerCount(); ++p) {
+    const std::string lower = LowerName(SlotName(AllDataRecord, p));
+    for (const std::string& pattern : hidePatterns_)
+      if (LowerNameMatches(pattern, lower)) playerHidden_[static_cast<size_t>(p)] = 1;
+  }
+}
+
+void StatisticsModel::SetHidePatterns(std::vector<std::string> lowerPatterns) {
+  hidePatterns_ = std::move(lowerPatterns);
+  ClearPlayerHidden();
+}
 
 const std::string& StatisticsModel::ClanName(int c) const {
   Check(c >= 0 && c <= kMaxClans);

@@ -134,7 +134,11 @@ class StatisticsModel {
   void SetPlayerClan(int p, int16_t clan);
   bool PlayerHidden(int p) const;
   void SetPlayerHidden(int p, bool hidden);
+  // Clears every mark but those of the hide patterns: players whose names match one stay
+  // hidden whatever the editor's list shows.
   void ClearPlayerHidden();
+  // Lower-case patterns (name_pattern.h) of players hidden from tables and graphs.
+  void SetHidePatterns(std::vector<std::string> lowerPatterns);
   const std::string& ClanName(int c) const;
   void SetClanName(int c, std::string name);
 
@@ -185,6 +189,7 @@ class StatisticsModel {
   std::vector<int16_t> lastSkill_;
   std::vector<int16_t> playerClan_;
   std::vector<char> playerHidden_;
+  std::vector<std::string> hidePatterns_;
   std::vector<std::string> clanName_;
   std::vector<int16_t> slotMap_;
 };

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
+#include "kordex/views/alias_file.h"
 
 namespace kordex::ui {
 
@@ -306,8 +308,9 @@ void HistoryWindow::ShowView() {
 
 // --- player and clan editor ---------------------------------------------------------------------------
 
-EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent)
-    : AnalysisDialog(parent), view_(selection, dialogs) {
+EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const KordexSettings& settings,
+                           QWidget* parent)
+    : AnalysisDialog(parent), view_(selection, dialogs), dialogs_(dialogs), settings_(settings) {
   setObjectName(QStringLiteral("PlayerEdit"));
   setWindowTitle(QStringLiteral("Kordex"));
   auto* layout = new QGridLayout(this);
@@ -340,6 +343,12 @@ EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, QWidget* 
     e.column->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, action = e.action] { Run(action); });
   }
+  QPushButton* merge = ui::Button("MergePlayer", "Merge into...", this);
+  playerButtons->addWidget(merge);
+  connect(merge, &QPushButton::clicked, this, &EditorWindow::Merge);
+  QPushButton* aliases = ui::Button("Aliases", "Aliases...", this);
+  playerButtons->addWidget(aliases);
+  connect(aliases, &QPushButton::clicked, this, [this] { OpenAliasFile(settings_, dialogs_); });
   playerButtons->addStretch();
   clanButtons->addStretch();
   layout->addLayout(playerButtons, 1, 1);
@@ -376,6 +385,30 @@ void EditorWindow::Run(void (PlayerEditor::*action)()) {
   ShowView();
 }
 
+void EditorWindow::Merge() {
+  const int from = view_.CurrentPlayer();
+  if (from < 0) {
+    view_.MergeInto(0);  // says to select a player first
+    return;
+  }
+  QStringList others;
+  std::vector<int> entries;
+  for (int i = 0; i < static_cast<int>(view_.Player().size()); ++i) {
+    if (i == from) continue;
+    others << FromBytes(view_.Player()[static_cast<size_t>(i)]);
+    entries.push_back(i);
+  }
+  if (entries.empty()) return;
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(
+      this, QStringLiteral("Kordex"),
+      QStringLiteral("Merge %1 into which player? The player you choose is kept.").arg(FromBytes(view_.Player()[static_cast<size_t>(from)])),
+      others, 0, false, &ok);
+  if (!ok) return;
+  view_.MergeInto(entries[static_cast<size_t>(others.indexOf(chosen))]);
+  ShowView();
+}
+
 void EditorWindow::showEvent(QShowEvent* e) {
   // The lists stay filled between openings, so the marks survive; a roster changed by a load
   // or an analysis refills them.
@@ -388,7 +421,16 @@ void EditorWindow::ShowView() {
   FillList(players_, view_.Player());
   {
     QSignalBlocker block(players_);
-    for (int i = 0; i < players_->count(); ++i) players_->item(i)->setSelected(view_.PlayerSelected(i));
+    // A hidden player is selected, and set in italics so the mark shows in any style.
+    for (int i = 0; i < players_->count(); ++i) {
+      QListWidgetItem* item = players_->item(i);
+      const bool hidden = view_.PlayerSelected(i);
+      item->setSelected(hidden);
+      QFont font = item->font();
+      font.setItalic(hidden);
+      item->setFont(font);
+      item->setToolTip(hidden ? QStringLiteral("Not shown in tables and graphs") : QString());
+    }
     if (view_.CurrentPlayer() >= 0)
       players_->setCurrentRow(view_.CurrentPlayer(), QItemSelectionModel::NoUpdate);
   }

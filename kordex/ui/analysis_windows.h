@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "kordex/store/settings.h"
 #include "kordex/views/history_view.h"
 #include "kordex/views/league_view.h"
 #include "kordex/views/player_editor.h"
@@ -147,7 +148,7 @@ class HistoryWindow : public AnalysisDialog {
 class EditorWindow : public AnalysisDialog {
   Q_OBJECT
  public:
-  EditorWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent = nullptr);
+  EditorWindow(MainSelection& selection, Dialogs& dialogs, const KordexSettings& settings, QWidget* parent = nullptr);
   PlayerEditor& View() { return view_; }
   QListWidget* Players() const { return players_; }
   QListWidget* Clans() const { return clans_; }
@@ -162,8 +163,12 @@ class EditorWindow : public AnalysisDialog {
   // Lists, selection and clan choice from the view.
   void ShowView();
   void Run(void (PlayerEditor::*action)());
+  // "Merge into...": the player to keep is chosen from the others.
+  void Merge();
 
   PlayerEditor view_;
+  Dialogs& dialogs_;
+  const KordexSettings& settings_;
   QListWidget* players_;
   QListWidget* clans_;
   bool showing_ = false;

@@ -3,6 +3,7 @@
 #include "kordex/analysis/formulas.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/maintenance.h"
+#include "kordex/views/player_merge.h"
 #include "kordex/store/text_fields.h"
 
 namespace kordex {
@@ -29,10 +30,14 @@ void PlayerEditor::Load() {
 }
 
 void PlayerEditor::UpDatePlayerList() {
-  StatisticsModel& model = Model();
+  FillPlayerNames();
+  Model().ClearPlayerHidden();
+}
+
+void PlayerEditor::FillPlayerNames() {
+  const StatisticsModel& model = Model();
   players_.clear();
   for (int p = 1; p <= model.PlayerCount(); ++p) players_.push_back(model.SlotName(AllDataRecord, p));
-  model.ClearPlayerHidden();
   current_ = -1;
 }
 
@@ -166,6 +171,23 @@ void PlayerEditor::DeletePlayer() {
   model.CurrentMap = AllDataRecord;
   selection_.Show(AllDataRecord);
   UpDatePlayerList();
+}
+
+bool PlayerEditor::MergeInto(int into) {
+  StatisticsModel& model = Model();
+  if (!CheckPlayerChosen()) return false;
+  CheckPlayerIndex(into);
+  if (into == current_) {
+    dialogs_.Message("A player cannot be merged into himself!");
+    return false;
+  }
+  const MergePlan plan = PlanMerge(model, current_ + 1, into + 1);
+  if (!dialogs_.AskYesNo(MergeQuestion(model, plan))) return false;
+  MergePlayers(model, plan);
+  model.CurrentMap = AllDataRecord;
+  selection_.Show(AllDataRecord);
+  FillPlayerNames();  // the marks stay, the kept player's with him
+  return true;
 }
 
 void PlayerEditor::AssignClan() {

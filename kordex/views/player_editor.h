@@ -46,6 +46,9 @@ class PlayerEditor {
   void NewPlayer();
   void RenamePlayer();
   void DeletePlayer();
+  // "Merge into...": the current player joins the player of entry `into` (player_merge.h)
+  // after a question that names both; refused for the player himself. True when merged.
+  bool MergeInto(int into);
   void AssignClan();
   void NewClan();
   void RenameClan();
@@ -56,6 +59,9 @@ class PlayerEditor {
 
  private:
   StatisticsModel& Model() { return selection_.Model(); }
+  const StatisticsModel& Model() const { return selection_.Model(); }
+  // The roster names into Player, nothing current; the marks stay.
+  void FillPlayerNames();
   bool CheckClanChosen();
   bool CheckPlayerChosen();
   void CheckPlayerIndex(int index) const;

@@ -1,5 +1,7 @@
 #include "kordex/views/startup.h"
 
+#include "kordex/analysis/aliases.h"
+
 #include "kordex/store/database_file.h"
 #include "kordex/store/external_programs.h"
 
@@ -36,9 +38,21 @@ LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
   const LoadOutcome outcome = LoadDataFromDisk(session.model, session.options, session.settings, dialogs);
   if (outcome != LoadOutcome::Missing) session.caption = DatabaseCaption(session.settings);
   session.optionsView.Prepare(session.model, session.settings, session.options);
-  session.model.ClearPlayerHidden();
+  ApplyHideRules(session, dialogs);
   session.selection.UpdateChooseDate();
   return outcome;
+}
+
+void ApplyHideRules(KordexSession& session, Dialogs& dialogs) {
+  try {
+    session.model.SetHidePatterns(AliasRules::Load(session.settings.DataDir).LowerHidePatterns());
+  } catch (const AliasFileError& e) {
+    dialogs.Message(e.what());
+    session.model.SetHidePatterns({});
+  } catch (const KordexError& e) {
+    dialogs.Message(ErrorMessageWithDetail(e));
+    session.model.SetHidePatterns({});
+  }
 }
 
 void SetDamagedDatabaseAside(const KordexSession& session, Dialogs& dialogs) {

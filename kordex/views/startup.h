@@ -53,6 +53,10 @@ void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dia
 // the caption, the options dialog's values, the editor marks cleared, the selectors refilled.
 LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs);
 
+// Hides the players that the hide rules of aliases.txt match (a faulty file is reported and
+// hides nobody), as after every load.
+void ApplyHideRules(KordexSession& session, Dialogs& dialogs);
+
 // After a load found the database unreadable: moves the file aside, so that the empty
 // database that replaces it is never saved over it, and says where it went.
 void SetDamagedDatabaseAside(const KordexSession& session, Dialogs& dialogs);

@@ -1,0 +1,76 @@
+// kordex-cli merge-players, aliases, hide and unhide on a small data directory.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/kordex/cli/cli_run.h"
+#include "tests/kordex/support/log_builder.h"
+
+namespace kordex {
+namespace {
+
+using testing::RunCli;
+using testing::RunCliOn;
+
+class PlayerNameCommands : public ::testing::Test {
+ protected:
+  PlayerNameCommands() {
+    log_ = testing::LogBuilder()
+               .Level("dm1")
+               .Frag("Blade", "blade2")
+               .Frag("Zed", "blade2")
+               .Frag("blade2", "Zed")
+               .Level("dm2")
+               .Frag("Zed", "Blade")
+               .Frag("Bot7", "Zed")
+               .WriteTo(dir_, "friday.log");
+    EXPECT_EQ(RunCli(dir_, {"add-log", log_, "--game", "Friday"}).code, 0);
+  }
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
+  std::string log_;
+};
+
+TEST_F(PlayerNameCommands, MergePlayersSaysWhatItDroppedAndRefusesBadNames) {
+  const testing::CliRun merged = RunCli(dir_, {"merge-players", "blade2", "BLADE"});
+  ASSERT_EQ(merged.code, 0) << merged.err;
+  EXPECT_EQ(merged.out, "Merged blade2 into Blade: 1 levels, 1 played together, 1 frags between them dropped.\n");
+  EXPECT_EQ(RunCliOn(dir_, {"players"}), "Player\tClan\nBlade\tNo Clan\nZed\tNo Clan\nBot7\tNo Clan\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "player.bak"));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {Case{{"merge-players", "Zed", "zed"}, "A player cannot be merged into himself!\n"},
+                        Case{{"merge-players", "Nobody", "Zed"}, "There is no player named Nobody!\n"},
+                        Case{{"merge-players", "Zed", "Nobody"}, "There is no player named Nobody!\n"}}) {
+    const std::string before = testing::FileText(dir_ + "player.dat");
+    const testing::CliRun refused = RunCli(dir_, c.args);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, c.message);
+    EXPECT_EQ(testing::FileText(dir_ + "player.dat"), before);
+  }
+}
+
+TEST_F(PlayerNameCommands, HideByNameOrPatternKeepsPlayersOutOfTheTables) {
+  ASSERT_EQ(RunCli(dir_, {"hide", "bot*", "Zed"}).code, 0);
+  EXPECT_EQ(testing::FileText(dir_ + "aliases.txt"), "hide: bot*\nhide: Zed\n");
+  const std::string header = RunCliOn(dir_, {"table"}).value_or("").substr(0, 40);
+  EXPECT_EQ(header.substr(0, header.find('\n')), "\tBlade\tblade2");
+  EXPECT_EQ(RunCliOn(dir_, {"aliases"}), "Line\tAlias\tPlayer\nLine\tHidden\n1\tbot*\n2\tZed\n");
+
+  const testing::CliRun stays = RunCli(dir_, {"unhide", "Zed", "Bot7"});
+  EXPECT_EQ(stays.code, 1);
+  EXPECT_EQ(stays.err, "Bot7 stays hidden by line 1 (hide: bot*).\n");
+  EXPECT_EQ(testing::FileText(dir_ + "aliases.txt"), "hide: bot*\n");
+
+  std::ofstream(dir_ + "aliases.txt", std::ios::app) << "x = x\n";
+  const testing::CliRun faulty = RunCli(dir_, {"aliases"});
+  EXPECT_EQ(faulty.code, 1);
+  EXPECT_EQ(faulty.err, "aliases.txt, line 2: \"x = x\" maps a name onto itself\n");
+}
+
+}  // namespace
+}  // namespace kordex
