@@ -75,14 +75,16 @@ QWidget* Shape(TwipsLayout& layout, const QColor& colour, QRect twips, QWidget* 
   return shape;
 }
 
-// The picture button of the home page: raised when released, sunken while pressed.
-QPixmap HomeLinkPicture(const GlyphSheet& sheet, bool pressed) {
-  const QPixmap text = sheet.Text(QByteArrayLiteral("\x10Home\x11"), 2);
-  QPixmap picture(text.width() + 12, text.height() + 12);
+// The picture button of the home page, `scale` pixels per sheet pixel: raised when released,
+// sunken while pressed.
+QPixmap HomeLinkPicture(const GlyphSheet& sheet, bool pressed, int scale) {
+  const QPixmap text = sheet.Text(QByteArrayLiteral("\x10Home\x11"), scale);
+  const int margin = 3 * scale;
+  QPixmap picture(text.width() + 2 * margin, text.height() + 2 * margin);
   picture.fill(kDarkOlive);
   QPainter painter(&picture);
   const int shift = pressed ? 1 : 0;
-  painter.drawPixmap(6 + shift, 6 + shift, text);
+  painter.drawPixmap(margin + shift, margin + shift, text);
   painter.setPen(pressed ? Qt::black : Qt::white);
   painter.drawLine(0, 0, picture.width() - 1, 0);
   painter.drawLine(0, 0, 0, picture.height() - 1);
@@ -311,17 +313,14 @@ void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   connect(Button(layout_, QStringLiteral("Mail the Author!"), "cmdMailAuthor", QRect(240, 1710, 2400, 420), frame),
           &QPushButton::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.mailAddress)); });
 
-  auto* picHomeLink = new GlyphBox(kDarkOlive, frame);
-  picHomeLink->setObjectName(QStringLiteral("picHomeLink"));
-  picHomeLink->setCursor(Qt::PointingHandCursor);
-  picHomeLink->setToolTip(QString::fromUtf8(product.homePage));
-  const QPixmap released = HomeLinkPicture(sheet_, false);
-  const QPixmap pressed = HomeLinkPicture(sheet_, true);
-  layout_.Place(picHomeLink, QRect(240, 2250, ToTwips(released.width()), ToTwips(released.height())));
-  picHomeLink->SetPicture(released);
-  connect(picHomeLink, &GlyphBox::pressed, picHomeLink, [picHomeLink, pressed] { picHomeLink->SetPicture(pressed); });
-  connect(picHomeLink, &GlyphBox::released, picHomeLink, [picHomeLink, released] { picHomeLink->SetPicture(released); });
-  connect(picHomeLink, &GlyphBox::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
+  picHomeLink_ = new GlyphBox(kDarkOlive, frame);
+  picHomeLink_->setObjectName(QStringLiteral("picHomeLink"));
+  picHomeLink_->setCursor(Qt::PointingHandCursor);
+  picHomeLink_->setToolTip(QString::fromUtf8(product.homePage));
+  ShowHomeLink(false);
+  connect(picHomeLink_, &GlyphBox::pressed, this, [this] { ShowHomeLink(true); });
+  connect(picHomeLink_, &GlyphBox::released, this, [this] { ShowHomeLink(false); });
+  connect(picHomeLink_, &GlyphBox::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
 
   auto* lblAbout1 = Label(layout_,
                           QStringLiteral("Compose your player name from every glyph of the game, "
@@ -539,7 +538,17 @@ bool TessaryWindow::eventFilter(QObject* watched, QEvent* event) {
 void TessaryWindow::FollowWindowSize() {
   const double scale = std::max(kSmallestScale, std::min(central_->width() / static_cast<double>(Px(kInsideWidth)),
                                                          central_->height() / static_cast<double>(Px(kInsideHeight))));
-  if (std::abs(scale - layout_.Scale()) > 1e-3) layout_.SetScale(scale);
+  if (std::abs(scale - layout_.Scale()) < 1e-3) return;
+  layout_.SetScale(scale);
+  ShowHomeLink(false);
+}
+
+// The home link is a picture of glyphs: it is drawn anew at whole pixels rather than stretched.
+void TessaryWindow::ShowHomeLink(bool pressed) {
+  const int scale = std::max(1, static_cast<int>(2 * layout_.Scale() + 1e-6));
+  const QPixmap picture = HomeLinkPicture(sheet_, pressed, scale);
+  picHomeLink_->SetPicture(picture);
+  picHomeLink_->setGeometry(QRect(QPoint(layout_.Px(240), layout_.Px(2250)), picture.size()));
 }
 
 void TessaryWindow::closeEvent(QCloseEvent* event) {

@@ -65,6 +65,7 @@ class TessaryWindow : public QMainWindow {
   void ShowErrorInformation();
   void ShowCounters();
   void FollowWindowSize();
+  void ShowHomeLink(bool pressed);
 
   Composer composer_;
   Dialogs& dialogs_;
@@ -79,6 +80,7 @@ class TessaryWindow : public QMainWindow {
   std::array<QWidget*, kSlotCount> underlines_{};
   GlyphBox* picBuffer_ = nullptr;
   QLabel* lblCode_ = nullptr;
+  GlyphBox* picHomeLink_ = nullptr;
   NamePreview* picName_ = nullptr;
   QLineEdit* txtCurrent_ = nullptr;
   QLabel* lblNumUses_ = nullptr;
