@@ -367,8 +367,8 @@ SyncCounts SyncToSql(const StatisticsModel& model, const DatabaseOptions& option
   db.BeginWrite();
   try {
     EnsureSchema(db);
-    const std::string name = SqlText(serverName);
-    const int64_t server = ServerId(db, name);
+    // The server name comes from the command line, not from the game, so it is stored as given.
+    const int64_t server = ServerId(db, serverName);
     SyncCounts counts = SyncLevels(db, model, server);
     counts.rowsChanged = SyncRoster(db, model, server);
     db.Query(
