@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <ostream>
 
@@ -29,6 +30,12 @@ int RunSqlSync(CommandContext& c) {
     target = sql::ParseSqlUrl(*url);
   } catch (const sql::SqlError& e) {
     std::cerr << "kordex-cli: sql-sync: " << e.what() << '\n';
+    return kExitRefused;
+  }
+  // An empty model would delete the server's rows: a wrong --data-dir must not wipe them.
+  const std::string database = c.session.settings.DatabasePath();
+  if (!std::filesystem::exists(database)) {
+    std::cerr << "kordex-cli: sql-sync: there is no database " << database << "; nothing was synced\n";
     return kExitRefused;
   }
   if (target.passwordInUrl && c.args.Has("--to"))

@@ -84,6 +84,13 @@ TEST_P(SqlFailureTest, UnreachableDatabasesAndWrongPasswordsAreRefused) {
     std::string message;
   };
   std::vector<Case> cases = {{"sqlite:" + dir_ + "no/such/folder/mirror.db", "cannot open the SQLite database"}};
+  // A data directory without a database is refused before anything is opened.
+  testing::TempDir empty;
+  const CliRun none = testing::RunCli(empty.path(), {"sql-sync", "--to", db_.url(), "--server", "alpha"});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.err.find("sql-sync: there is no database " + empty.path() + "player.dat; nothing was synced"),
+            std::string::npos)
+      << none.err;
   if (GetParam() == "postgresql") {
     cases = {{db_.PasswordUrl("wrong-s3cret"), "password authentication failed for user \"kordex\""},
              {"postgresql://kordex:s3cret@127.0.0.1:1/stats", "Connection refused"},
