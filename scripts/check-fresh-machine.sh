@@ -98,6 +98,8 @@ make_root() {
     echo "$0: mmdebstrap failed (log: $logs/$name-mmdebstrap.log)" >&2
     return 1
   fi
+  # Every installed machine has an /etc/hosts naming localhost; mmdebstrap writes none.
+  cp /etc/hosts "$root/etc/hosts"
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
   mount --bind /dev "$root/dev"
@@ -156,28 +158,35 @@ if $with_packages && ! $failed; then
   cp "$(ls "$build_root"/src/p/kordex/samples/*.log | head -n 1)" "$install_root/tmp/try/sample.log"
   cp "$build_root/src/p/build/default/demo/sample.bsp" "$install_root/tmp/try/sample.bsp"
   # The systemd units in packaging/ must come with the kordex package.
-  units=$(cd "$build_root/src/p/packaging" && ls -- *.service 2>/dev/null | tr '\n' ' ' || true)
-  run_step "$install_root" install "set -euxo pipefail
-    export DEBIAN_FRONTEND=noninteractive
-    cd /tmp/try
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends man-db desktop-file-utils appstream
-    apt-get install -y -q --no-install-recommends ./*.deb
-    kordex-cli --help
-    kordex-cli --data-dir /tmp/try/stats add-log sample.log --game sample
-    kordex-cli --data-dir /tmp/try/stats info
-    lumora -light 16 sample.bsp
-    MANPAGER=cat man kordex-cli | head -n 20
-    MANPAGER=cat man lumora | head -n 20
-    desktop-file-validate /usr/share/applications/kordex.desktop /usr/share/applications/tessary.desktop
-    appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml
-    for unit in $units; do dpkg -L kordex | grep -q \"/\$unit\$\"; done
-    # The window programs start (they wait in their first window until the time-out).
-    for program in kordex tessary; do
-      status=0; QT_QPA_PLATFORM=offscreen timeout 5 \$program || status=\$?
-      [ \$status -eq 124 ]
-    done
-    dpkg-query -W -f='\${Package} \${Version}: \${Depends}\n' lumora kordex tessary" || true
+  units=$(find "$build_root/src/p/packaging" -name '*.service' -printf '%f ')
+  cat >"$install_root/tmp/try/try-packages.sh" <<'EOF'
+# As a user would: install the packages, then use what they hold. Arguments: systemd units
+# the kordex package must carry.
+set -euxo pipefail
+export DEBIAN_FRONTEND=noninteractive
+cd /tmp/try
+apt-get update -q
+apt-get install -y -q --no-install-recommends man-db desktop-file-utils appstream
+apt-get install -y -q --no-install-recommends ./*.deb
+kordex-cli --help
+mkdir stats
+kordex-cli --data-dir stats add-log sample.log --game sample
+kordex-cli --data-dir stats info
+lumora -light 16 sample.bsp
+MANPAGER=cat man kordex-cli | sed -n 1,12p
+MANPAGER=cat man lumora | sed -n 1,12p
+desktop-file-validate /usr/share/applications/kordex.desktop /usr/share/applications/tessary.desktop
+appstreamcli validate --no-net $(dpkg -L kordex tessary | grep 'metainfo\.xml$')
+for unit in "$@"; do dpkg -L kordex | grep -q "/$unit\$"; done
+# The window programs start and wait in their first window until the time-out ends them.
+for program in kordex tessary; do
+  status=0
+  QT_QPA_PLATFORM=offscreen timeout 5 "$program" || status=$?
+  [ $status -eq 124 ]
+done
+dpkg-query -W -f='${Package} ${Version}: ${Depends}\n' lumora kordex tessary
+EOF
+  run_step "$install_root" install "bash /tmp/try/try-packages.sh $units" || true
 fi
 
 echo
