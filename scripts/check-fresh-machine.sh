@@ -119,7 +119,9 @@ run_step() {
   start=$(date +%s)
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI=true \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c "$command" </dev/null >"$logs/$name.log" 2>&1 || status=$?
+    bash -c "$command" </dev/null >"$logs/$name.log" 2>&1 &
+  # Waiting in the background lets a signal reach the clean-up at once.
+  wait $! || status=$?
   seconds=$(( $(date +%s) - start ))
   tail -n 12 "$logs/$name.log" | sed 's/^/    /'
   printf '%s: exit %d after %d min %02d s (log: %s)\n' "$name" "$status" $((seconds / 60)) $((seconds % 60)) "$logs/$name.log"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. the full build (windows included, tested offscreen),
+#  1. the full build (windows included, tested offscreen) and its Debian packages,
 #  2. the plain C++ tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+scripts/package.sh >/dev/null
 
 cmake --preset asan-noqt >/dev/null
 cmake --build --preset asan-noqt -j "$jobs"
