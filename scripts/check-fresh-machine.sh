@@ -11,6 +11,9 @@
 # unmounted and removed on every exit path. Full logs are kept in build/fresh-machine/.
 set -euo pipefail
 
+# The whole script is read before it runs (one block, left by exit), so editing it during a
+# run of many minutes cannot change the run.
+{
 usage() { echo "usage: $0 [--packages]" >&2; exit 2; }
 with_packages=false
 case $# in
@@ -195,3 +198,5 @@ echo
 echo "=== summary (commit $commit, $(nproc) cores)"
 printf '  %s\n' "${summary[@]}"
 if $failed; then exit 1; fi
+exit 0
+}
