@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +27,10 @@ double ThreadProcessorSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void LowerAtomically(std::atomic<int>& value, int candidate) {
@@ -456,6 +463,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
 
 LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const TraceTree& tree,
                               const LightSettings& settings) {
+  const auto phaseStart = std::chrono::steady_clock::now();
   const int faceCount = map.faceCount;
   LightingStatistics statistics;
   statistics.faceCount = faceCount;
@@ -489,6 +497,10 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
         result.failed = true;
         result.error = error.what();
         LowerAtomically(firstFailedFace, faceIndex);
+      } catch (const std::bad_alloc&) {
+        result.failed = true;
+        result.error = "Not enough memory to light face " + std::to_string(faceIndex);
+        LowerAtomically(firstFailedFace, faceIndex);
       }
     }
     statistics.threadSeconds[static_cast<std::size_t>(thread)] = ThreadProcessorSeconds() - started;
@@ -504,15 +516,18 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
       break;
     }
   }
+  statistics.startSeconds = SecondsSince(phaseStart);
   lightFaces(0);
   for (std::thread& helper : helpers) {
     helper.join();
   }
   statistics.threadSeconds.resize(static_cast<std::size_t>(statistics.threadsUsed));
 
+  const auto lit = std::chrono::steady_clock::now();
   CommitFaceResults(map, results, statistics);
   map.lightdatasize = static_cast<int32_t>(map.LightDataNext - map.LightDataBase);
   std::printf("lightdatasize: %i\n", map.lightdatasize);
+  statistics.commitSeconds = SecondsSince(lit);
   return statistics;
 }
 

@@ -47,6 +47,10 @@ struct LightingStatistics {
   // Processor time each lighting thread spent, in seconds: with the machine busy with other
   // work, the longest of them says what the phase needs on free cores.
   std::vector<double> threadSeconds;
+  // Wall time of the parts on the calling thread alone, in seconds: before the threads light
+  // (allocation, starting them) and after the last face (the face-order commit).
+  double startSeconds = 0;
+  double commitSeconds = 0;
 };
 
 // The whole phase: rebuilds the lighting lump from empty (the bytes between blocks are zero),

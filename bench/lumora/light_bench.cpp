@@ -3,8 +3,11 @@
 // line tests per second per core and the speed-up; then relights the map file with the built
 // program. The results of one thread and of all cores must be identical.
 //
-//   lumora_light_bench [threads [plain|extra|raw]]  (default: the hardware threads, both modes)
+//   lumora_light_bench [threads [plain|extra|raw|program]]  (default: the hardware threads,
+//                                                   everything; program: the steps of a run and
+//                                                   the whole program only)
 //   lumora_light_bench --write-map PATH              writes the map only, to relight by hand
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/safe_save.h"
 #include "lumora/bsp_file.h"
 #include "lumora/entities.h"
 #include "lumora/light_faces.h"
@@ -101,24 +105,171 @@ struct Run {
   std::vector<BspFace> faces;
 };
 
+// Keeps what the program's steps print out of the report while it lives.
+class QuietStandardOutput {
+ public:
+  QuietStandardOutput() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    const int sink = open("/dev/null", O_WRONLY);
+    dup2(sink, 1);
+    close(sink);
+  }
+  ~QuietStandardOutput() {
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+  }
+  QuietStandardOutput(const QuietStandardOutput&) = delete;
+  QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Lights the map; the stdout lines of the phase are kept out of the report.
 Run LightOnce(BspTables& tables, const EntityTable& entities, const TraceTree& tree,
               LightSettings settings) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  dup2(fileno(sink), 1);
   Run run;
-  const auto start = std::chrono::steady_clock::now();
-  run.statistics = LightFaces(tables, entities, tree, settings);
-  run.seconds = Seconds(std::chrono::steady_clock::now() - start);
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::fclose(sink);
+  {
+    const QuietStandardOutput quiet;
+    const auto start = std::chrono::steady_clock::now();
+    run.statistics = LightFaces(tables, entities, tree, settings);
+    run.seconds = Seconds(std::chrono::steady_clock::now() - start);
+  }
   run.lightdata.assign(tables.lightdata.begin(), tables.lightdata.begin() + tables.lightdatasize);
   run.faces = tables.faces;
   return run;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The steps of one run of the program, in process and each timed on its own, with the
+// lighting on the given threads: everything but the lighting's threads runs on one thread
+// whatever their number, so these parts decide how far the whole run can scale.
+void ReportRunParts(const std::vector<uint8_t>& mapBytes, int threads, bool extra, int rounds) {
+  const char* names[] = {"read the map",
+                         "entities",
+                         "trace tree",
+                         "lighting: start threads",
+                         "lighting: faces (parallel)",
+                         "lighting: face-order commit",
+                         "entity text",
+                         "write the map (with fsync)",
+                         "  the same bytes, no fsync",
+                         "whole run"};
+  constexpr int kParts = 10;
+  std::vector<double> seconds[kParts];
+  TemporaryFolder folder;
+  const std::string path = folder.File("parts.bsp");
+  LightSettings settings;
+  settings.threadCount = threads;
+  settings.extraSampling = extra;
+  for (int round = 0; round < rounds; ++round) {
+    WriteFileBytes(path, mapBytes);
+    const QuietStandardOutput quiet;
+    auto at = std::chrono::steady_clock::now();
+    const auto begin = at;
+    auto lap = [&at](std::vector<double>& into) {
+      const auto now = std::chrono::steady_clock::now();
+      into.push_back(Seconds(now - at));
+      at = now;
+    };
+    const auto tables = AllocateBspTables();
+    LoadBSPFile(*tables, path);
+    lap(seconds[0]);
+    EntityTable entities;
+    LoadEntities(*tables, entities);
+    lap(seconds[1]);
+    TraceTree tree;
+    tree.Build(*tables);
+    lap(seconds[2]);
+    const LightingStatistics lighting = LightFaces(*tables, entities, tree, settings);
+    lap(seconds[4]);
+    seconds[3].push_back(lighting.startSeconds);
+    seconds[5].push_back(lighting.commitSeconds);
+    seconds[4].back() -= lighting.startSeconds + lighting.commitSeconds;
+    BuildEntityText(entities, *tables);
+    lap(seconds[6]);
+    SaveBSPFile(*tables, path);
+    lap(seconds[7]);
+    seconds[9].push_back(Seconds(at - begin));
+    // What the save costs without making it safe: the bytes written to a new file.
+    const std::vector<uint8_t> saved = ReadFileBytes(path);
+    const auto written = std::chrono::steady_clock::now();
+    const int plain = open(folder.File("plain.bsp").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    common::WriteAll(plain, {reinterpret_cast<const char*>(saved.data()), saved.size()});
+    close(plain);
+    seconds[8].push_back(Seconds(std::chrono::steady_clock::now() - written));
+  }
+  std::printf(
+      "\nthe steps of a run (%s, %d threads), in process; median (least - most) of %d "
+      "runs, ms:\n",
+      extra ? "-extra" : "plain", threads, rounds);
+  double serial = 0;
+  for (int part = 0; part < kParts; ++part) {
+    const auto [least, most] = std::minmax_element(seconds[part].begin(), seconds[part].end());
+    std::printf("  %-30s %8.2f  (%.2f - %.2f)\n", names[part], Median(seconds[part]) * 1e3, *least * 1e3, *most * 1e3);
+    if (part != 4 && part < 8) serial += Median(seconds[part]);  // all but the threads' work
+  }
+  std::printf("  %-30s %8.2f\n", "on one thread, all together", serial * 1e3);
+}
+
+// The built program as a user runs it, on copies of the map file, in turns: on one thread, on
+// all threads, and as that many one-thread runs side by side. The last say what the machine
+// gives independent work at that moment (memory, caches, other load included), which the
+// all-core run is measured against.
+void ReportProgramScaling(const std::vector<uint8_t>& mapBytes, int threads, bool extra, int rounds) {
+  TemporaryFolder folder;
+  std::vector<std::string> paths;
+  for (int i = 0; i < threads; ++i) paths.push_back(folder.File("copy" + std::to_string(i) + ".bsp"));
+  auto run = [&](int count, int threadsEach) {
+    for (int i = 0; i < count; ++i) WriteFileBytes(paths[static_cast<std::size_t>(i)], mapBytes);
+    std::vector<std::string> options = {"-threads", std::to_string(threadsEach)};
+    if (extra) options.push_back("-extra");
+    std::vector<std::thread> runners;
+    std::vector<int> codes(static_cast<std::size_t>(count), -1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+      runners.emplace_back([&, i] {
+        std::vector<std::string> arguments = options;
+        arguments.push_back(paths[static_cast<std::size_t>(i)]);
+        codes[static_cast<std::size_t>(i)] = RunProgram(LumoraProgram(), arguments).exitCode;
+      });
+    }
+    for (std::thread& runner : runners) runner.join();
+    const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+    for (const int code : codes) {
+      if (code != 0) std::printf("  a run ended with exit code %d\n", code);
+    }
+    return elapsed;
+  };
+  std::printf("\nwhole program (lumora -threads N%s), %d rounds in turns, s:\n", extra ? " -extra" : "", rounds);
+  std::printf("  %8s %8s %12s %9s %9s %7s  %s\n", "1 thread", "N threads", "N runs of 1", "speed-up", "machine",
+              "ratio", "load");
+  std::vector<double> speedUps, machines, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    const double one = run(1, 1);
+    const double all = run(1, threads);
+    const double sideBySide = run(threads, 1);
+    speedUps.push_back(one / all);
+    machines.push_back(threads * one / sideBySide);
+    ratios.push_back(speedUps.back() / machines.back());
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+      if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+      std::fclose(f);
+    }
+    std::printf("  %8.3f %8.3f %12.3f %8.2fx %8.2fx %7.3f  %.1f\n", one, all, sideBySide, speedUps.back(),
+                machines.back(), ratios.back(), load);
+  }
+  std::printf("  median: speed-up %.2fx, machine %.2fx, ratio %.3f (least %.3f, most %.3f)\n", Median(speedUps),
+              Median(machines), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
 }
 
 // Raw line tests between random points of the aisles, up to 650 units apart, as the lights
@@ -261,6 +412,11 @@ int main(int argc, char** argv) {
       tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.wait,
       counts.spot, counts.switchable, buildSeconds);
   std::printf("cores used: %d of %u hardware threads\n", threads, hardware);
+  if (only == "program") {
+    ReportRunParts(mapBytes, threads, true, 9);
+    ReportProgramScaling(mapBytes, threads, true, 7);
+    return 0;
+  }
   ReportRawLineTests(tree);
   if (only == "raw")
     return 0;
@@ -291,15 +447,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\nresults of 1 and %d threads identical: %s\n", threads, identical ? "yes" : "NO");
 
-  // The whole program on the map file, as a user runs it.
-  TemporaryFolder folder;
-  const std::string path = folder.File("bench.bsp");
-  WriteFileBytes(path, mapBytes);
-  const auto programStart = std::chrono::steady_clock::now();
-  const ProgramResult result =
-      RunProgram(LumoraProgram(), {"-threads", std::to_string(threads), path});
-  const double programSeconds = Seconds(std::chrono::steady_clock::now() - programStart);
-  std::printf("whole program (lumora -threads %d, load to save): %.3f s, exit code %d\n", threads,
-              programSeconds, result.exitCode);
-  return identical && result.exitCode == 0 ? 0 : 1;
+  ReportRunParts(mapBytes, threads, true, 9);
+  ReportProgramScaling(mapBytes, threads, true, 5);
+  return identical ? 0 : 1;
 }
