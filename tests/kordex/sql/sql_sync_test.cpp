@@ -185,9 +185,17 @@ TEST_P(SqlSyncTest, IncrementalSyncEqualsAFreshFullSync) {
   ASSERT_EQ(added.code, 0) << added.err;
   EXPECT_NE(added.out.find(": 4 levels written, 0 deleted, 0 moved;"), std::string::npos) << added.out;
 
-  // Delete the second map of the last game, rename a player, a clan for two players.
+  // A renamed map keeps its rows; only its title changes.
   DatabaseOptions options;
   StatisticsModel model = LoadModel(dir_, options);
+  model.SetMapName(2, "Slag Pits Renamed");
+  SaveModel(dir_, model, options);
+  const CliRun renamed = Sync(dir_, "alpha");
+  EXPECT_NE(renamed.out.find(": 0 levels written, 0 deleted, 1 moved; 0 game, clan and player rows changed"),
+            std::string::npos)
+      << renamed.out;
+
+  // Delete the second map of the last game, rename a player, a clan for two players.
   testing::ScriptedDialogs dialogs;
   ASSERT_TRUE(DeleteMap(model, 3, 2, dialogs, Recalculation{CalcMapFinals, CalcSkillForAllMaps}));
   MainSelection selection(model, options);
