@@ -6,9 +6,8 @@
 #include <iostream>
 #include <ostream>
 
-#include "kordex/cli/command_helpers.h"
+#include "kordex/cli/sql_commands.h"
 #include "kordex/sql/sql_sync.h"
-#include "kordex/sql/sql_target.h"
 
 namespace kordex::cli {
 namespace {
@@ -21,37 +20,8 @@ std::string HostName() {
 
 int RunSqlSync(CommandContext& c) {
   if (c.args.Has("--to") && c.args.Has("--url-file")) throw UsageError{"--to and --url-file exclude each other"};
-  const std::string server = c.args.Value("--server").value_or(HostName());
-  if (server.empty()) throw UsageError{"--server needs a name"};
-  sql::SqlTarget target;
-  try {
-    const auto url = sql::ChooseSqlUrl(c.args.Value("--to"), c.args.Value("--url-file"));
-    if (!url) throw UsageError{"sql-sync needs --to URL, --url-file FILE or KORDEX_SQL_URL"};
-    target = sql::ParseSqlUrl(*url);
-  } catch (const sql::SqlError& e) {
-    std::cerr << "kordex-cli: sql-sync: " << e.what() << '\n';
-    return kExitRefused;
-  }
-  // An empty model would delete the server's rows: a wrong --data-dir must not wipe them.
-  const std::string database = c.session.settings.DatabasePath();
-  if (!std::filesystem::exists(database)) {
-    std::cerr << "kordex-cli: sql-sync: there is no database " << database << "; nothing was synced\n";
-    return kExitRefused;
-  }
-  if (target.passwordInUrl && c.args.Has("--to"))
-    std::cerr << "kordex-cli: note: other users of this machine can see a password given on the command line;"
-                 " KORDEX_SQL_URL, --url-file or ~/.pgpass keep it private\n";
-  try {
-    const sql::SyncCounts n = sql::SyncToSql(c.session.model, c.session.options, server, *sql::Connect(target));
-    c.out << "Synced server " << server << " into " << target.display << ": " << n.levelsWritten << " levels written, "
-          << n.levelsDeleted << " deleted, " << n.levelsMoved << " moved; " << n.rowsChanged
-          << " game, clan and player rows changed\n";
-    return kExitOk;
-  } catch (const sql::SqlError& e) {
-    std::cerr << "kordex-cli: sql-sync into " << target.display << " failed: " << e.what()
-              << "\nThe SQL database was left as it was.\n";
-    return kExitRefused;
-  }
+  const std::optional<SqlDestination> to = ChooseSqlDestination(c, "--to");
+  return to && SyncIntoSql(c, *to) ? kExitOk : kExitRefused;
 }
 
 const RegisterCommand kSqlSync{
@@ -69,4 +39,41 @@ const RegisterCommand kSqlSync{
      "The tables and views are described in docs/sql.md."}};
 
 }  // namespace
+
+std::optional<SqlDestination> ChooseSqlDestination(CommandContext& c, const std::string& urlOption) {
+  SqlDestination to{{}, c.args.Value("--server").value_or(HostName())};
+  if (to.server.empty()) throw UsageError{"--server needs a name"};
+  try {
+    const auto url = sql::ChooseSqlUrl(c.args.Value(urlOption), c.args.Value("--url-file"));
+    if (!url) throw UsageError{"sql-sync needs " + urlOption + " URL, --url-file FILE or KORDEX_SQL_URL"};
+    to.target = sql::ParseSqlUrl(*url);
+  } catch (const sql::SqlError& e) {
+    std::cerr << "kordex-cli: sql-sync: " << e.what() << '\n';
+    return std::nullopt;
+  }
+  const std::string database = c.session.settings.DatabasePath();
+  if (!std::filesystem::exists(database)) {
+    std::cerr << "kordex-cli: sql-sync: there is no database " << database << "; nothing was synced\n";
+    return std::nullopt;
+  }
+  if (to.target.passwordInUrl && c.args.Has(urlOption))
+    std::cerr << "kordex-cli: note: other users of this machine can see a password given on the command line;"
+                 " KORDEX_SQL_URL, --url-file or ~/.pgpass keep it private\n";
+  return to;
+}
+
+bool SyncIntoSql(CommandContext& c, const SqlDestination& to) {
+  try {
+    const sql::SyncCounts n = sql::SyncToSql(c.session.model, c.session.options, to.server, *sql::Connect(to.target));
+    c.out << "Synced server " << to.server << " into " << to.target.display << ": " << n.levelsWritten
+          << " levels written, " << n.levelsDeleted << " deleted, " << n.levelsMoved << " moved; " << n.rowsChanged
+          << " game, clan and player rows changed\n";
+    return true;
+  } catch (const sql::SqlError& e) {
+    std::cerr << "kordex-cli: sql-sync into " << to.target.display << " failed: " << e.what()
+              << "\nThe SQL database was left as it was.\n";
+    return false;
+  }
+}
+
 }  // namespace kordex::cli
