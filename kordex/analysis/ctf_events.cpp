@@ -1,5 +1,6 @@
 #include "kordex/analysis/ctf_events.h"
 
+#include "kordex/analysis/glyph_text.h"
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/store/kordex_error.h"
 
@@ -39,8 +40,10 @@ void SpielerTeamZuordnen(StatisticsModel& model, std::string_view test) {
   const bool blue = test.find(kFlagBlue) != std::string_view::npos;
   const int m = model.CurrentMap;
   const std::span<const std::string> names = model.SlotNames(m);
+  // A name written in glyphs is stored converted, so the message's name is tried both ways.
+  const std::string converted = HasHighGlyph(name) ? ConvertName(name) : std::string(name);
   for (int s = 1; s < static_cast<int>(names.size()); ++s) {
-    if (names[static_cast<size_t>(s)] != name) continue;
+    if (names[static_cast<size_t>(s)] != name && names[static_cast<size_t>(s)] != converted) continue;
     if (takes) model.SetSlotTeam(m, s, blue ? kTeamRed : kTeamBlue);
     if (returns) model.SetSlotTeam(m, s, blue ? kTeamBlue : kTeamRed);
   }

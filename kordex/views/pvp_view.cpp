@@ -65,7 +65,8 @@ void PvpView::ShowPlayer() {
     const float lv = stat(l, i), rv = stat(r, i);
     grid_.SetText(i, 0, ColumnName()[static_cast<size_t>(i)]);
     grid_.SetText(i, 1, SingleText(lv));
-    grid_.SetText(i, 2, SingleText(lv - rv));
+    // Efficiencies carry three decimals; their difference in single precision would not.
+    grid_.SetText(i, 2, i == ColEfficiency ? Fixed3Text(static_cast<double>(lv) - rv) : SingleText(lv - rv));
     grid_.SetText(i, 3, SingleText(rv));
   }
   // FragMatrix is [victim, killer]: how often L fragged R is [R, L].

@@ -81,8 +81,11 @@ TEST_F(Ctf, FlagWordsSetTheTeams) {
       .Returned("Keeper", Flag::Blue)  // returns the blue flag: blue
       .Returned("Returner", Flag::Red) // returns the red flag: red
       .Lost("Loser", Flag::Red)        // loses the red flag: blue
-      .Got("taker", Flag::Red);        // another spelling is another name here
+      .Got("taker", Flag::Red)         // another spelling is another name here
+      .Frag(Glyphs("Frost") + "01", "Keeper")
+      .Got(Glyphs("Frost") + "01", Flag::Blue);  // stored converted, found all the same
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
+  EXPECT_EQ(model.SlotTeam(1, Slot(1, "Frost01")), kTeamRed);
   EXPECT_EQ(model.SlotTeam(1, Slot(1, "Taker")), kTeamRed);
   EXPECT_EQ(model.SlotTeam(1, Slot(1, "Keeper")), kTeamBlue);
   EXPECT_EQ(model.SlotTeam(1, Slot(1, "Returner")), kTeamRed);

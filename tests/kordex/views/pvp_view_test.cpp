@@ -54,6 +54,7 @@ TEST_F(PvpViewTest, ComparesTwoPlayersWithSignedDifferences) {
   EXPECT_EQ(Row(0), (std::vector<std::string>{"", "Ann", "Difference", "Bob"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"Kills", "7", "2", "5"}));
   EXPECT_EQ(Row(2), (std::vector<std::string>{"Deaths", "4", "-3", "7"}));
+  EXPECT_EQ(Row(3), (std::vector<std::string>{"Efficiency", "63.636", "21.969", "41.667"}));
   EXPECT_EQ(Row(15), (std::vector<std::string>{"Direct Points", "7", "3", "4"}));
   EXPECT_EQ(Row(16), (std::vector<std::string>{"Maps Played", "3", "", "1"}));
   view.Select(1, -1);  // no right entry: the empty slot 0
