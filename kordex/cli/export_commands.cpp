@@ -44,6 +44,7 @@ int RunExportHtml(CommandContext& c) {
   ExportWindows noWindows;
   const bool complete =
       HtmlExportOK(choices, {session, ranking, teams, clans}, disk, c.dialogs, noWindows, {}, false);
+  if (!choices.AnythingChosen()) return kExitRefused;
   c.out << session.settings.HtmlDir() << "main.htm\n";
   return complete ? kExitOk : kExitRefused;
 }

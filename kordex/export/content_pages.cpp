@@ -63,8 +63,11 @@ std::string SelectedEntry(const std::vector<std::string>& entries, int index) {
 }
 
 void HTMLHeader(Page& page, const MainSelection& selection, HeaderVariant variant) {
-  page.Line("<HTML>");
-  page.Line("<BODY BACKGROUND=\"wall.jpg\" text=\"#FFFFFF\">");
+  page.Start();
+  // A single page may be opened away from its picture (zranks.htm lies in the data folder):
+  // white text needs a dark colour behind it.
+  page.Line(variant == HeaderVariant::Site ? "<BODY BACKGROUND=\"wall.jpg\" text=\"#FFFFFF\">"
+                                           : "<BODY BACKGROUND=\"wall.jpg\" bgcolor=\"#000000\" text=\"#FFFFFF\">");
   page.Line(kBannerLine);
   if (selection.ScoresByMaps()) {
     page.Line("<PRE><h1>" + std::string(kGamePicture) +
@@ -146,7 +149,7 @@ void ContentPages::RankingToHTML(int column) {
   ranking.Activate();
   ranking.SelectColumn(column);
   Page page;
-  page.Line("<HTML>");
+  page.Start();
   page.Line("<BODY BACKGROUND=\"wall.jpg\" text=\"#FFFFFF\">");
   page.Line(kBannerLine);
   page.Line("<br><br><h1><center>Ranking by " + HtmlEscape(SelectedEntry(ranking.ChooseRanking(), column)) +
@@ -173,7 +176,7 @@ void ContentPages::RankingToHTML(int column) {
 void ContentPages::CLanHTMLHeader(Page& page) const {
   const ClanScores& clans = views_.clans;
   const std::string title = clans.MapIndex() == 0 ? "All Matches" : SelectedEntry(clans.MapList(), clans.MapIndex());
-  page.Line("<HTML>");
+  page.Start();
   page.Line("<BODY BACKGROUND=\"wall.jpg\" text=\"#FFFFFF\">");
   page.Line(kBannerLine);
   page.Line("<PRE><h1>" + std::string(kMapPicture) + HtmlEscape(title) + "</h1></PRE>");

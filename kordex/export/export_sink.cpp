@@ -47,6 +47,11 @@ std::string HtmlEscape(std::string_view text) {
   return out;
 }
 
+void Page::Start() {
+  Line("<HTML>");
+  Line(std::string("<HEAD>") + kCharsetMeta + "</HEAD>");
+}
+
 void Page::Line(std::string_view text) {
   bytes_ += text;
   bytes_ += "\r\n";

@@ -40,6 +40,11 @@ class MemorySink : public ExportSink {
 // into a page goes through this, so a name cannot add markup to the site.
 std::string HtmlEscape(std::string_view text);
 
+// The pages are written byte for byte in the game's 8-bit character set; a browser shows
+// its glyph bytes right only when the page says so.
+inline constexpr const char* kCharsetMeta =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">";
+
 class Page {
  public:
   // Markup (or any text) and a line end.
@@ -47,6 +52,8 @@ class Page {
   // Text without a line end, for the few places where a line is built in parts.
   void Append(std::string_view text) { bytes_ += text; }
   const std::string& Bytes() const { return bytes_; }
+  // "<HTML>" and a head that declares the character set: the first lines of a page.
+  void Start();
 
  private:
   std::string bytes_;

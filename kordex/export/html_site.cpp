@@ -80,6 +80,7 @@ bool HtmlSiteExport::Run() {
   if (choices_.HTMLRanking && choices_.RankingIndex >= 0) pages_.RankingToHTML(choices_.RankingIndex);
   if (choices_.NormalMaps) NormalMapToHTML();
   if (choices_.ClanData) ClanDataToHTML();
+  if (choices_.HTMLRanking && !choices_.NormalMaps && !choices_.ClanData) RankingHTMLIndex();
   MainHTMLPageToDisk();
   const bool written = writer_.Failures().empty();
   writer_.ReportFailures();
@@ -108,7 +109,7 @@ void HtmlSiteExport::NormalMapToHTML() {
   }
 
   Page index;
-  index.Line("<HTML>");
+  index.Start();
   index.Line("<BODY BACKGROUND=\"wall.jpg\" link=\"#FFFF00\" vlink=\"#C0C0C0\" alink=\"#FFFF00\">");
   IndexLinks(index, "GAMES / MAPS");
   index.Line("<br><A HREF=\"" + Prefix() + "0zdm.htm\" TARGET=\"maps\" >All Games</A><br>");
@@ -133,7 +134,7 @@ void HtmlSiteExport::NormalMapToHTML() {
   }
 
   Page mapIndex;
-  mapIndex.Line("<HTML>");
+  mapIndex.Start();
   mapIndex.Line("<BODY BACKGROUND=\"wall.jpg\" bgcolor=\"#000000\" text=\"#FFFFFF\" link=\"#FFFF00\" "
                 "vlink=\"#C0C0C0\" alink=\"#C0FFC0\" leftmargin=\"10\">");
   IndexLinks(mapIndex, "SCORES BY MAPS");
@@ -160,15 +161,24 @@ void HtmlSiteExport::ClanDataToHTML() {
 
 void HtmlSiteExport::ClanHTMLIndex() {
   Page page;
-  page.Line("<HTML>");
+  page.Start();
   page.Line("<BODY BACKGROUND=wall.jpg link=#FFFF00 vlink=#C0C0C0 alink=#FFFF00>");
   IndexLinks(page, "CLAN MATCHES");
   const std::vector<std::string>& matches = views_.clans.MapList();
   for (size_t k = 0; k < matches.size(); ++k)
-    page.Line("<dd><small><A HREF=" + std::to_string(k) + "clan.htm TARGET=maps >    " +
+    page.Line("<dd><small><A HREF=\"" + Prefix() + std::to_string(k) + "clan.htm\" TARGET=maps >    " +
               HtmlEscape(ShortName(matches[k])) + "</A><br></small>");
   PageClose(page);
   writer_.Write(HtmlDir() + "indexcla.htm", page);
+}
+
+void HtmlSiteExport::RankingHTMLIndex() {
+  Page page;
+  page.Start();
+  page.Line("<BODY BACKGROUND=\"wall.jpg\" link=\"#FFFF00\" vlink=\"#C0C0C0\" alink=\"#FFFF00\">");
+  IndexLinks(page, "RANKING");
+  PageClose(page);
+  writer_.Write(HtmlDir() + kRankingIndexFile, page);
 }
 
 void HtmlSiteExport::IndexLinks(Page& page, const std::string& heading) const {
@@ -185,6 +195,7 @@ void HtmlSiteExport::MainHTMLPageToDisk() {
   Page page;
   page.Line("<HTML>");
   page.Line("<HEAD>");
+  page.Line(std::string("  ") + kCharsetMeta);
   page.Line("  <META NAME=\"GENERATOR\" CONTENT=\"Kordex Zentor Playing Statistics\">");
   page.Line("  <TITLE>Kordex Zentor Statistics</TITLE>");
   page.Line("</HEAD>");
@@ -192,7 +203,7 @@ void HtmlSiteExport::MainHTMLPageToDisk() {
   std::string index, maps;
   // With the ranking the index frame shows the first index page this run writes.
   if (choices_.HTMLRanking) {
-    index = choices_.NormalMaps || !choices_.ClanData ? "indexn.htm" : "indexcla.htm";
+    index = choices_.NormalMaps ? "indexn.htm" : choices_.ClanData ? "indexcla.htm" : kRankingIndexFile;
     maps = "ranking.htm";
   } else if (choices_.NormalMaps) {
     index = "indexn.htm";
@@ -218,6 +229,10 @@ void HtmlSiteExport::MainHTMLPageToDisk() {
 
 bool HtmlExportOK(const HtmlExportView& choices, const ExportViews& views, ExportSink& sink, Dialogs& dialogs,
                   ExportWindows& windows, const std::function<void()>& hideWindow, bool offerBrowser) {
+  if (!choices.AnythingChosen()) {
+    dialogs.Message(kNothingChosenMessage);
+    return false;
+  }
   ExportWriter writer(sink, dialogs);
   const bool complete = HtmlSiteExport(choices, views, writer, windows).Run();
   dialogs.Message("Done!");

@@ -27,6 +27,11 @@ inline constexpr const char* kGeocities = "Geocities";
 inline constexpr const char* kOK = "OK";
 }  // namespace html_export_text
 
+// The index frame of a site that holds the ranking alone.
+inline constexpr const char* kRankingIndexFile = "indexr.htm";
+inline constexpr const char* kNothingChosenMessage =
+    "Nothing to export: tick the ranking, the maps or the clan data.";
+
 // The HTML folder inside the data directory (KordexSettings::HtmlDir without its "/").
 inline constexpr const char* kHtmlFolder = "HTML";
 
@@ -62,6 +67,7 @@ class HtmlExportView {
   // Without clans the box is cleared again with "There are no Clans!".
   void ClanDataClick(bool ticked, const StatisticsModel& model, Dialogs& dialogs);
   void UpDateWhichClan(const StatisticsModel& model);
+  bool AnythingChosen() const { return HTMLRanking || NormalMaps || ClanData; }
 };
 
 class HtmlSiteExport {
@@ -77,6 +83,8 @@ class HtmlSiteExport {
   void NormalMapToHTML();
   void ClanDataToHTML();
   void ClanHTMLIndex();
+  // The index frame of a site that holds the ranking alone.
+  void RankingHTMLIndex();
   void IndexLinks(Page& page, const std::string& heading) const;
   void MainHTMLPageToDisk();
 
@@ -92,7 +100,8 @@ class HtmlSiteExport {
 };
 
 // The OK button: the run, "Done!", hideWindow, and when a browser is set the question whether
-// to load main.htm into it (the command line passes offerBrowser = false). The result of Run.
+// to load main.htm into it (the command line passes offerBrowser = false). The result of Run;
+// false after kNothingChosenMessage when nothing is ticked.
 bool HtmlExportOK(const HtmlExportView& choices, const ExportViews& views, ExportSink& sink, Dialogs& dialogs,
                   ExportWindows& windows, const std::function<void()>& hideWindow, bool offerBrowser);
 

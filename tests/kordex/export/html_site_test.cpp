@@ -65,7 +65,9 @@ TEST_F(ExportTest, MainPageFramesTheFirstChosenPages) {
       // The ranking with the clan pages only: the index frame shows the clan index written.
       {true, false, true, "<FRAME SRC=\"indexcla.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
                           "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
-      {false, false, false, "<FRAMESET COLS=\"25, 75\" BORDER=0 FRAMEBORDER=no FRAMESPACING=\"0\">\r\n</FRAMESET>"},
+      // The ranking alone: an index frame of its own, so every frame exists.
+      {true, false, false, "<FRAME SRC=\"indexr.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
+                           "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
   };
   for (const Case& c : cases) {
     HtmlExportView view;
@@ -79,17 +81,19 @@ TEST_F(ExportTest, MainPageFramesTheFirstChosenPages) {
     EXPECT_THAT(Page("main.htm"), HasSubstr(c.frames)) << c.frames;
     EXPECT_EQ(Written("indexn.htm"), c.maps);
     EXPECT_EQ(Written("0clan.htm"), c.clans);
+    EXPECT_EQ(Written("indexr.htm"), c.ranking && !c.maps && !c.clans);
     EXPECT_THAT(dialogs.messages, ElementsAre("Done!"));
   }
 }
 
-TEST_F(ExportTest, CtfBoxWithoutMapPagesWritesNoCtfPage) {
-  choices.CTFData = true;
+TEST_F(ExportTest, AnExportWithNothingChosenIsRefused) {
+  choices.CTFData = true;  // the CTF pages belong to the map pages
   RunSite();
-  EXPECT_EQ(HtmlFiles(sink), (std::set<std::string>{"main.htm", "kordex.jpg", "game.jpg", "map.jpg", "wall.jpg"}));
+  EXPECT_TRUE(HtmlFiles(sink).empty());
+  EXPECT_THAT(dialogs.messages, ElementsAre(kNothingChosenMessage));
 }
 
-TEST_F(ExportTest, PrefixGoesBeforeIndexAndSectionLinksButNotClanMatchLinks) {
+TEST_F(ExportTest, PrefixGoesBeforeEveryIndexLink) {
   TickEverything();
   choices.WebAdd = "http://example.org/stats/";
   RunSite();
@@ -100,7 +104,8 @@ TEST_F(ExportTest, PrefixGoesBeforeIndexAndSectionLinksButNotClanMatchLinks) {
   EXPECT_THAT(Page("indexm.htm"), HasSubstr("<A HREF=\"http://example.org/stats/0mdm.htm\" TARGET=\"maps\" >"));
   EXPECT_THAT(Page("indexcla.htm"),
               HasSubstr("<A HREF=\"http://example.org/stats/indexcla.htm\" TARGET=\"index\">CLAN MATCHES</A>"));
-  EXPECT_THAT(Page("indexcla.htm"), HasSubstr("<dd><small><A HREF=1clan.htm TARGET=maps >    dm3</A><br></small>"));
+  EXPECT_THAT(Page("indexcla.htm"),
+              HasSubstr("<dd><small><A HREF=\"http://example.org/stats/1clan.htm\" TARGET=maps >    dm3</A><br></small>"));
   EXPECT_THAT(Page("3zdm.htm"), HasSubstr("<A HREF=2ctf.htm "));
 }
 
@@ -207,6 +212,7 @@ TEST_F(ExportTest, BrowserIsOfferedOnlyWhenOneIsSet) {
       {"/bin/true", true, {question}, {"Done!"}},
       {"/nonexistent/browser", true, {question}, {"Done!", "Invalid path to browser!"}},
   };
+  choices.HTMLRankingClick(true);
   for (const Case& c : cases) {
     ScriptedDialogs scripted;
     scripted.yesNoAnswers = {c.answer};
