@@ -244,6 +244,7 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   AppendToFile(logoutPath_, "");
 
   const bool full = model_.MapRecordCount() == model_.MaxMaps() - 1;
+  bool added = !full;
   if (full) {
     dialogs_.Message(ModelFullMessage(model_));
   } else {
@@ -259,18 +260,16 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
 
     if (LevelRunning) {
       WriteLevel();
-      AddLevelPoints();
-      if (LevelRejected()) {
+      if (LevelRejected())
         RemoveRejectedLevel();
-      } else {
-        AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
-        UpDateLastSkill(model_);
-        observer_.LevelAccepted(model_.CurrentMap);
-      }
+      else
+        AcceptLevel();
     } else if (!stopped_) {
       model_.SetGameName(game, "");
       model_.SetGameCount(static_cast<int16_t>(game - 1));
       model_.CurrentGame = static_cast<int16_t>(game - 1);
+      dialogs_.Message(logPath + " holds no level of a game: nothing was added.");
+      added = false;
     }
     progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
   }
@@ -278,8 +277,10 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   progress_.ZeitAnzeige = FormatSingle(static_cast<float>(elapsed.count()));
   progress_.OkEnabled = true;
+  // A log that added nothing leaves no counts behind: the message says it all.
+  progress_.Visible = added;
   ShowProgress();
-  return !full;
+  return added;
 }
 
 void LogAnalysis::ReadLines(std::string_view log) {
@@ -346,6 +347,15 @@ void LogAnalysis::ProcessLine(std::string_view line, bool bracket, size_t readab
   PunkteVergeben();
 }
 
+void LogAnalysis::AcceptLevel() {
+  // "Points:" counts what the database gains: the points of the accepted levels.
+  AddLevelPoints();
+  AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
+  UpDateLastSkill(model_);
+  observer_.LevelAccepted(model_.CurrentMap);
+  LevelPoints = 0;
+}
+
 void LogAnalysis::AddLevelPoints() {
   pointsSoFar_ += LevelPoints;
   progress_.Frags = std::to_string(pointsSoFar_);
@@ -357,7 +367,6 @@ bool LogAnalysis::LevelRejected() const {
 
 void LogAnalysis::NeueMap() {
   model_.CurrentMap = model_.MapRecordCount();
-  AddLevelPoints();
   progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
   ShowProgress();
   CheckCancel();
@@ -366,10 +375,7 @@ void LogAnalysis::NeueMap() {
   if (model_.MapRecordCount() == model_.MaxMaps() - 1 && !(LevelRunning && LevelRejected())) {
     if (LevelRunning) {
       WriteLevel();
-      AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
-      UpDateLastSkill(model_);
-      observer_.LevelAccepted(model_.CurrentMap);
-      LevelPoints = 0;
+      AcceptLevel();
       LevelRunning = false;
     }
     stopped_ = true;
@@ -397,10 +403,7 @@ void LogAnalysis::NeueMap() {
       ShowProgress();
       return;
     }
-    AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
-    UpDateLastSkill(model_);
-    observer_.LevelAccepted(model_.CurrentMap);
-    LevelPoints = 0;
+    AcceptLevel();
   }
   OpenLevel();
 }

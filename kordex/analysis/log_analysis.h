@@ -92,8 +92,8 @@ class LogAnalysis {
   LogAnalysis& operator=(const LogAnalysis&) = delete;
 
   // Reads logPath into a new game named gameName; unrecognised lines are appended to
-  // logoutPath. False when the model was already full (ModelFullMessage) and no game was
-  // added; when it fills up at a level boundary, the rest of the log is left out and the
+  // logoutPath. False when the model was already full (ModelFullMessage) or the log holds no
+  // level ("LOG holds no level of a game: nothing was added."), and no game was added; when it fills up at a level boundary, the rest of the log is left out and the
   // message says how many levels that was. Raises KordexError for a file that cannot be read or
   // written and for the run-time errors of the analysis, RosterFullError and
   // AnalysisCancelled.

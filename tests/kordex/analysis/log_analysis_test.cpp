@@ -109,7 +109,7 @@ TEST_F(LogReader, ARejectedLevelLeavesNoRecordAndItsRecordIsReused) {
 TEST_F(LogReader, ALogWithoutLevelsAddsNoGame) {
   LogBuilder log;
   log.Frag("A", "B").Suicide("A");
-  ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
+  ASSERT_EQ(Add(log), AddLogOutcome::Refused);
   EXPECT_EQ(model.GameCount(), 0);
   EXPECT_EQ(model.CurrentGame, 0);
   EXPECT_EQ(model.GameName(1), "");
@@ -247,6 +247,26 @@ TEST_F(LogReader, ARejectedLevelAtAFullModelLeavesItsRecordToTheNextLevel) {
   EXPECT_EQ(model.MapRecordCount(), 2);
   EXPECT_EQ(model.MapName(2), "three");
   EXPECT_EQ(observer.last.Rejected, "1");
+}
+
+TEST_F(LogReader, PointsShownAreWhatTheDatabaseGainsAndALogWithoutLevelsIsSaid) {
+  LogBuilder log;
+  log.Level("dm1").Frag("A", "B").Frag("B", "A").Level("lonely").Suicide("A").Suicide("A").Level("dm3").Frag("B", "A");
+  ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
+  EXPECT_EQ(observer.last.Frags, "3");
+  EXPECT_EQ(observer.last.Rejected, "1");
+
+  for (const std::string& text : {std::string(), std::string("\x89PNG\r\n\x1a\n\0\0"), std::string("just text\r\n")}) {
+    const StatisticsModel before = model;
+    dialogs.messages.clear();
+    std::ofstream(Dir() + "nolevel.log", std::ios::binary) << text;
+    AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
+    EXPECT_EQ(AddLogFile(context, Dir() + "nolevel.log", "game"), AddLogOutcome::Refused);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{Dir() + "nolevel.log holds no level of a game: nothing was added."});
+    EXPECT_EQ(model, before);
+    EXPECT_EQ(observer.last.Frags, "0");
+    EXPECT_FALSE(observer.last.Visible);
+  }
 }
 
 TEST_F(LogReader, ALogEndingWithASeparatorEndsLikeAnyOther) {
