@@ -51,6 +51,22 @@ OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions&
       return Outcome::TextRefused;
     }
   }
+  // A width of 0 would blank the tables, a line outside its range would not be drawn.
+  struct Range {
+    const char* label;
+    const std::string& text;
+    double lowest, highest;
+  };
+  for (const Range& r : {Range{options_text::kColWidth, ColWidth, kSmallestColumnWidth, kLargestColumnWidth},
+                         Range{options_text::kLineThickness, LineThickness, 1, 5}}) {
+    const double value = TextValue(r.text);
+    if (value < r.lowest || value > r.highest || value != std::floor(value)) {
+      dialogs.Message(std::string(r.label) + " takes a whole number from " + std::to_string(static_cast<int>(r.lowest)) +
+                      " to " + std::to_string(static_cast<int>(r.highest)) + ", not \"" + r.text +
+                      "\".\rThe options are unchanged.");
+      return Outcome::TextRefused;
+    }
+  }
   RecomputeDerivedColumns(model);
   options.MinimumPoints = MinFrag;
   options.ColumnWidth = ColWidth;

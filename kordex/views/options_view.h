@@ -31,6 +31,10 @@ inline constexpr const char* kLocateNets = "Locate Browser";
 inline constexpr const char* kOK = "OK";
 }  // namespace options_text
 
+// The widths "Width of the Colums:" takes, in twips.
+inline constexpr int kSmallestColumnWidth = 100;
+inline constexpr int kLargestColumnWidth = 10000;
+
 // The question asked when the limits change.
 std::string LimitsQuestion();
 
@@ -58,7 +62,7 @@ class OptionsView {
     LimitsSaved,     // the database was saved with the new limits; load it again to use them
     LimitsKept,      // No, or the save failed; the fields show the current limits again
     LimitsRefused,   // the new limits cannot hold the stored data; current limits kept
-    TextRefused,     // an option text holds a line break; nothing was applied
+    TextRefused,     // an option text holds a line break or a value out of its range; nothing applied
   };
   // The OK button: recompute every record's derived columns with the current SuicideFactor,
   // handle changed limits (saveWithLimits writes the database with the given limits and

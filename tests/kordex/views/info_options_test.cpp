@@ -138,5 +138,29 @@ TEST_F(OptionsApply, OptionTextsWithALineBreakAreRefusedAndNothingIsApplied) {
   }
 }
 
+TEST_F(OptionsApply, ValuesOutsideWhatTheOptionStatesAreRefused) {
+  struct Case {
+    std::string OptionsView::*field;
+    std::string value;
+    bool taken;
+  };
+  for (const Case& c : {Case{&OptionsView::ColWidth, "abc", false}, Case{&OptionsView::ColWidth, "50", false},
+                        Case{&OptionsView::ColWidth, "20000", false}, Case{&OptionsView::ColWidth, "1440", true},
+                        Case{&OptionsView::LineThickness, "0", false}, Case{&OptionsView::LineThickness, "6", false},
+                        Case{&OptionsView::LineThickness, "2.5", false}, Case{&OptionsView::LineThickness, "5", true}}) {
+    view.Prepare(model, settings, options);
+    const DatabaseOptions before = options;
+    view.*c.field = c.value;
+    dialogs.messages.clear();
+    const OptionsView::Outcome outcome = Apply();
+    EXPECT_EQ(outcome == OptionsView::Outcome::Applied, c.taken) << c.value;
+    if (c.taken) continue;
+    const std::string label = c.field == &OptionsView::ColWidth ? "Width of the Colums: takes a whole number from 100 to 10000"
+                                                                : "Thickness of lines in graphs in pixels (1-5): takes a whole number from 1 to 5";
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{label + ", not \"" + c.value + "\".\rThe options are unchanged."});
+    EXPECT_EQ(options.ColumnWidth, before.ColumnWidth);
+  }
+}
+
 }  // namespace
 }  // namespace kordex
