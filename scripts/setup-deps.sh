@@ -12,7 +12,10 @@ packages=(
   xvfb xauth xdotool imagemagick chromium fonts-dejavu-core
   dpkg-dev file help2man appstream desktop-file-utils
   libsqlite3-dev libpq-dev postgresql
+  nodejs default-jre-headless
 )
+# Some builds of nodejs bring npm along; Debian's comes as a package of its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,8 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 scripts/package.sh >/dev/null
+# The exported web site in headless chromium: HTML checker, links, accessibility, page width.
+tests/kordex/web/browser/run-checks.sh build/default/bin
 
 cmake --preset asan-noqt >/dev/null
 cmake --build --preset asan-noqt -j "$jobs"

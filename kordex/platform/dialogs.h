@@ -28,6 +28,9 @@ class Dialogs {
   // Open and save dialogs; std::nullopt when cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
+  // A folder dialog (title and initial directory of the request); std::nullopt when cancelled
+  // or where no folder can be chosen.
+  virtual std::optional<std::string> ChooseFolder(const FileDialogRequest& /*request*/) { return std::nullopt; }
 };
 
 }  // namespace kordex

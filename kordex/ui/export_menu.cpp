@@ -11,6 +11,7 @@
 #include "kordex/ui/kordex_window.h"
 #include "kordex/ui/scores_menu.h"
 #include "kordex/ui/team_scores_window.h"
+#include "kordex/web/web_site.h"
 
 namespace kordex::ui {
 
@@ -28,6 +29,10 @@ ExportMenu::ExportMenu(KordexWindow& main, KordexSession& session, Dialogs& dial
   on("MnExportThisMapTabbed", [this] {
     DiskSink disk;
     TabbedTableExport(session_, disk, dialogs_);
+  });
+  on("MnExportWebSite", [this] {
+    const FileDialogRequest request{"Export the web site into", "", "", session_.settings.DataDir + kSiteFolder};
+    if (const auto dir = dialogs_.ChooseFolder(request)) WebSiteExportAction(session_, {}, *dir, dialogs_, true);
   });
   // The analysis menu creates the ranking window on its entry; its buttons are connected here.
   on("MnRanking", [this] { Ranking(); });

@@ -51,4 +51,11 @@ std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request)
 
 std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request) { return RunFileDialog(request, true); }
 
+std::optional<std::string> QtDialogs::ChooseFolder(const FileDialogRequest& request) {
+  const QString dir =
+      QFileDialog::getExistingDirectory(parent_, FromMessage(request.title), FromPath(request.initialDirectory));
+  if (dir.isEmpty()) return std::nullopt;
+  return ToPath(QDir::toNativeSeparators(dir));
+}
+
 }  // namespace kordex::ui

@@ -19,6 +19,7 @@ const std::vector<MenuEntry>& MainMenu() {
       {"MnExport", "MnExportAllMapsHtml", "All Maps to HTML (main.htm)"},
       {"MnExport", "MnExportThisMapTabbed", "This Map to tabbed table"},
       {"MnExport", "MnExportSomeMapsHtml", "Some Maps to HTML"},
+      {"MnExport", "MnExportWebSite", "Web Site..."},
       {"MnFile", "", ""},
       {"MnFile", "MnQuit", "Quit"},
       {"", "MnEdit", "Edit"},

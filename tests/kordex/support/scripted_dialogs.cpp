@@ -46,4 +46,9 @@ std::optional<std::string> ScriptedDialogs::SaveFile(const FileDialogRequest& re
   return TakeFront(fileAnswers, "save dialog: " + request.title, std::optional<std::string>());
 }
 
+std::optional<std::string> ScriptedDialogs::ChooseFolder(const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  return TakeFront(fileAnswers, "folder dialog: " + request.title, std::optional<std::string>());
+}
+
 }  // namespace kordex::testing

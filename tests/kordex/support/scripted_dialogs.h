@@ -18,6 +18,7 @@ class ScriptedDialogs : public Dialogs {
                                       const std::string& defaultText) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override;
 
   // Answers, used front first. An unscripted question or dialog fails the test.
   std::deque<bool> yesNoAnswers;

@@ -134,6 +134,23 @@ class HtmlExportWindowTest : public QObject {
     QVERIFY(p.Exists("zranks.htm"));
     QVERIFY(p.dialogs.messages.empty());
   }
+
+  void webSiteEntryExportsIntoTheChosenFolderAndOffersTheBrowser() {
+    QTemporaryDir dir;
+    Program p(dir.path().toStdString());
+    p.session.options.BrowserLocation = "/bin/true";
+    p.dialogs.fileAnswers = {p.session.settings.DataDir + "public"};
+    p.dialogs.yesNoAnswers = {true};
+    p.window->Action(QStringLiteral("MnExportWebSite"))->trigger();
+    QCOMPARE(p.dialogs.fileRequests.back().initialDirectory, p.session.settings.DataDir + "site");
+    QVERIFY(p.Exists("public/index.html") && p.Exists("public/style.css") && p.Exists("public/player-1-ann.html"));
+    QCOMPARE(p.dialogs.questions, std::vector<std::string>{"Do you want to load the pages into the browser?"});
+    QVERIFY(p.dialogs.messages.empty());
+    // Cancelling the folder dialog exports nothing.
+    p.dialogs.fileAnswers = {std::nullopt};
+    p.window->Action(QStringLiteral("MnExportWebSite"))->trigger();
+    QVERIFY(!p.Exists("site"));
+  }
 };
 
 QTEST_MAIN(HtmlExportWindowTest)

@@ -1,0 +1,715 @@
+#include "kordex/web/web_site.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "kordex/platform/process.h"
+#include "kordex/views/clan_scores.h"
+#include "kordex/views/info_view.h"
+#include "kordex/views/league_view.h"
+#include "kordex/views/number_text.h"
+#include "kordex/views/ranking_view.h"
+#include "kordex/views/team_scores.h"
+#include "kordex/web/site_assets.h"
+#include "kordex/web/svg_chart.h"
+#include "kordex/web/web_page.h"
+#include "kordex/web/web_text.h"
+
+namespace kordex {
+
+namespace {
+
+constexpr int kTopPlayers = 10;
+constexpr int kLatestLevels = 10;
+constexpr int kTopOpponents = 10;
+constexpr int kLatestPlayed = 20;
+constexpr size_t kPlayedPerPart = 500;
+constexpr const char* kFooter = "Statistics made by kordex.";
+
+// The column number (1..14) of a header text, 0 when it is none.
+int ColumnOfName(const std::string& name) {
+  for (int c = 1; c <= ColumnCount; ++c)
+    if (ColumnName()[static_cast<size_t>(c)] == name) return c;
+  return 0;
+}
+
+// One format per column: efficiency with three decimals, every other column whole.
+std::string StatText(int column, double value) {
+  return column == ColEfficiency ? Fixed3Text(value) : std::to_string(std::lround(value));
+}
+
+std::string FileName(const char* kind, int index, const std::string& slugSource) {
+  const std::string slug = Slug(slugSource);
+  return std::string(kind) + "-" + std::to_string(index) + (slug.empty() ? "" : "-" + slug) + ".html";
+}
+
+std::string Count(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// The statistics rows of a main-table grid, turned round: one entry per player column.
+struct GridStats {
+  std::vector<std::string> names;
+  std::vector<int> columns;                 // column numbers of the rows
+  std::vector<std::vector<double>> values;  // [player][row]
+};
+
+GridStats StatsOfGrid(const Grid& grid) {
+  GridStats stats;
+  const int v = grid.Cols() - 1;
+  for (int r = v + 1; r < grid.Rows(); ++r) stats.columns.push_back(ColumnOfName(grid.Text(r, 0)));
+  for (int c = 1; c <= v; ++c) {
+    stats.names.push_back(grid.Text(0, c));
+    auto& row = stats.values.emplace_back();
+    for (int r = v + 1; r < grid.Rows(); ++r) row.push_back(TextValue(grid.Text(r, c)));
+  }
+  return stats;
+}
+
+struct PlayedLevel {
+  int record;
+  int slot;
+};
+
+class SiteWriter {
+ public:
+  SiteWriter(KordexSession& session, const SiteOptions& options, SiteFolder& folder)
+      : session_(session), model_(session.model), selection_(session.selection), options_(options), folder_(folder) {}
+
+  void Run() {
+    Gather();
+    selection_.SelectGame(0);
+    RankingPage();
+    HomePage();
+    for (int g = 1; g <= model_.GameCount(); ++g) GamePages(g);
+    LeaguePage();
+    for (int p = 1; p <= model_.PlayerCount(); ++p)
+      if (Shown(p)) PlayerPage(p);
+    ClansPage();
+    SearchPage();
+    folder_.Put("style.css", kSiteStyleSheet);
+    folder_.Put("site.js", kSiteScript);
+    if (!options_.baseUrl.empty()) Sitemap();
+  }
+
+ private:
+  bool Shown(int p) const { return p > 0 && !model_.PlayerHidden(p); }
+
+  // Which game and place each record has, which roster player each slot is, and what every
+  // player did against every other.
+  void Gather() {
+    const int records = model_.MapRecordCount();
+    recordGame_.assign(static_cast<size_t>(records) + 1, 0);
+    recordPlace_.assign(recordGame_.size(), 0);
+    for (int g = 1; g <= model_.GameCount(); ++g)
+      for (int k = 1; k <= model_.GameMaps(0, g); ++k) {
+        const int m = model_.GameMaps(k, g);
+        recordGame_[static_cast<size_t>(m)] = g;
+        recordPlace_[static_cast<size_t>(m)] = k;
+      }
+    for (int p = 1; p <= model_.PlayerCount(); ++p) byName_[LowerName(model_.SlotName(AllDataRecord, p))] = p;
+    const size_t players = static_cast<size_t>(model_.PlayerCount()) + 1;
+    played_.assign(players, {});
+    fraggedBy_.assign(players, {});
+    fragged_.assign(players, {});
+    for (int m = 1; m <= records; ++m) {
+      model_.BuildSlotMap(m, AllDataRecord);
+      const int n = model_.MapPlayerCount(m);
+      std::vector<int> roster(static_cast<size_t>(n) + 1, 0);
+      for (int s = 1; s <= n; ++s) {
+        roster[static_cast<size_t>(s)] = model_.SlotMap(s);
+        if (roster[static_cast<size_t>(s)] > 0)
+          played_[static_cast<size_t>(roster[static_cast<size_t>(s)])].push_back({m, s});
+      }
+      for (int v = 1; v <= n; ++v)
+        for (int k = 1; k <= n; ++k) {
+          const int frags = model_.FragMatrix(m, v, k);
+          const int victim = roster[static_cast<size_t>(v)], killer = roster[static_cast<size_t>(k)];
+          if (frags <= 0 || v == k || victim <= 0 || killer <= 0) continue;
+          fraggedBy_[static_cast<size_t>(victim)][killer] += frags;
+          fragged_[static_cast<size_t>(killer)][victim] += frags;
+        }
+    }
+  }
+
+  // --- links -----------------------------------------------------------------------------
+  int PlayerIndex(const std::string& name) const {
+    auto it = byName_.find(LowerName(name));
+    return it == byName_.end() ? 0 : it->second;
+  }
+  std::string PlayerFile(int p) const { return FileName("player", p, model_.SlotName(AllDataRecord, p)); }
+  std::string PlayerLink(int p) const {
+    const std::string html = GlyphHtml(model_.SlotName(AllDataRecord, p));
+    return Shown(p) ? Link(PlayerFile(p), html) : html;
+  }
+  // A name as a grid shows it, linked to its player page when it is a roster player.
+  std::string NameLink(const std::string& name) const {
+    const int p = PlayerIndex(name);
+    return p > 0 && Shown(p) ? Link(PlayerFile(p), GlyphHtml(name)) : GlyphHtml(name);
+  }
+  std::string GameFile(int g) const { return FileName("game", g, model_.GameName(g)); }
+  std::string GameLink(int g) const {
+    return g > 0 ? Link(GameFile(g), Latin1Html(model_.GameName(g))) : std::string();
+  }
+  std::string LevelFile(int m) const { return FileName("level", m, model_.MapName(m)); }
+  std::string LevelLink(int m) const { return Link(LevelFile(m), TitleHtml(m)); }
+  std::string TitleHtml(int m) const {
+    const std::string html = GlyphHtml(model_.MapName(m));
+    return html.empty() ? "Level " + std::to_string(m) : html;
+  }
+  std::string TitleText(int m) const {
+    const std::string text = GlyphPlain(model_.MapName(m));
+    return text.empty() ? "Level " + std::to_string(m) : text;
+  }
+
+  WebPage NewPage(const std::string& file, const std::string& title, NavPage nav) const {
+    return WebPage(file, title, options_.title, options_.baseUrl, nav);
+  }
+  void Put(const WebPage& page) { folder_.Put(page.FileName(), page.Finish(kFooter)); }
+
+  // --- levels ------------------------------------------------------------------------------
+  // The deciding value of a slot: total points on a CTF level, frags elsewhere.
+  double Score(int m, int s) const { return model_.Stat(m, s, model_.IsCTF(m) ? ColTotalPoints : ColFrags); }
+  int WinnerSlot(int m) const {
+    int best = 0;
+    for (int s = 1; s <= model_.MapPlayerCount(m); ++s)
+      if (best == 0 || Score(m, s) > Score(m, best)) best = s;
+    return best;
+  }
+  int PlaceOf(int m, int s) const {
+    int place = 1;
+    for (int t = 1; t <= model_.MapPlayerCount(m); ++t)
+      if (Score(m, t) > Score(m, s)) ++place;
+    return place;
+  }
+  std::string WinnerHtml(int m) const {
+    const int s = WinnerSlot(m);
+    return s > 0 ? NameLink(model_.SlotName(m, s)) : std::string();
+  }
+
+  // A table of players by their statistics, ranked by the deciding column.
+  HtmlTable RankedStats(const GridStats& stats, const std::string& caption) const {
+    HtmlTable t;
+    t.captionHtml = caption;
+    t.headerColumn = 1;
+    t.columns = {{"Place", true}, {"Player", false}};
+    for (int c : stats.columns) t.columns.push_back({EscapeHtml(ColumnName()[static_cast<size_t>(c)]), true});
+    const auto deciding = std::find(stats.columns.begin(), stats.columns.end(), ColTotalPoints) != stats.columns.end()
+                              ? ColTotalPoints
+                              : ColFrags;
+    const size_t key =
+        static_cast<size_t>(std::find(stats.columns.begin(), stats.columns.end(), deciding) - stats.columns.begin());
+    std::vector<size_t> order(stats.names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (key < stats.columns.size())
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return stats.values[a][key] > stats.values[b][key]; });
+    for (size_t place = 0; place < order.size(); ++place) {
+      const size_t i = order[place];
+      std::vector<std::string> row{std::to_string(place + 1), NameLink(stats.names[i])};
+      for (size_t r = 0; r < stats.columns.size(); ++r) row.push_back(StatText(stats.columns[r], stats.values[i][r]));
+      t.rows.push_back(std::move(row));
+    }
+    return t;
+  }
+
+  void GamePages(int g) {
+    selection_.SelectGame(g);
+    const std::string name = Latin1Text(model_.GameName(g));
+    WebPage page = NewPage(GameFile(g), "Game " + name, NavPage::None);
+    page.Heading(1, "Game " + EscapeHtml(name));
+    const int levels = model_.GameMaps(0, g);
+    page.Paragraph(Count(levels, "level", "levels") + ".");
+    HtmlTable list;
+    list.captionHtml = "Levels of " + EscapeHtml(name);
+    list.columns = {{"No.", true}, {"Level", false}, {"Players", true}, {"Winner", false}, {"Winner's score", true}};
+    list.headerColumn = 1;
+    for (int k = 1; k <= levels; ++k) {
+      const int m = model_.GameMaps(k, g);
+      const int w = WinnerSlot(m);
+      list.rows.push_back({std::to_string(k), LevelLink(m), std::to_string(model_.MapPlayerCount(m)), WinnerHtml(m),
+                           w > 0 ? StatText(ColFrags, Score(m, w)) : ""});
+    }
+    page.Heading(2, "Levels");
+    page.Table(list);
+    if (levels > 0) {
+      page.Heading(2, "Ranking");
+      page.Table(RankedStats(StatsOfGrid(selection_.Players()), "Ranking of the game " + EscapeHtml(name)));
+    }
+    Put(page);
+    for (int k = 1; k <= levels; ++k) LevelPage(g, k);
+  }
+
+  void LevelPage(int g, int k) {
+    selection_.SelectMap(k);
+    const int m = model_.GameMaps(k, g);
+    const Grid& grid = selection_.Players();
+    const std::string game = Latin1Text(model_.GameName(g));
+    WebPage page = NewPage(LevelFile(m), TitleText(m) + " \u2013 " + game, NavPage::None);
+    page.Heading(1, TitleHtml(m));
+    page.Paragraph("Level " + std::to_string(k) + " of " + std::to_string(model_.GameMaps(0, g)) + " of the game " +
+                   GameLink(g) + (model_.IsCTF(m) ? ", capture the flag." : "."));
+    std::string pager = "<nav class=\"pager\" aria-label=\"Levels\">";
+    pager += m > 1 ? "<span>Previous level: " + LevelLink(m - 1) + "</span>" : "<span></span>";
+    pager += m < model_.MapRecordCount() ? "<span>Next level: " + LevelLink(m + 1) + "</span>" : "<span></span>";
+    page.Add(pager + "</nav>\n");
+
+    const int v = grid.Cols() - 1;
+    if (v > 0) {
+      HtmlTable frags;
+      frags.captionHtml = "Frags: each number tells how often the row player was fragged by the column player";
+      frags.sortable = false;
+      frags.cssClass = "grid";
+      frags.columns.push_back({"Fragged \u2193 by \u2192", false});
+      for (int c = 1; c <= v; ++c) frags.columns.push_back({NameLink(grid.Text(0, c)), false});
+      for (int r = 1; r <= v; ++r) {
+        std::vector<std::string> row{NameLink(grid.Text(r, 0))};
+        for (int c = 1; c <= v; ++c)
+          row.push_back(r == c ? "<span class=\"self\">" + grid.Text(r, c) + "</span>" : grid.Text(r, c));
+        frags.rows.push_back(std::move(row));
+      }
+      page.Heading(2, "Frag grid");
+      page.Table(frags);
+      page.Heading(2, "Statistics");
+      page.Table(RankedStats(StatsOfGrid(grid), "Statistics of the players"));
+    } else {
+      page.Paragraph("Nobody scored on this level.");
+    }
+    if (model_.IsCTF(m)) TeamTable(page);
+    Put(page);
+  }
+
+  void TeamTable(WebPage& page) {
+    TeamScores teams(selection_);
+    teams.BuildGrid();
+    teams.UpDateTeams();
+    const Grid& t = teams.TSc();
+    HtmlTable table;
+    table.captionHtml = "Red and blue team";
+    table.sortable = false;
+    table.columns = {{"Column", false},
+                     {"<span class=\"team-blue\">Blue Team</span>", true},
+                     {"<span class=\"team-red\">Red Team</span>", true},
+                     {"Total", true}};
+    for (int r = 1; r < t.Rows(); ++r) {
+      const int column = ColumnOfName(t.Text(r, 0));
+      std::vector<std::string> row{EscapeHtml(t.Text(r, 0))};
+      for (int c = 1; c <= 3; ++c) row.push_back(StatText(column, TextValue(t.Text(r, c))));
+      table.rows.push_back(std::move(row));
+    }
+    page.Heading(2, "Teams");
+    auto roster = [&](const std::vector<std::string>& names) {
+      std::string html;
+      for (const std::string& n : names) html += (html.empty() ? "" : ", ") + NameLink(n);
+      return html.empty() ? std::string("nobody") : html;
+    };
+    page.Paragraph("<span class=\"team-blue\">Blue team:</span> " + roster(teams.Blue()));
+    page.Paragraph("<span class=\"team-red\">Red team:</span> " + roster(teams.Red()));
+    page.Table(table);
+  }
+
+  // --- the all-games pages -----------------------------------------------------------------
+  void RankingPage() {
+    // The all-games totals are shown now: keep every roster player's for the player pages.
+    const int scratch = model_.ScratchRecord();
+    totals_.assign(static_cast<size_t>(model_.PlayerCount()) + 1, {});
+    for (int s = 1; s <= model_.MapPlayerCount(scratch); ++s) {
+      const int p = PlayerIndex(model_.SlotName(scratch, s));
+      if (p > 0) totals_[static_cast<size_t>(p)] = model_.StatRow(scratch, s);
+    }
+    ChartData chart;
+    RankingView ranking(selection_, chart);
+    ranking.Activate();
+    ranking.SelectColumn(ColTotalPoints - 1);
+    const Grid& grid = ranking.PRanking();
+    WebPage page = NewPage("ranking.html", "Ranking", NavPage::Ranking);
+    page.Heading(1, "Ranking of all games");
+    HtmlTable t;
+    t.captionHtml = "All players by total points, with every column in which somebody scored";
+    t.headerColumn = 1;
+    t.columns = {{"Place", true}, {"Player", false}};
+    for (int c = 2; c < grid.Cols(); ++c) t.columns.push_back({EscapeHtml(grid.Text(0, c)), true});
+    for (int r = 1; r < grid.Rows(); ++r) {
+      const int p = PlayerIndex(grid.Text(r, 1));
+      if (p > 0 && !Shown(p)) continue;
+      std::vector<std::string> row{std::to_string(t.rows.size() + 1), NameLink(grid.Text(r, 1))};
+      for (int c = 2; c < grid.Cols(); ++c)
+        row.push_back(StatText(ColumnOfName(grid.Text(0, c)), TextValue(grid.Text(r, c))));
+      t.rows.push_back(std::move(row));
+      t.rowIds.push_back(p > 0 ? "player-" + std::to_string(p) : "");
+    }
+    page.Table(t);
+    Put(page);
+  }
+
+  void HomePage() {
+    WebPage page = NewPage("index.html", options_.title, NavPage::Home);
+    page.Heading(1, EscapeHtml(options_.title));
+    std::string totals = "<dl class=\"totals\">";
+    for (const auto& [label, value] : UpDateInfo(model_))
+      totals += "<dt>" + EscapeHtml(label.substr(0, label.size() - (label.back() == ':' ? 1 : 0))) + "</dt><dd>" +
+                EscapeHtml(value) + "</dd>";
+    page.Heading(2, "Totals");
+    page.Add(totals + "</dl>\n");
+
+    std::vector<int> rated;
+    for (int p = 1; p <= model_.PlayerCount(); ++p)
+      if (Shown(p) && !played_[static_cast<size_t>(p)].empty()) rated.push_back(p);
+    std::stable_sort(rated.begin(), rated.end(), [&](int a, int b) { return Rating(a) > Rating(b); });
+    if (rated.size() > static_cast<size_t>(kTopPlayers)) rated.resize(kTopPlayers);
+    HtmlTable top;
+    top.captionHtml = "The " + std::to_string(rated.size()) + " best players by rating (skill)";
+    top.headerColumn = 1;
+    top.columns = {{"Place", true}, {"Player", false}, {"Rating", true}, {"Levels played", true}};
+    for (size_t i = 0; i < rated.size(); ++i)
+      top.rows.push_back({std::to_string(i + 1), PlayerLink(rated[i]), StatText(ColSkill, Rating(rated[i])),
+                          std::to_string(played_[static_cast<size_t>(rated[i])].size())});
+    page.Heading(2, "Top players");
+    page.Table(top);
+
+    HtmlTable latest;
+    latest.captionHtml = "The latest levels, newest first";
+    latest.columns = {{"Level", false}, {"Game", false}, {"Players", true}, {"Winner", false}};
+    for (int m = model_.MapRecordCount(); m >= 1 && m > model_.MapRecordCount() - kLatestLevels; --m)
+      latest.rows.push_back({LevelLink(m), GameLink(recordGame_[static_cast<size_t>(m)]),
+                             std::to_string(model_.MapPlayerCount(m)), WinnerHtml(m)});
+    page.Heading(2, "Latest levels");
+    page.Table(latest);
+
+    HtmlTable games;
+    games.captionHtml = "Every game, newest first";
+    games.columns = {{"Game", false}, {"Levels", true}};
+    for (int g = model_.GameCount(); g >= 1; --g)
+      games.rows.push_back({GameLink(g), std::to_string(model_.GameMaps(0, g))});
+    page.Heading(2, "Games");
+    page.Table(games);
+    Put(page);
+  }
+
+  double Rating(int p) const { return totals_[static_cast<size_t>(p)][ColSkill]; }
+
+  void LeaguePage() {
+    ChartData chart;
+    LeagueView league(model_, chart);
+    league.UpDateLiga();
+    const Grid& grid = league.LTable();
+    WebPage page = NewPage("league.html", "League", NavPage::League);
+    page.Heading(1, "League");
+    page.Paragraph(
+        "Every level is a small competition: a player earns one league point for every player placed "
+        "below him by frags.");
+    HtmlTable t;
+    t.captionHtml = "League table";
+    t.headerColumn = 1;
+    t.columns = {{"Place", true}, {"Player", false}};
+    for (int c = 1; c < grid.Cols(); ++c) t.columns.push_back({EscapeHtml(grid.Text(0, c)), true});
+    LineChart lines{"league-chart", "League points of the leaders over all levels", "Level", "League points", {}};
+    for (int r = 1; r < grid.Rows(); ++r) {
+      const int p = PlayerIndex(grid.Text(r, 0));
+      if (p > 0 && !Shown(p)) continue;
+      std::vector<std::string> row{std::to_string(t.rows.size() + 1), NameLink(grid.Text(r, 0))};
+      for (int c = 1; c < grid.Cols(); ++c) row.push_back(grid.Text(r, c));
+      t.rows.push_back(std::move(row));
+      if (lines.series.size() < static_cast<size_t>(kChartColours)) {
+        const auto& legends = chart.Legends();
+        const auto it = std::find(legends.begin(), legends.end(), grid.Text(r, 0));
+        if (it == legends.end()) continue;
+        const int series = static_cast<int>(it - legends.begin()) + 1;
+        ChartSeries s{GlyphHtml(grid.Text(r, 0)), {}};
+        for (int point = 1; point <= chart.NumPoints(); ++point) s.values.push_back(chart.Value(series, point));
+        lines.series.push_back(std::move(s));
+      }
+    }
+    page.Add(LineChartHtml(lines));
+    page.Table(t);
+    Put(page);
+  }
+
+  void PlayerPage(int p) {
+    const std::string& name = model_.SlotName(AllDataRecord, p);
+    const auto& played = played_[static_cast<size_t>(p)];
+    WebPage page = NewPage(PlayerFile(p), GlyphPlain(name).empty() ? "Player " + std::to_string(p) : GlyphPlain(name),
+                           NavPage::None);
+    page.Heading(1, GlyphHtml(name));
+    const int clan = model_.PlayerClan(p);
+    page.Paragraph(
+        (clan > 0 ? "Clan: " + Link("clans.html#clan-" + std::to_string(clan), Latin1Html(model_.ClanName(clan)))
+                  : std::string("No clan")) +
+        ". " + Link("ranking.html#player-" + std::to_string(p), "Compare with every player in the ranking") + ".");
+
+    const auto& totals = totals_[static_cast<size_t>(p)];
+    std::string dl = "<dl class=\"totals\"><dt>Levels played</dt><dd>" + std::to_string(played.size()) + "</dd>";
+    for (int c = 1; c <= ColumnCount; ++c) {
+      if (c > BasicColumnCount && totals[static_cast<size_t>(c)] == 0) continue;
+      dl += "<dt>" + EscapeHtml(ColumnName()[static_cast<size_t>(c)]) + "</dt><dd>" +
+            StatText(c, totals[static_cast<size_t>(c)]) + "</dd>";
+    }
+    page.Heading(2, "Totals");
+    page.Add(dl + "</dl>\n");
+
+    LineChart rating{"rating-chart",
+                     "Rating (skill) of " + GlyphPlain(name) + " after each level played",
+                     "Levels played",
+                     "Rating",
+                     {{GlyphHtml(name), {}}}};
+    for (const PlayedLevel& l : played) rating.series[0].values.push_back(model_.Stat(l.record, l.slot, ColSkill));
+    page.Heading(2, "Rating over time");
+    const std::string svg = LineChartHtml(rating);
+    page.Add(svg.empty() ? "<p>The chart needs two levels or more.</p>\n" : svg);
+
+    OpponentTable(page, fraggedBy_[static_cast<size_t>(p)], "Fragged most by", "Opponent",
+                  "Opponents who fragged " + GlyphHtml(name) + " most");
+    OpponentTable(page, fragged_[static_cast<size_t>(p)], "Fragged most", "Victim",
+                  "Opponents " + GlyphHtml(name) + " fragged most");
+
+    // The latest levels here; all of them, oldest first, on parts of a fixed size, so a new
+    // level changes only the last part.
+    const size_t latest = std::min(played.size(), static_cast<size_t>(kLatestPlayed));
+    HtmlTable levels = PlayedTable("The latest levels of " + GlyphHtml(name) + ", newest first");
+    for (size_t i = played.size(); i > played.size() - latest; --i) levels.rows.push_back(PlayedRow(played[i - 1], i));
+    page.Heading(2, "Levels played");
+    page.Table(levels);
+    const size_t parts = (played.size() + kPlayedPerPart - 1) / kPlayedPerPart;
+    if (played.size() > latest) {
+      std::string list;
+      for (size_t k = 1; k <= parts; ++k)
+        list += "<li>" + Link(PlayedFile(p, k), "levels " + std::to_string((k - 1) * kPlayedPerPart + 1) + " to " +
+                                                    std::to_string(std::min(played.size(), k * kPlayedPerPart))) +
+                "</li>";
+      page.Paragraph("Every level played, oldest first:");
+      page.Add("<ul>" + list + "</ul>\n");
+    }
+    Put(page);
+    if (played.size() > latest)
+      for (size_t k = 1; k <= parts; ++k) PlayedPart(p, k, parts);
+  }
+
+  static std::string PlayedFile(int p, size_t part) {
+    return "played-" + std::to_string(p) + "-" + std::to_string(part) + ".html";
+  }
+
+  HtmlTable PlayedTable(const std::string& caption) const {
+    HtmlTable t;
+    t.captionHtml = caption;
+    t.headerColumn = 2;
+    t.columns = {{"No.", true},     {"Game", false},  {"Level", false},      {"Place", true}, {"Players", true},
+                 {"Kills", true},   {"Deaths", true}, {"Efficiency", true}, {"Frags", true}, {"Skill", true}};
+    return t;
+  }
+
+  // Level number `n` (from 1) of a player's levels, with his results there.
+  std::vector<std::string> PlayedRow(const PlayedLevel& l, size_t n) const {
+    const int m = l.record, s = l.slot;
+    return {std::to_string(n),
+            GameLink(recordGame_[static_cast<size_t>(m)]),
+            LevelLink(m),
+            std::to_string(PlaceOf(m, s)),
+            std::to_string(model_.MapPlayerCount(m)),
+            StatText(ColKills, model_.Stat(m, s, ColKills)),
+            StatText(ColDeaths, model_.Stat(m, s, ColDeaths)),
+            StatText(ColEfficiency, model_.Stat(m, s, ColEfficiency)),
+            StatText(ColFrags, model_.Stat(m, s, ColFrags)),
+            StatText(ColSkill, model_.Stat(m, s, ColSkill))};
+  }
+
+  void PlayedPart(int p, size_t part, size_t parts) {
+    const std::string& name = model_.SlotName(AllDataRecord, p);
+    const auto& played = played_[static_cast<size_t>(p)];
+    const std::string of = " of " + std::to_string(parts);
+    WebPage page = NewPage(PlayedFile(p, part), "Levels played by " + GlyphPlain(name) + ", part " +
+                                                    std::to_string(part) + of,
+                           NavPage::None);
+    page.Heading(1, "Levels played by " + PlayerLink(p) + ", part " + std::to_string(part) + of);
+    std::string pager = "<nav class=\"pager\" aria-label=\"Parts\">";
+    pager += part > 1 ? "<span>" + Link(PlayedFile(p, part - 1), "Earlier levels") + "</span>" : "<span></span>";
+    pager += part < parts ? "<span>" + Link(PlayedFile(p, part + 1), "Later levels") + "</span>" : "<span></span>";
+    page.Add(pager + "</nav>\n");
+    HtmlTable t = PlayedTable("Levels " + std::to_string((part - 1) * kPlayedPerPart + 1) + " to " +
+                              std::to_string(std::min(played.size(), part * kPlayedPerPart)) + " played by " +
+                              GlyphHtml(name) + ", oldest first");
+    for (size_t i = (part - 1) * kPlayedPerPart; i < std::min(played.size(), part * kPlayedPerPart); ++i)
+      t.rows.push_back(PlayedRow(played[i], i + 1));
+    page.Table(t);
+    Put(page);
+  }
+
+  void OpponentTable(WebPage& page, const std::unordered_map<int, long>& counts, const std::string& heading,
+                     const char* who, const std::string& caption) {
+    std::vector<std::pair<int, long>> top;
+    for (const auto& [q, n] : counts)
+      if (Shown(q)) top.push_back({q, n});
+    std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    if (top.size() > static_cast<size_t>(kTopOpponents)) top.resize(kTopOpponents);
+    page.Heading(2, EscapeHtml(heading));
+    if (top.empty()) {
+      page.Paragraph("Nobody.");
+      return;
+    }
+    HtmlTable t;
+    t.captionHtml = caption;
+    t.columns = {{who, false}, {"Frags", true}};
+    for (const auto& [q, n] : top) t.rows.push_back({PlayerLink(q), std::to_string(n)});
+    page.Table(t);
+  }
+
+  void ClansPage() {
+    WebPage page = NewPage("clans.html", "Clans", NavPage::Clans);
+    page.Heading(1, "Clans");
+    ClanScores clans(selection_);
+    clans.ClanUpdate();
+    if (clans.ClanList().empty()) page.Paragraph("No clans have been set up.");
+    for (size_t i = 0; i < clans.ClanList().size(); ++i) {
+      clans.ClanClick(static_cast<int>(i));
+      const std::string name = Latin1Html(model_.ClanName(static_cast<int>(i) + 1));
+      page.Add("<section aria-labelledby=\"clan-" + std::to_string(i + 1) + "\">\n");
+      page.Add("<h2 id=\"clan-" + std::to_string(i + 1) + "\">" + name + "</h2>\n");
+      std::string members;
+      for (const std::string& m : clans.ClanPlayerName(0)) members += (members.empty() ? "" : ", ") + NameLink(m);
+      page.Paragraph("Members: " + (members.empty() ? std::string("none") : members) + ".");
+      const Grid& summary = clans.ClanGrid();
+      HtmlTable wins;
+      wins.captionHtml = "Wins, losses and point balance of " + name + " and its opponents";
+      wins.columns = {{"Clan", false}, {"Wins", true}, {"Losses", true}, {"Point balance", true}};
+      for (int r = 1; r < summary.Rows(); ++r)
+        wins.rows.push_back(
+            {Latin1Html(summary.Text(r, 0)), summary.Text(r, 1), summary.Text(r, 2), summary.Text(r, 3)});
+      page.Table(wins);
+      HtmlTable matches;
+      matches.captionHtml = "Matches of " + name;
+      matches.headerColumn = 1;
+      matches.columns = {{"Game", false}, {"Level", false}, {"Opponent", false}, {"Result", false}};
+      for (int k = 1; k <= clans.ClanMatchCount(); ++k) {
+        clans.MapClick(k);
+        const int m = clans.ClanMatchMap(k);
+        matches.rows.push_back({GameLink(recordGame_[static_cast<size_t>(m)]), LevelLink(m),
+                                Latin1Html(model_.ClanName(clans.OpponentClan())), Latin1Html(clans.Label1(0))});
+      }
+      if (matches.rows.empty())
+        page.Paragraph("No matches yet.");
+      else
+        page.Table(matches);
+      page.Add("</section>\n");
+    }
+    Put(page);
+  }
+
+  void SearchPage() {
+    WebPage page = NewPage("search.html", "Search", NavPage::Search);
+    page.Heading(1, "Search players, games and level titles");
+    page.Add(
+        "<form class=\"search\" role=\"search\" hidden>\n<label for=\"q\">Find</label>"
+        "<input id=\"q\" name=\"q\" type=\"search\" autocomplete=\"off\">\n"
+        "<p><output for=\"q\" aria-live=\"polite\"></output></p>\n</form>\n");
+    std::string players;
+    for (int p = 1; p <= model_.PlayerCount(); ++p)
+      if (Shown(p)) players += "<li>" + PlayerLink(p) + "</li>\n";
+    std::string games;
+    for (int g = 1; g <= model_.GameCount(); ++g) games += "<li>" + GameLink(g) + "</li>\n";
+    // One entry per level title, linked to the latest level of that title.
+    std::vector<int> latestOfTitle;
+    std::unordered_map<std::string, size_t> titleIndex;
+    std::vector<int> timesPlayed;
+    for (int m = model_.MapRecordCount(); m >= 1; --m) {
+      auto [it, added] = titleIndex.try_emplace(model_.MapName(m), latestOfTitle.size());
+      if (added) {
+        latestOfTitle.push_back(m);
+        timesPlayed.push_back(0);
+      }
+      ++timesPlayed[it->second];
+    }
+    std::string levels;
+    for (size_t i = 0; i < latestOfTitle.size(); ++i)
+      levels += "<li>" + LevelLink(latestOfTitle[i]) + " <span class=\"muted\">(" +
+                Count(timesPlayed[i], "time", "times") + ", latest in " +
+                Latin1Html(model_.GameName(recordGame_[static_cast<size_t>(latestOfTitle[i])])) + ")</span></li>\n";
+    page.Heading(2, "Players");
+    page.Add("<ul class=\"found\">\n" + players + "</ul>\n");
+    page.Heading(2, "Games");
+    page.Add("<ul class=\"found\">\n" + games + "</ul>\n");
+    page.Heading(2, "Level titles");
+    page.Add("<ul class=\"found\">\n" + levels + "</ul>\n");
+    Put(page);
+  }
+
+  void Sitemap() {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    for (const std::string& name : folder_.Names())
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0)
+        xml += "<url><loc>" + EscapeHtml(options_.baseUrl + name) + "</loc></url>\n";
+    folder_.Put("sitemap.xml", xml + "</urlset>\n");
+  }
+
+  KordexSession& session_;
+  StatisticsModel& model_;
+  MainSelection& selection_;
+  const SiteOptions& options_;
+  SiteFolder& folder_;
+  std::vector<int> recordGame_;
+  std::vector<int> recordPlace_;
+  std::unordered_map<std::string, int> byName_;
+  std::vector<std::vector<PlayedLevel>> played_;
+  std::vector<std::unordered_map<int, long>> fraggedBy_;
+  std::vector<std::unordered_map<int, long>> fragged_;
+  std::vector<std::array<float, 16>> totals_;
+};
+
+}  // namespace
+
+std::string CheckedBaseUrl(const std::string& url, std::string& error) {
+  error.clear();
+  if (url.empty()) return url;
+  const bool scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  const bool plain = std::none_of(url.begin(), url.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`';
+  });
+  if (!scheme || !plain || url.size() <= std::string(url.rfind("https://", 0) == 0 ? "https://" : "http://").size()) {
+    error = "the base address must be an http:// or https:// address without spaces, quotes or angle brackets";
+    return {};
+  }
+  return url.back() == '/' ? url : url + "/";
+}
+
+void ExportSite(KordexSession& session, const SiteOptions& options, SiteFolder& folder) {
+  // The window shows what it showed before, also after a failed export.
+  struct RestoreSelection {
+    MainSelection& selection;
+    int game = selection.GameIndex(), map = selection.MapIndex(), title = selection.TitleIndex();
+    ~RestoreSelection() {
+      if (selection.ScoresByMaps()) {
+        if (title >= 0) selection.SelectTitle(title);
+      } else if (game >= 0) {
+        selection.SelectGame(game);
+        if (map >= 0) selection.SelectMap(map);
+      }
+    }
+  } restore{session.selection};
+  SiteWriter(session, options, folder).Run();
+}
+
+bool WebSiteExportAction(KordexSession& session, const SiteOptions& options, const std::string& dir, Dialogs& dialogs,
+                         bool offerBrowser) {
+  try {
+    SiteFolder folder(dir);
+    ExportSite(session, options, folder);
+    if (!folder.Failures().empty()) {
+      std::string text = "Some files could not be written:";
+      for (const std::string& f : folder.Failures()) text += "\r" + f;
+      dialogs.Message(text);
+      return false;
+    }
+    if (offerBrowser && session.options.BrowserLocation != kNoBrowser &&
+        dialogs.AskYesNo("Do you want to load the pages into the browser?") &&
+        StartProgram({session.options.BrowserLocation, folder.Dir() + "index.html"}) == 0)
+      dialogs.Message("Invalid path to browser!");
+    return true;
+  } catch (const KordexError& e) {
+    dialogs.Message(ErrorMessageWithDetail(e));
+    return false;
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,69 @@
+// kordex-cli export-site on the sample logs: where it writes, what it prints, and the options
+// it refuses.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/kordex/cli/cli_run.h"
+
+namespace kordex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportSiteCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string samples = std::string(KORDEX_SOURCE_DATA) + "/../samples/";
+    for (const char* game : {"2026-12-18", "2026-12-19-ctf"})
+      ASSERT_TRUE(RunCliOn(dir.path(), {"add-log", samples + game + ".log", "--game", game}));
+  }
+  TempDir dir;
+};
+
+TEST_F(ExportSiteCli, WritesIntoTheDataDirectoryAndSkipsUnchangedPages) {
+  CliRun first = RunCli(dir.path(), {"export-site"});
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.out, dir.path() + "site/index.html\n");
+  EXPECT_NE(first.err.find(" files written, 0 unchanged\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir.path() + "site/level-4-ctf-twin-bastions.html"));
+  CliRun again = RunCli(dir.path(), {"export-site"});
+  EXPECT_EQ(again.code, 0);
+  EXPECT_EQ(again.err.substr(0, 16), "0 files written,");
+
+  const std::string other = dir.path() + "public/stats";
+  CliRun published = RunCli(dir.path(), {"export-site", "--dir", other, "--title", "Caf\xC3\xA9 <night>", "--base-url",
+                                         "https://example.org/stats"});
+  ASSERT_EQ(published.code, 0) << published.err;
+  EXPECT_EQ(published.out, other + "/index.html\n");
+  const std::string home = FileText(other + "/index.html");
+  EXPECT_NE(home.find("<title>Caf\xC3\xA9 &lt;night&gt;</title>"), std::string::npos);
+  EXPECT_NE(home.find("<link rel=\"canonical\" href=\"https://example.org/stats/index.html\">"), std::string::npos);
+  EXPECT_TRUE(fs::exists(other + "/sitemap.xml"));
+}
+
+TEST_F(ExportSiteCli, RefusesBadOptions) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"export-site", "--base-url", "ftp://example.org/"},
+       "kordex-cli: --base-url: the base address must be an http:// or https:// address without spaces, quotes or "
+       "angle brackets\n"},
+      {{"export-site", "--title", ""}, "kordex-cli: --title needs a text\n"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = RunCli(dir.path(), c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() + "site"));
+  PutFile(dir.path() + "taken", "a file, not a folder");
+  CliRun blocked = RunCli(dir.path(), {"export-site", "--dir", dir.path() + "taken"});
+  EXPECT_EQ(blocked.code, 1);
+  EXPECT_NE(blocked.err.find("cannot create the folder " + dir.path() + "taken/"), std::string::npos) << blocked.err;
+}
+
+}  // namespace
+}  // namespace kordex::testing
