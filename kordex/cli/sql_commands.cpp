@@ -21,7 +21,14 @@ std::string HostName() {
 int RunSqlSync(CommandContext& c) {
   if (c.args.Has("--to") && c.args.Has("--url-file")) throw UsageError{"--to and --url-file exclude each other"};
   const std::optional<SqlDestination> to = ChooseSqlDestination(c, "--to");
-  return to && SyncIntoSql(c, *to) ? kExitOk : kExitRefused;
+  if (!to) return kExitRefused;
+  // An empty model would delete the server's rows: a wrong --data-dir must not wipe them.
+  const std::string database = c.session.settings.DatabasePath();
+  if (!std::filesystem::exists(database)) {
+    std::cerr << "kordex-cli: sql-sync: there is no database " << database << "; nothing was synced\n";
+    return kExitRefused;
+  }
+  return SyncIntoSql(c, *to) ? kExitOk : kExitRefused;
 }
 
 const RegisterCommand kSqlSync{
@@ -49,11 +56,6 @@ std::optional<SqlDestination> ChooseSqlDestination(CommandContext& c, const std:
     to.target = sql::ParseSqlUrl(*url);
   } catch (const sql::SqlError& e) {
     std::cerr << "kordex-cli: sql-sync: " << e.what() << '\n';
-    return std::nullopt;
-  }
-  const std::string database = c.session.settings.DatabasePath();
-  if (!std::filesystem::exists(database)) {
-    std::cerr << "kordex-cli: sql-sync: there is no database " << database << "; nothing was synced\n";
     return std::nullopt;
   }
   if (to.target.passwordInUrl && c.args.Has(urlOption))

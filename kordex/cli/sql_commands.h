@@ -17,8 +17,7 @@ struct SqlDestination {
 
 // The address of urlOption (for example --to), else of --url-file FILE, else of KORDEX_SQL_URL,
 // with the command's --server. Raises UsageError when none is given; prints the reason and
-// returns std::nullopt when the address cannot be used or the data directory has no database
-// (an empty model would delete the server's rows).
+// returns std::nullopt when the address cannot be used.
 std::optional<SqlDestination> ChooseSqlDestination(CommandContext& c, const std::string& urlOption);
 
 // Syncs the session's model; prints what was written, or why nothing was. True on success.
