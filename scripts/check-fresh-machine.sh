@@ -162,8 +162,9 @@ if $with_packages && ! $failed; then
   cp "$build_root"/src/p/build/packages/*.deb "$install_root/tmp/try/"
   cp "$(ls "$build_root"/src/p/kordex/samples/*.log | head -n 1)" "$install_root/tmp/try/sample.log"
   cp "$build_root/src/p/build/default/demo/sample.bsp" "$install_root/tmp/try/sample.bsp"
-  # The systemd units in packaging/ must come with the kordex package.
-  units=$(find "$build_root/src/p/packaging" -name '*.service' -printf '%f ')
+  # The systemd units in packaging/ (some made from a .in template) must come with kordex.
+  units=$(find "$build_root/src/p/packaging" -name '*.service' -printf '%f ' -o -name '*.service.in' -printf '%f ' |
+    sed 's/\.in / /g')
   cat >"$install_root/tmp/try/try-packages.sh" <<'EOF'
 # As a user would: install the packages, then use what they hold. Arguments: systemd units
 # the kordex package must carry.
