@@ -17,7 +17,8 @@ bool IsFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// Empties logout.log for the new analysis: one line holding a carriage return.
+}  // namespace
+
 void ResetLogout(const std::string& path) {
   if (!IsFile(path)) return;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -26,42 +27,43 @@ void ResetLogout(const std::string& path) {
   if (!out) throw FileError(errno, path);
 }
 
-}  // namespace
+std::string AddLogRefusal(const std::string& logPath, const std::string& gameName, const std::string& dataDir,
+                          const std::string& databasePath) {
+  if (gameName.empty()) return "You have to specify a name for this game!";
+  if (std::string refusal = LineBreakRefusal("The game name", gameName); !refusal.empty()) return refusal;
+  if (!IsFile(logPath)) return "File not found!";
+  // Reading the program's own files as a log would empty logout.log while it is read.
+  for (const auto& [own, what] : {std::pair{dataDir + kLogoutFile, "kordex's own logout.log"},
+                                  std::pair{databasePath, "the database"}}) {
+    std::error_code ec;
+    if (!own.empty() && std::filesystem::equivalent(logPath, own, ec))
+      return logPath + " is " + what + ", not a log of the game server: it cannot be added.";
+  }
+  return "";
+}
+
+bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& dialogs) {
+  try {
+    aliases = AliasRules::Load(dataDir);
+    return true;
+  } catch (const AliasFileError& e) {
+    dialogs.Message(std::string(e.what()) + "\rThe log was not read.");
+  } catch (const KordexError& e) {
+    dialogs.Message(GeneralErrorMessage(e) + "\r" + dataDir + kAliasFile);
+  }
+  return false;
+}
 
 AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName) {
-  if (gameName.empty()) {
-    context.dialogs.Message("You have to specify a name for this game!");
-    return AddLogOutcome::Refused;
-  }
-  if (const std::string refusal = LineBreakRefusal("The game name", gameName); !refusal.empty()) {
+  if (const std::string refusal = AddLogRefusal(logPath, gameName, context.dataDir, context.databasePath);
+      !refusal.empty()) {
     context.dialogs.Message(refusal);
     return AddLogOutcome::Refused;
   }
-  if (!IsFile(logPath)) {
-    context.dialogs.Message("File not found!");
-    return AddLogOutcome::Refused;
-  }
-  // Reading the program's own files as a log would empty logout.log while it is read.
   const std::string logout = context.dataDir + kLogoutFile;
-  for (const auto& [own, what] : {std::pair{logout, "kordex's own logout.log"},
-                                  std::pair{context.databasePath, "the database"}}) {
-    std::error_code ec;
-    if (!own.empty() && std::filesystem::equivalent(logPath, own, ec)) {
-      context.dialogs.Message(logPath + " is " + what + ", not a log of the game server: it cannot be added.");
-      return AddLogOutcome::Refused;
-    }
-  }
   AnalysisOptions options = context.options;
   AliasRules aliases;
-  try {
-    aliases = AliasRules::Load(context.dataDir);
-  } catch (const AliasFileError& e) {
-    context.dialogs.Message(std::string(e.what()) + "\rThe log was not read.");
-    return AddLogOutcome::Refused;
-  } catch (const KordexError& e) {
-    context.dialogs.Message(GeneralErrorMessage(e) + "\r" + context.dataDir + kAliasFile);
-    return AddLogOutcome::Refused;
-  }
+  if (!LoadAliasRules(context.dataDir, aliases, context.dialogs)) return AddLogOutcome::Refused;
   options.aliases = &aliases;
   context.model.SetHidePatterns(aliases.LowerHidePatterns());
   const StatisticsModel before = context.model;

@@ -32,6 +32,20 @@ struct AddLogContext {
   std::string databasePath;
 };
 
+// Empties logout.log (path) for a new game, when it exists: one line holding a carriage
+// return. Raises KordexError when it cannot be written.
+void ResetLogout(const std::string& path);
+
+// Why logPath cannot be read into a game named gameName: "You have to specify a name for
+// this game!", a line break in the name, "File not found!", or the program's own logout.log
+// or database given as the log. Empty when it can.
+std::string AddLogRefusal(const std::string& logPath, const std::string& gameName, const std::string& dataDir,
+                          const std::string& databasePath);
+
+// aliases.txt of dataDir, for an analysis; false, after the message ("... The log was not
+// read."), when it cannot be read.
+bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& dialogs);
+
 // Reads logPath into a new game named gameName (the command line calls this directly).
 // Messages: "You have to specify a name for this game!" for an empty name, a refusal of a
 // name holding a line break, "File not found!" for a missing log, a refusal of logout.log and

@@ -240,38 +240,11 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   ShowProgress();
 
   const LogText log(logPath);
-  logoutPath_ = logoutPath;
-  AppendToFile(logoutPath_, "");
-
-  const bool full = model_.MapRecordCount() == model_.MaxMaps() - 1;
-  bool added = !full;
-  if (full) {
-    dialogs_.Message(ModelFullMessage(model_));
-  } else {
-    model_.SetGameCount(CheckedAdd16(model_.GameCount(), 1));
-    const int16_t game = model_.GameCount();
-    model_.SetGameName(game, gameName);
-    model_.CurrentGame = game;
-
-    rosterByLower_.clear();
-    for (int p = 1; p <= model_.PlayerCount(); ++p)
-      rosterByLower_.emplace(LowerName(model_.SlotName(AllDataRecord, p)), p);  // the first equal name wins
-    ReadLines(log.Text());
-
-    if (LevelRunning) {
-      WriteLevel();
-      if (LevelRejected())
-        RemoveRejectedLevel();
-      else
-        AcceptLevel();
-    } else if (!stopped_) {
-      model_.SetGameName(game, "");
-      model_.SetGameCount(static_cast<int16_t>(game - 1));
-      model_.CurrentGame = static_cast<int16_t>(game - 1);
-      dialogs_.Message(logPath + " holds no level of a game: nothing was added.");
-      added = false;
-    }
-    progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
+  bool added = StartGame(gameName, logoutPath);
+  if (added) {
+    ReadLines(log.Text(), true);
+    CloseLog();
+    added = EndGame(logPath);
   }
   FlushLogout(true);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -283,11 +256,89 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   return added;
 }
 
-void LogAnalysis::ReadLines(std::string_view log) {
+void LogAnalysis::OpenLogout(const std::string& logoutPath) {
+  logoutPath_ = logoutPath;
+  AppendToFile(logoutPath_, "");
+}
+
+void LogAnalysis::IndexRoster() {
+  rosterByLower_.clear();
+  for (int p = 1; p <= model_.PlayerCount(); ++p)
+    rosterByLower_.emplace(LowerName(model_.SlotName(AllDataRecord, p)), p);  // the first equal name wins
+}
+
+bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logoutPath) {
+  OpenLogout(logoutPath);
+  if (model_.MapRecordCount() == model_.MaxMaps() - 1) {
+    dialogs_.Message(ModelFullMessage(model_));
+    return false;
+  }
+  model_.SetGameCount(CheckedAdd16(model_.GameCount(), 1));
+  const int16_t game = model_.GameCount();
+  model_.SetGameName(game, gameName);
+  model_.CurrentGame = game;
+  LevelRunning = false;
+  levelFound_ = false;
+  IndexRoster();
+  return true;
+}
+
+void LogAnalysis::ContinueGame(int16_t game, const std::string& logoutPath, LevelCarry carry) {
+  OpenLogout(logoutPath);
+  model_.CurrentGame = game;
+  LevelRunning = false;
+  levelFound_ = true;
+  PrevVictimSlot = carry.victim;
+  PrevKillerSlot = carry.killer;
+  IndexRoster();
+}
+
+bool LogAnalysis::CloseLog() {
+  if (!LevelRunning) return false;
+  WriteLevel();
+  if (LevelRejected())
+    RemoveRejectedLevel();
+  else
+    AcceptLevel();
+  LevelRunning = false;
+  return true;
+}
+
+bool LogAnalysis::EndGame(const std::string& logPath) {
+  const bool kept = levelFound_ || stopped_;
+  if (!kept) {
+    const int16_t game = model_.CurrentGame;
+    model_.SetGameName(game, "");
+    model_.SetGameCount(static_cast<int16_t>(game - 1));
+    model_.CurrentGame = static_cast<int16_t>(game - 1);
+    dialogs_.Message(logPath + " holds no level of a game: nothing was added.");
+  }
+  progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
+  return kept;
+}
+
+void LogAnalysis::FlushUnrecognised() { FlushLogout(true); }
+
+namespace {
+
+// Whether the title fields read up to end depend on nothing after the text: they ended at a
+// comma or a line feed, or at a carriage return with the byte after it already there.
+bool FieldsComplete(std::string_view text, size_t end) {
+  if (end < text.size()) return true;
+  return end > 0 && (text[end - 1] == '\n' || text[end - 1] == ',');
+}
+
+}  // namespace
+
+size_t LogAnalysis::ReadLines(std::string_view log, bool atEnd) {
   size_t pos = 0;
   while (pos < log.size()) {
     bool bracket = false;
+    const size_t start = pos;
     const size_t end = LineEnd(log, pos, bracket);
+    // Without the end of the log, a line is whole once its end is there and, after a carriage
+    // return, the byte that says whether a line feed belongs to it.
+    if (!atEnd && (end == log.size() || (log[end] == '\r' && end + 1 == log.size()))) return start;
     const std::string_view line = log.substr(pos, end - pos);
     // A lone carriage return ends a line too: a name holding one could not be saved, since
     // every database line ends there.
@@ -297,17 +348,21 @@ void LogAnalysis::ReadLines(std::string_view log) {
     if (line == kSeparator) {
       // The title is read as input fields: the empty line after the separator, then the
       // title up to a comma; what follows a comma is read as the next line.
-      // A separator with nothing after it (a server stopped at a level change) opens no level.
-      if (log.find_first_not_of(" \t\r\n", pos) == std::string_view::npos) return;
-      FieldReader fields(log.substr(pos));
-      if (!ReadTitle(fields)) return;
+      // A separator with nothing after it (a server stopped at a level change) opens no level;
+      // while the log grows, its title may still come.
+      const std::string_view rest = pos < log.size() ? log.substr(pos) : std::string_view();
+      FieldReader fields(rest);
+      if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos || !ReadTitle(fields))
+        return atEnd ? log.size() : start;
+      if (!atEnd && !FieldsComplete(rest, fields.Position())) return start;
       pos += fields.Position();
       CurLine = titleLine_;
+      separatorAt_ = start;
       NeueMap();
       if (stopped_) {
         dialogs_.Message(ModelFullMessage(model_) + "\r" + std::to_string(1 + LevelsAfter(log.substr(pos))) +
                          " levels of the log were left out.");
-        return;
+        return log.size();
       }
       continue;
     }
@@ -318,6 +373,7 @@ void LogAnalysis::ReadLines(std::string_view log) {
       FlushLogout(false);
     }
   }
+  return pos;
 }
 
 bool LogAnalysis::ReadTitle(FieldReader& fields) {
@@ -376,6 +432,7 @@ void LogAnalysis::NeueMap() {
     if (LevelRunning) {
       WriteLevel();
       AcceptLevel();
+      observer_.LevelClosed(separatorAt_);
       LevelRunning = false;
     }
     stopped_ = true;
@@ -404,12 +461,14 @@ void LogAnalysis::NeueMap() {
       return;
     }
     AcceptLevel();
+    observer_.LevelClosed(separatorAt_);
   }
   OpenLevel();
 }
 
 void LogAnalysis::OpenLevel() {
   LevelRunning = true;
+  levelFound_ = true;
   const int16_t m = CheckedAdd16(model_.MapRecordCount(), 1);
   model_.SetGameMaps(0, 0, m);
   model_.ZeroTheMap(m);

@@ -80,8 +80,20 @@ class LineMatcher {
   int youG_ = -1;
 };
 
+// What a line of one level passes on to the lines of the next: the slots of the last frag,
+// which a carrier message at the start of the next level looks at.
+struct LevelCarry {
+  int victim = 0;
+  int killer = 0;
+  bool operator==(const LevelCarry&) const = default;
+};
+
 // One add-log analysis. The model is changed in place; on an exception the caller restores
 // it (see add_log.h).
+//
+// AnalyseLogFile reads a whole log. A follower of a growing log drives the same steps piece
+// by piece: StartGame (or ContinueGame after a restart), ReadLines as the log grows, CloseLog
+// where a log ends and EndGame when the game is done.
 class LogAnalysis {
  public:
   LogAnalysis(StatisticsModel& model, const PatternTable& table, const AnalysisOptions& options, Dialogs& dialogs,
@@ -99,13 +111,35 @@ class LogAnalysis {
   // AnalysisCancelled.
   bool AnalyseLogFile(const std::string& logPath, const std::string& gameName, const std::string& logoutPath);
 
+  // The steps of AnalyseLogFile before the first line: a new game named gameName. False when
+  // the model is full (the message is shown) and no game was added.
+  bool StartGame(const std::string& gameName, const std::string& logoutPath);
+  // Goes on with game, whose levels so far are in the model, with no level running: the log
+  // continues at a separator line.
+  void ContinueGame(int16_t game, const std::string& logoutPath, LevelCarry carry);
+  // Reads the lines of log (followed by MultiMatcher::kReadAhead readable bytes). With atEnd
+  // the log ends there and everything is read; otherwise only what more bytes cannot change:
+  // whole lines, and a separator once its title has ended. Returns the bytes read.
+  size_t ReadLines(std::string_view log, bool atEnd);
+  // The end of a log: the running level is accepted or removed as at the end of the file.
+  // False when no level was running.
+  bool CloseLog();
+  // The end of the game: a game in which no level was found is dropped again ("LOG holds no
+  // level of a game: nothing was added."); false then.
+  bool EndGame(const std::string& logPath);
+  // Appends the unrecognised lines held so far to logout.log.
+  void FlushUnrecognised();
+  LevelCarry Carry() const { return {PrevVictimSlot, PrevKillerSlot}; }
+  // The model filled up at a level boundary: the rest of the log is left out.
+  bool Stopped() const { return stopped_; }
+
   const LogProgress& Progress() const { return progress_; }
   // Hides the progress window (after an abandoned analysis).
   void HideProgress();
 
  private:
-  // log is followed by MultiMatcher::kReadAhead readable bytes (see LogText).
-  void ReadLines(std::string_view log);
+  void OpenLogout(const std::string& logoutPath);
+  void IndexRoster();
   // bracket: whether the line holds a '[' (see LineEnd); readable: the bytes after it.
   void ProcessLine(std::string_view line, bool bracket, size_t readable);
   // The two fields after a separator into titleLine_; false when the log ends before them.
@@ -154,6 +188,8 @@ class LogAnalysis {
   std::string_view CurLine;
   std::string cutLine_;  // CurLine after bot tags were cut out
   bool LevelRunning = false;
+  bool levelFound_ = false;   // a level was opened in this game
+  size_t separatorAt_ = 0;    // where the separator of the running boundary starts
   int16_t LevelPoints = 0;
   std::string LevelTitle;
   std::string titleLine_;

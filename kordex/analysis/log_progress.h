@@ -3,6 +3,7 @@
 // through which the window follows the analysis: repaint at every level boundary, process
 // pending window events, and cancel.
 
+#include <cstddef>
 #include <string>
 
 namespace kordex {
@@ -33,6 +34,10 @@ class LogProgressObserver {
   virtual void ProgressChanged(const LogProgress&) {}
   // A level was accepted into the database: show record m in the main table and repaint.
   virtual void LevelAccepted(int /*m*/) {}
+  // A level boundary accepted the running level; the next level is not open yet, so the
+  // model holds what reading the log up to the separator at byte `separator` of the text
+  // being read would leave. A follower saves here.
+  virtual void LevelClosed(size_t /*separator*/) {}
   // A new player joined the roster: refill the editor's player list (its marks are cleared).
   virtual void RosterChanged() {}
   // The action ended, also when it was abandoned and the model restored: refill the game and

@@ -16,6 +16,11 @@ int PickEntry(const std::vector<std::string>& entries, const std::string& wanted
 // SaveDataToDisk with the session's settings; the exit code of the command.
 int SaveDatabase(CommandContext& context);
 
+// The framed HTML site with the options of export-html in context.args (SiteExportOptions),
+// as export-html writes it, printing the path of main.htm when asked; the exit code.
+int ExportSite(CommandContext& context, bool printPath);
+std::vector<OptionSpec> SiteExportOptions();
+
 // The selection of --game G and --map K, as clicks on the selectors would make it.
 void SelectGameAndMap(CommandContext& context);
 

@@ -72,7 +72,10 @@ struct CommandSpec {
   int maxOperands = 0;
   int (*run)(CommandContext&) = nullptr;
   std::string details;   // further help lines, may be empty
-  bool savesDatabase = false;  // refused while the database is unreadable (see --start-empty)
+  // The command saves the database: it holds the data directory's lock from before the load
+  // to its end (refused while another writer holds it), and it is refused while the
+  // database is unreadable (see --start-empty).
+  bool savesDatabase = false;
 };
 
 // Every registered command, by name.

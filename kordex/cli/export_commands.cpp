@@ -10,15 +10,20 @@
 namespace kordex::cli {
 namespace {
 
-const OptionSpec kRankingOption{"--ranking", "COLUMN",
-                                "the statistics column to rank by, by its index from 0 (0 = Kills) or its name"};
+// A function, not a constant: the follow command's registration (another file) asks for the
+// site options while the program's statics are still being made.
+OptionSpec RankingOption() {
+  return {"--ranking", "COLUMN", "the statistics column to rank by, by its index from 0 (0 = Kills) or its name"};
+}
 
 int RankingColumn(const std::string& wanted) {
   std::vector<std::string> columns(ColumnName().begin() + 1, ColumnName().begin() + 1 + ColumnCount);
   return PickEntry(columns, wanted, "statistics column");
 }
 
-int RunExportHtml(CommandContext& c) {
+}  // namespace
+
+int ExportSite(CommandContext& c, bool printPath) {
   KordexSession& session = c.session;
   if (c.args.Has("--ctf") && !c.args.Has("--maps")) throw UsageError{"--ctf adds CTF pages to the map pages; give --maps too"};
   HtmlExportView choices;
@@ -45,9 +50,22 @@ int RunExportHtml(CommandContext& c) {
   const bool complete =
       HtmlExportOK(choices, {session, ranking, teams, clans}, disk, c.dialogs, noWindows, {}, false);
   if (!choices.AnythingChosen()) return kExitRefused;
-  c.out << session.settings.HtmlDir() << "main.htm\n";
+  if (printPath) c.out << session.settings.HtmlDir() << "main.htm\n";
   return complete ? kExitOk : kExitRefused;
 }
+
+std::vector<OptionSpec> SiteExportOptions() {
+  return {RankingOption(),
+          {"--maps", "", "the pages of every game, map and map name with their two index pages"},
+          {"--ctf", "", "with --maps: the red and blue team page of every CTF map"},
+          {"--clan", "NAME", "the pages of every match of this clan (index from 0 or name)"},
+          {"--prefix", "P", "put P in front of the file names of the index links (a web address ending in /)"},
+          {"--hosting-footer", "", "add the hosting footer to the content pages"}};
+}
+
+namespace {
+
+int RunExportHtml(CommandContext& c) { return ExportSite(c, true); }
 
 int RunExportTable(CommandContext& c) {
   KordexSession& session = c.session;
@@ -75,12 +93,7 @@ int RunExportTable(CommandContext& c) {
 const RegisterCommand kExportHtml{
     {"export-html", "[--ranking COLUMN] [--maps] [--ctf] [--clan NAME] [--prefix P] [--hosting-footer]",
      "write the framed HTML site into the HTML folder of the data directory and print the path of main.htm",
-     {kRankingOption,
-      {"--maps", "", "the pages of every game, map and map name with their two index pages"},
-      {"--ctf", "", "with --maps: the red and blue team page of every CTF map"},
-      {"--clan", "NAME", "the pages of every match of this clan (index from 0 or name)"},
-      {"--prefix", "P", "put P in front of the file names of the index links (a web address ending in /)"},
-      {"--hosting-footer", "", "add the hosting footer to the content pages"}},
+     SiteExportOptions(),
      0, 0, RunExportHtml,
      "The pictures and main.htm are copied from the program directory first. The database is not changed."}};
 
@@ -89,7 +102,7 @@ const RegisterCommand kExportTable{
      "export the main table or the ranking of a selection to one file and print its path",
      {{"--game", "G", "the game, by its index (0 = \"All Games\") or its name"},
       {"--map", "K", "the map of the game, by its index (0 = \"All Maps\") or its title"},
-      kRankingOption,
+      RankingOption(),
       {"--format", "tabbed|html", "tabbed (the default) or html"}},
      0, 0, RunExportTable,
      "Files: zresults.xls and zranking.xls in the data directory, zresults.htm in its HTML folder and\n"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "kordex/cli/command_registry.h"
+#include "kordex/live/data_dir_lock.h"
 #include "kordex/store/settings.h"
 
 namespace kordex::cli {
@@ -101,8 +102,11 @@ int ParseArguments(int argc, char** argv, int i, const std::vector<OptionSpec>& 
   return i;
 }
 
-// The start-up of the program, with the directories the command line names.
-LoadOutcome StartSession(KordexSession& session, const Arguments& global, CliDialogs& dialogs) {
+// The start-up of the program, with the directories the command line names. A command that
+// saves takes the data directory's lock first; std::nullopt, after the message, when another
+// writer holds it.
+std::optional<LoadOutcome> StartSession(KordexSession& session, const Arguments& global, const CommandSpec& spec,
+                                        CliDialogs& dialogs, std::optional<DataDirLock>& lock) {
   LoadStartSettings(session, global.Value("--program-dir").value_or(DefaultProgramDir()));
   KordexSettings& settings = session.settings;
   if (auto dir = global.Value("--data-dir")) {
@@ -117,6 +121,14 @@ LoadOutcome StartSession(KordexSession& session, const Arguments& global, CliDia
         throw UsageError{"data directory " + settings.DataDir + " does not exist"};
     } else {
       settings.DatabaseFile = *database;
+    }
+  }
+  if (spec.savesDatabase) {
+    LockHolder holder;
+    lock = DataDirLock::TryTake(settings.DataDir, spec.name, holder);
+    if (!lock) {
+      dialogs.Message(BusyMessage(settings.DataDir, holder.pid));
+      return std::nullopt;
     }
   }
   return LoadSession(session, dialogs);
@@ -169,7 +181,9 @@ int Run(int argc, char** argv) {
   dialogs.answerYes = !global.Has("--no");
   try {
     auto session = std::make_unique<KordexSession>();
-    if (StartSession(*session, global, dialogs) == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs))
+    std::optional<DataDirLock> lock;
+    const std::optional<LoadOutcome> loaded = StartSession(*session, global, spec, dialogs, lock);
+    if (!loaded || (*loaded == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs)))
       return kExitRefused;
     CommandContext context{*session, dialogs, args, std::cout};
     return spec.run(context);

@@ -9,14 +9,17 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "kordex/analysis/add_log.h"
+#include "kordex/live/data_dir_lock.h"
 #include "kordex/platform/process.h"
 #include "kordex/store/external_programs.h"
 #include "kordex/store/maintenance.h"
 #include "kordex/ui/about_window.h"
+#include "kordex/ui/database_watch.h"
 #include "kordex/ui/info_window.h"
 #include "kordex/ui/log_progress_window.h"
 #include "kordex/ui/options_dialog.h"
@@ -90,7 +93,18 @@ KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* pa
   // The program started again works on the same program directory as this one.
   restart_ = [this] { return StartSelfAgain({"--program-dir", session_.settings.ProgramDir}); };
   end_ = [] { QCoreApplication::quit(); };
+  session_.lockForSave = LockForSave;
   BuildControls();
+  loaded_ = new QLabel(this);
+  loaded_->setObjectName(QStringLiteral("DataLoaded"));
+  statusBar()->addPermanentWidget(loaded_);
+  watch_ = new DatabaseWatch(
+      session_, dialogs_, [this] { return acting_ || analysing_; },
+      [this](const QString& text) {
+        loaded_->setText(text);
+        Refresh();
+      },
+      this);
   BuildMenus();
   session_.selection.SetListener([this] { Refresh(); });
   resize(1000, 640);
@@ -171,8 +185,13 @@ void KordexWindow::BuildMenus() {
       end_();
     }
   });
-  Connect("MnLoad", [this] { LoadDatabaseAction(session_, dialogs_); });
-  Connect("MnSave", [this] { SaveDatabaseAction(session_, dialogs_); });
+  Connect("MnLoad", [this] {
+    LoadDatabaseAction(session_, dialogs_);
+    watch_->Synced(true);
+  });
+  Connect("MnSave", [this] {
+    if (SaveDatabaseAction(session_, dialogs_)) watch_->Synced(false);
+  });
   Connect("MnAddLog", [this] { AddLog(); });
   Connect("MnQuit", [this] { close(); });
   Connect("MnDeleteGame", [this] { DeleteGameAction(session_, dialogs_); });
@@ -199,14 +218,18 @@ void KordexWindow::BuildMenus() {
 void KordexWindow::Connect(const char* mnName, std::function<void()> action) {
   connect(Action(QString::fromLatin1(mnName)), &QAction::triggered, this, [this, action = std::move(action)] {
     // An error of an action is reported and the program goes on; the model checks every index.
+    acting_ = true;
     try {
       action();
     } catch (const KordexError& e) {
       dialogs_.Message(ErrorMessageWithDetail(e));
     }
+    acting_ = false;
     Refresh();
   });
 }
+
+void KordexWindow::DatabaseLoaded() { watch_->Synced(true); }
 
 QAction* KordexWindow::Action(const QString& mnName) const { return actions_.value(mnName, nullptr); }
 

@@ -18,6 +18,7 @@
 namespace kordex::ui {
 
 class AboutWindow;
+class DatabaseWatch;
 class InfoWindow;
 class LogProgressWindow;
 class OptionsDialog;
@@ -34,6 +35,11 @@ class KordexWindow : public QMainWindow {
 
   // Shows the selection, the table, the caption and MnControl's enabling again.
   void Refresh();
+  // The database of the start-up is in hand: from now on the window follows its file.
+  void DatabaseLoaded();
+  DatabaseWatch* Watch() const { return watch_; }
+  // "Data loaded at ..." in the status bar.
+  QLabel* LoadedLabel() const { return loaded_; }
   // Applies the ini file's placement, or centres the window on its screen.
   void PlaceWindow();
 
@@ -84,6 +90,9 @@ class KordexWindow : public QMainWindow {
   OptionsDialog* options_ = nullptr;
   InfoWindow* info_ = nullptr;
   LogProgressWindow* progress_ = nullptr;
+  DatabaseWatch* watch_ = nullptr;
+  QLabel* loaded_ = nullptr;
+  bool acting_ = false;
   bool ending_ = false;
   bool analysing_ = false;
   bool refreshing_ = false;

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   const std::string dir =
       parser.isSet(programDir) ? kordex::ui::ToPath(parser.value(programDir)) : kordex::DefaultProgramDir();
   kordex::StartUp(session, dir, dialogs);
+  window.DatabaseLoaded();
   window.PlaceWindow();
   window.Refresh();
   about->ShowPainted();

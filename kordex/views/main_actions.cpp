@@ -21,6 +21,14 @@ void TakeChosenFile(KordexSession& session, const std::string& path) {
   session.optionsView.DataDirLabel = session.settings.DataDir;
 }
 
+// The window saves only while no other kordex writes its data directory (a follower saving
+// levels, a command-line run); it holds the lock just for the save.
+bool SaveLocked(KordexSession& session, Dialogs& dialogs, std::optional<SavedLimits> limits = std::nullopt) {
+  std::shared_ptr<void> lock;
+  if (session.lockForSave && !(lock = session.lockForSave(session.settings.DataDir, dialogs))) return false;
+  return SaveDataToDisk(session.model, session.options, session.settings, dialogs, limits);
+}
+
 enum class SaveResult { Cancelled, Failed, Saved };
 
 SaveResult SaveChosen(KordexSession& session, Dialogs& dialogs) {
@@ -31,8 +39,7 @@ SaveResult SaveChosen(KordexSession& session, Dialogs& dialogs) {
   }
   TakeChosenFile(session, *chosen);
   session.caption = DatabaseCaption(session.settings);
-  return SaveDataToDisk(session.model, session.options, session.settings, dialogs) ? SaveResult::Saved
-                                                                                    : SaveResult::Failed;
+  return SaveLocked(session, dialogs) ? SaveResult::Saved : SaveResult::Failed;
 }
 
 Recalculation Replay() { return {CalcMapFinals, CalcSkillForAllMaps}; }
@@ -82,7 +89,7 @@ bool QuitAction(KordexSession& session, Dialogs& dialogs) {
 }
 
 bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int16_t maxMaps, int16_t maxPlayers) {
-  return SaveDataToDisk(session.model, session.options, session.settings, dialogs, SavedLimits{maxMaps, maxPlayers});
+  return SaveLocked(session, dialogs, SavedLimits{maxMaps, maxPlayers});
 }
 
 void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {

@@ -3,6 +3,8 @@
 // command line: read the ini file, load the pattern table and the database, find the browser,
 // and show the totals.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "kordex/analysis/pattern_table.h"
@@ -32,6 +34,10 @@ struct KordexSession {
   // The main window's caption: "Kordex", then "Kordex: " and the database file name once a
   // database has been read or written.
   std::string caption = "Kordex";
+  // Taken around each save of the window's actions: holds the data directory's one-writer
+  // lock while the result lives, or is empty (after its message) when another writer holds
+  // it. Unset, a save takes no lock (the command line holds it for its whole run).
+  std::function<std::shared_ptr<void>(const std::string& dataDir, Dialogs& dialogs)> lockForSave;
 };
 
 // Settings for the program directory, then the ini file (KordexIniLoad).

@@ -1,0 +1,191 @@
+// Following the console log of a running server, and where a follower stands.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "kordex/cli/command_helpers.h"
+#include "kordex/live/data_dir_lock.h"
+#include "kordex/live/log_follower.h"
+#include "kordex/live/log_watch.h"
+#include "kordex/views/number_text.h"
+
+namespace kordex::cli {
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+
+// SIGTERM and SIGINT are held back while the follower reads and saves and let through only
+// while it waits, so a save that has begun is always finished.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &stop, &waitMask_);
+    sigdelset(&waitMask_, SIGTERM);
+    sigdelset(&waitMask_, SIGINT);
+  }
+
+  bool Requested() const {
+    sigset_t pending;
+    ::sigpending(&pending);
+    return g_stopSignal != 0 || sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1;
+  }
+  const sigset_t& WaitMask() const { return waitMask_; }
+
+ private:
+  sigset_t waitMask_;
+};
+
+class CommandHooks : public FollowHooks {
+ public:
+  CommandHooks(CommandContext& context, const StopSignals& stop) : context_(context), stop_(stop) {}
+
+  bool SaveDatabase() override { return cli::SaveDatabase(context_) == kExitOk; }
+  void Saved() override { Export(); }
+  bool StopRequested() override { return stop_.Requested(); }
+
+  // The exit code of the export (kExitOk when none is asked for).
+  int Export() {
+    if (!context_.args.Has("--export-html")) return kExitOk;
+    context_.session.selection.UpdateChooseDate();
+    return ExportSite(context_, false);
+  }
+
+ private:
+  CommandContext& context_;
+  const StopSignals& stop_;
+};
+
+std::string LocalTime(int64_t seconds) {
+  const auto when = static_cast<time_t>(seconds);
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// One line on a terminal, written over as the follower goes on.
+void ShowProgress(const LogFollower& follower) {
+  if (!::isatty(STDERR_FILENO)) return;
+  const FollowCheckpoint& saved = follower.Saved();
+  std::cerr << "\r\x1b[KLevels added: " << saved.levels << "  Last: " << saved.lastTitle
+            << "  Offset: " << follower.Offset() << std::flush;
+}
+
+int PollInterval(const CommandContext& c) {
+  const std::string text = c.args.Value("--poll-ms").value_or("500");
+  if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(text) == 0)
+    throw UsageError{"--poll-ms takes a number of milliseconds from 1 to 9999999"};
+  return std::stoi(text);
+}
+
+int RunFollow(CommandContext& c) {
+  KordexSession& s = c.session;
+  const auto game = c.args.Value("--game");
+  if (!game) throw UsageError{"follow needs --game NAME"};
+  const int pollMs = PollInterval(c);
+  if (!c.args.Has("--export-html")) {
+    for (const OptionSpec& o : SiteExportOptions())
+      if (c.args.Has(o.name)) throw UsageError{o.name + " is an option of --export-html"};
+  }
+  // The state file names the log by its full path, so a restart from elsewhere finds it.
+  const std::string log = std::filesystem::absolute(c.args.Operands().front()).lexically_normal().string();
+  FollowOptions options{log, *game, c.args.Has("--new-game-per-file"),
+                        {TextValue(s.options.MinimumPoints), c.args.Has("--patch-ctf")}};
+  StopSignals stop;
+  CommandHooks hooks(c, stop);
+  LogFollower follower({s.model, s.patterns, c.dialogs, hooks, s.settings.DataDir, s.settings.DatabasePath()}, options);
+  try {
+    if (!follower.Start()) return kExitRefused;
+    if (c.args.Has("--once")) return follower.Finish() ? kExitOk : kExitRefused;
+    // The site of the database as it is now, which also checks the export options at once.
+    if (hooks.Export() != kExitOk) return kExitRefused;
+    LogWatch watch(options.log);
+    while (!stop.Requested()) {
+      if (!follower.Poll()) return kExitRefused;
+      ShowProgress(follower);
+      if (stop.Requested()) break;
+      watch.Wait(pollMs, stop.WaitMask());
+    }
+    if (::isatty(STDERR_FILENO)) std::cerr << '\n';
+    return kExitOk;
+  } catch (const RosterFullError& e) {
+    c.dialogs.Message(e.what());
+  } catch (const KordexError& e) {
+    c.dialogs.Message(GeneralErrorMessage(e));
+  }
+  return kExitRefused;
+}
+
+int RunStatus(CommandContext& c) {
+  KordexSession& s = c.session;
+  const std::string& dir = s.settings.DataDir;
+  if (const std::optional<FollowState> state = ReadFollowState(dir)) {
+    FollowCheckpoint at = state->committed;
+    if (state->pending && state->pending->mark == MarkOf(s.model, state->pending->game)) at = *state->pending;
+    c.out << "Log:\t" << state->log << '\n'
+          << "Game:\t" << at.game << '\t' << at.gameName << '\n'
+          << "Offset:\t" << at.offset << '\n'
+          << "Levels added:\t" << at.levels << '\n'
+          << "Last level:\t" << (at.levels > 0 ? at.lastTitle + '\t' + LocalTime(at.lastTime) : "") << '\n';
+  } else {
+    c.dialogs.Message("No log has been followed in this data directory.");
+  }
+  const std::optional<LockHolder> holder = DataDirLock::Holder(dir);
+  c.out << "Follower:\t"
+        << (holder && holder->command == "follow" ? "running (pid " + std::to_string(holder->pid) + ")" : "not running")
+        << '\n';
+  return kExitOk;
+}
+
+std::vector<OptionSpec> FollowOptionSpecs() {
+  std::vector<OptionSpec> options = {
+      {"--game", "NAME", "the name of the game the levels go into (for example the date)"},
+      {"--new-game-per-file", "", "when the log is replaced, put the new file into a new game named by its date"},
+      {"--patch-ctf", "", "the server runs the patched CTF version (see the readme)"},
+      {"--poll-ms", "N", "look at the log at least every N milliseconds (default 500)"},
+      {"--once", "", "read to the current end, close the running level as add-log does, save and exit"},
+      {"--export-html", "", "export the framed HTML site after every save, with the options that follow"}};
+  for (OptionSpec o : SiteExportOptions()) {
+    o.help = "with --export-html: " + o.help;
+    options.push_back(std::move(o));
+  }
+  return options;
+}
+
+const RegisterCommand kFollow{
+    {"follow",
+     "LOG --game NAME [--new-game-per-file] [--patch-ctf] [--poll-ms N] [--once] [--export-html [--ranking COLUMN] "
+     "[--maps] [--ctf] [--clan NAME] [--prefix P] [--hosting-footer]]",
+     "follow LOG as the server writes it: each level is added when it ends, then the database is saved",
+     FollowOptionSpecs(), 1, 1, RunFollow,
+     "A level is added when the separator line that ends it arrives; the level still running is not.\n"
+     "The position is kept in follow.state in the data directory: the same command started again goes\n"
+     "on from there, also after a crash. When LOG is replaced or truncated, the old file is finished\n"
+     "and the new one read from its start. SIGTERM and SIGINT end it after the save in progress.\n"
+     "The data directory is locked while it runs: other commands that save are refused meanwhile.",
+     true}};
+
+const RegisterCommand kStatus{
+    {"status", "", "print the followed log, its game, offset and last level added, and whether a follower runs", {},
+     0, 0, RunStatus,
+     "Lines: Log, Game (number and name), Offset (bytes of the log read into saved levels), Levels added,\n"
+     "Last level (title and local time) and Follower (\"running (pid N)\" or \"not running\")."}};
+
+}  // namespace
+}  // namespace kordex::cli

@@ -1,0 +1,105 @@
+#include "kordex/live/data_dir_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <chrono>
+#include <thread>
+
+#include "kordex/store/kordex_error.h"
+#include "kordex/views/startup.h"
+
+namespace kordex {
+
+namespace {
+
+std::string LockPath(const std::string& dataDir) { return dataDir + kLockFile; }
+
+// The pid and command a holder wrote: "pid<TAB>command<LF>".
+LockHolder ReadHolder(int fd) {
+  char text[256];
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  LockHolder holder;
+  if (n <= 0) return holder;
+  const std::string content(text, static_cast<size_t>(n));
+  const size_t tab = content.find('\t');
+  holder.pid = std::strtol(content.c_str(), nullptr, 10);
+  if (tab != std::string::npos) holder.command = content.substr(tab + 1, content.find('\n', tab) - tab - 1);
+  return holder;
+}
+
+}  // namespace
+
+std::optional<DataDirLock> DataDirLock::TryTake(const std::string& dataDir, const std::string& command,
+                                                LockHolder& holder) {
+  const std::string path = LockPath(dataDir);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) throw KordexError(errno == ENOENT ? ErrorCode::PathNotFound : ErrorCode::PermissionDenied, path);
+  // A status query holds a shared lock for a moment; a writer gives it that moment.
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno != EWOULDBLOCK || attempt == 20) {
+      holder = ReadHolder(fd);
+      for (int wait = 0; holder.pid == 0 && wait < 20; ++wait) {
+        // The holder has the lock but has not written its pid yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        holder = ReadHolder(fd);
+      }
+      ::close(fd);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::string text = std::to_string(::getpid()) + "\t" + command + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+    ::close(fd);
+    throw KordexError(ErrorCode::PermissionDenied, path);
+  }
+  return DataDirLock(fd);
+}
+
+std::optional<LockHolder> DataDirLock::Holder(const std::string& dataDir) {
+  const int fd = ::open(LockPath(dataDir).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  std::optional<LockHolder> holder;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) holder = ReadHolder(fd);
+  ::close(fd);
+  return holder;
+}
+
+DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
+  std::swap(fd_, other.fd_);
+  return *this;
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string BusyMessage(const std::string& dataDir, long pid) {
+  std::string dir = dataDir;
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return "The database in " + dir + " is being updated by another kordex (pid " + std::to_string(pid) +
+         "); try again later.";
+}
+
+std::shared_ptr<void> LockForSave(const std::string& dataDir, Dialogs& dialogs) {
+  try {
+    LockHolder holder;
+    std::optional<DataDirLock> lock = DataDirLock::TryTake(dataDir, "kordex", holder);
+    if (!lock) {
+      dialogs.Message(BusyMessage(dataDir, holder.pid));
+      return nullptr;
+    }
+    return std::make_shared<DataDirLock>(std::move(*lock));
+  } catch (const KordexError& e) {
+    dialogs.Message(ErrorMessageWithDetail(e));
+    return nullptr;
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,52 @@
+#pragma once
+// One writer at a time in a data directory. Every program that saves the database holds an
+// exclusive flock on "kordex.lock" beside it while it reads, changes and writes the data, so
+// two writers can never both start from the same file and lose one another's update. The
+// kernel releases the lock when the holder ends, also after kill -9. Readers never take it.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kordex/platform/dialogs.h"
+
+namespace kordex {
+
+inline constexpr const char* kLockFile = "kordex.lock";
+
+// Who holds the lock: the pid and the command it wrote into the lock file.
+struct LockHolder {
+  long pid = 0;  // 0 when the holder had not written its pid yet
+  std::string command;
+};
+
+class DataDirLock {
+ public:
+  // Takes the lock of dataDir (ending in "/") and writes this process's pid and command into
+  // the lock file. std::nullopt when another process holds it; holder then says who. Raises
+  // KordexError naming the lock file when it cannot be opened.
+  static std::optional<DataDirLock> TryTake(const std::string& dataDir, const std::string& command,
+                                            LockHolder& holder);
+  // The holder of the lock of dataDir, or std::nullopt when nobody holds it. Takes nothing a
+  // writer would wait for.
+  static std::optional<LockHolder> Holder(const std::string& dataDir);
+
+  DataDirLock(DataDirLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  DataDirLock& operator=(DataDirLock&& other) noexcept;
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+  ~DataDirLock();
+
+ private:
+  explicit DataDirLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// "The database in DIR is being updated by another kordex (pid N); try again later."
+std::string BusyMessage(const std::string& dataDir, long pid);
+
+// The lock for one save of the window (KordexSession::lockForSave): held while the result
+// lives; empty, after the message (BusyMessage, or the error), when it cannot be taken.
+std::shared_ptr<void> LockForSave(const std::string& dataDir, Dialogs& dialogs);
+
+}  // namespace kordex

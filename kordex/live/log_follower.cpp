@@ -1,0 +1,247 @@
+#include "kordex/live/log_follower.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "kordex/analysis/add_log.h"
+#include "kordex/analysis/multi_matcher.h"
+#include "kordex/store/kordex_error.h"
+
+namespace kordex {
+
+namespace {
+
+constexpr size_t kReadPiece = 1 << 20;
+
+int OpenLog(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+uint64_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// A game of its own for each new file is named by the file's date, as the logs are.
+std::string DateName(int fd) {
+  struct stat st {};
+  const time_t when = ::fstat(fd, &st) == 0 ? st.st_mtime : std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+}  // namespace
+
+LogFollower::LogFollower(FollowContext context, FollowOptions options)
+    : context_(std::move(context)), options_(std::move(options)) {}
+
+LogFollower::~LogFollower() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LogFollower::Start() {
+  std::string refusal = AddLogRefusal(options_.log, options_.gameName, context_.dataDir, context_.databasePath);
+  if (refusal.empty() && (fd_ = OpenLog(options_.log)) < 0) refusal = "File not found!";
+  if (!refusal.empty()) {
+    context_.dialogs.Message(refusal);
+    return false;
+  }
+  // The names of aliases.txt as add-log reads them.
+  if (!LoadAliasRules(context_.dataDir, aliases_, context_.dialogs)) return false;
+  options_.analysis.aliases = &aliases_;
+  context_.model.SetHidePatterns(aliases_.LowerHidePatterns());
+  file_ = IdentifyFile(fd_, options_.log);
+  analysis_.emplace(context_.model, context_.patterns, options_.analysis, context_.dialogs,
+                    static_cast<LogProgressObserver&>(*this));
+  const std::optional<FollowState> before = ReadFollowState(context_.dataDir);
+  if (before && before->log == options_.log && before->gameArgument == options_.gameName &&
+      before->newGamePerFile == options_.newGamePerFile) {
+    state_ = *before;
+    // A crash between the two steps of a save leaves the position pending: it holds when the
+    // database on disk is the one saved with it.
+    if (before->pending && before->pending->mark == MarkOf(context_.model, before->pending->game))
+      state_.committed = *before->pending;
+    state_.pending.reset();
+    return Resume(state_.committed);
+  }
+  state_ = FollowState{options_.log, options_.gameName, options_.newGamePerFile, {}, std::nullopt};
+  return StartNewGame(options_.gameName);
+}
+
+bool LogFollower::Resume(const FollowCheckpoint& at) {
+  levels_ = at.levels;
+  lastTitle_ = at.lastTitle;
+  lastTime_ = at.lastTime;
+  // Lines written after the position are read again.
+  if (FileSize(LogoutPath()) > at.logoutSize && ::truncate(LogoutPath().c_str(), static_cast<off_t>(at.logoutSize)) != 0)
+    throw KordexError(ErrorCode::PermissionDenied, LogoutPath());
+  const StatisticsModel& model = context_.model;
+  const bool saved = at.game >= 1 && at.game <= model.GameCount() && model.GameName(at.game) == at.gameName;
+  struct stat st {};
+  const bool sameFile = IsSameFile(at.file, fd_, options_.log) && ::fstat(fd_, &st) == 0 &&
+                        static_cast<uint64_t>(st.st_size) >= at.offset;
+  if (!sameFile) {
+    context_.dialogs.Message(options_.log + " is another file than the one followed before; it is read from its start.");
+    if (saved && options_.newGamePerFile) return StartNewGame(DateName(fd_));
+  }
+  // A game not saved yet starts again, with logout.log as it was at its start.
+  if (!saved) return StartNewGame(at.gameName, false);
+  game_ = at.game;
+  gameName_ = at.gameName;
+  base_ = sameFile ? at.offset : 0;
+  analysis_->ContinueGame(static_cast<int16_t>(at.game), LogoutPath(), at.carry);
+  if (!sameFile) Checkpoint(Here(0), false);
+  return true;
+}
+
+bool LogFollower::StartNewGame(const std::string& name, bool resetLogout) {
+  if (resetLogout) ResetLogout(LogoutPath());
+  if (!analysis_->StartGame(name, LogoutPath())) return false;
+  game_ = context_.model.CurrentGame;
+  gameName_ = name;
+  base_ = 0;
+  Checkpoint(Here(0), false);
+  return true;
+}
+
+FollowCheckpoint LogFollower::Here(uint64_t offset) const {
+  FollowCheckpoint at = state_.committed;
+  at.file = file_;
+  at.game = game_;
+  at.gameName = gameName_;
+  at.offset = offset;
+  at.logoutSize = FileSize(LogoutPath());
+  at.carry = analysis_->Carry();
+  at.levels = levels_;
+  at.lastTitle = lastTitle_;
+  at.lastTime = lastTime_;
+  at.mark = MarkOf(context_.model, game_);
+  return at;
+}
+
+void LogFollower::Checkpoint(FollowCheckpoint at, bool save) {
+  if (save) {
+    state_.pending = at;
+    WriteFollowState(context_.dataDir, state_);
+    if (!context_.hooks.SaveDatabase()) throw Stopped{};
+  }
+  state_.committed = std::move(at);
+  state_.pending.reset();
+  WriteFollowState(context_.dataDir, state_);
+  if (save) {
+    // The export moves the current game and map; the analysis goes on in them.
+    const int16_t game = context_.model.CurrentGame;
+    const int16_t map = context_.model.CurrentMap;
+    context_.hooks.Saved();
+    context_.model.CurrentGame = game;
+    context_.model.CurrentMap = map;
+  }
+}
+
+void LogFollower::LevelAccepted(int m) {
+  ++levels_;
+  lastTitle_ = context_.model.MapName(m);
+  lastTime_ = std::time(nullptr);
+}
+
+void LogFollower::LevelClosed(size_t separator) {
+  analysis_->FlushUnrecognised();
+  Checkpoint(Here(base_ + separator), true);
+}
+
+void LogFollower::Feed(bool atEnd) {
+  const size_t size = data_.size();
+  data_.append(MultiMatcher::kReadAhead, '\0');
+  size_t taken = 0;
+  try {
+    taken = analysis_->ReadLines(std::string_view(data_.data(), size), atEnd);
+  } catch (...) {
+    data_.resize(size);
+    throw;
+  }
+  data_.resize(size);
+  data_.erase(0, taken);
+  base_ += taken;
+  if (analysis_->Stopped()) throw Stopped{};
+}
+
+void LogFollower::ReadToEnd() {
+  std::string piece(kReadPiece, '\0');
+  while (!context_.hooks.StopRequested()) {
+    const ssize_t n = ::pread(fd_, piece.data(), piece.size(), static_cast<off_t>(base_ + data_.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw KordexError(ErrorCode::DeviceIOError, options_.log);
+    }
+    if (n == 0) return;
+    data_.append(piece.data(), static_cast<size_t>(n));
+    Feed(false);
+  }
+}
+
+bool LogFollower::Poll() {
+  try {
+    // A file cut back, or cut and written anew past where it was read, is looked at before
+    // its bytes are read as the old file's.
+    struct stat open {};
+    if (::fstat(fd_, &open) != 0) throw KordexError(ErrorCode::DeviceIOError, options_.log);
+    if (static_cast<uint64_t>(open.st_size) < base_ + data_.size() || !IsSameFile(file_, fd_, options_.log)) {
+      SwitchTo(::dup(fd_));
+      return Poll();
+    }
+    ReadToEnd();
+    if (context_.hooks.StopRequested()) return true;
+    // A new file in the log's place: the old one has been read to its end.
+    struct stat now {};
+    if (::stat(options_.log.c_str(), &now) != 0 || (now.st_dev == open.st_dev && now.st_ino == open.st_ino)) return true;
+    const int next = OpenLog(options_.log);
+    if (next < 0) return true;
+    SwitchTo(next);
+    return Poll();
+  } catch (const Stopped&) {
+    return false;
+  }
+}
+
+void LogFollower::SwitchTo(int next) {
+  Feed(true);
+  const bool closed = analysis_->CloseLog();
+  if (options_.newGamePerFile) analysis_->EndGame(options_.log);
+  analysis_->FlushUnrecognised();
+  // Kept at the end of the old file: a restart before the new one is taken up finds the
+  // log another file, and reads it from its start as done here.
+  if (closed) Checkpoint(Here(base_), true);
+  ::close(fd_);
+  fd_ = next;
+  file_ = IdentifyFile(fd_, options_.log);
+  data_.clear();
+  base_ = 0;
+  if (!options_.newGamePerFile) {
+    Checkpoint(Here(0), false);
+  } else if (!StartNewGame(DateName(fd_))) {
+    throw Stopped{};
+  }
+}
+
+bool LogFollower::Finish() {
+  if (!Poll()) return false;
+  try {
+    Feed(true);
+    analysis_->CloseLog();
+    // A log without a level adds nothing, as add-log says; the database stays as it was.
+    const bool added = analysis_->EndGame(options_.log);
+    analysis_->FlushUnrecognised();
+    Checkpoint(Here(base_), added);
+    return added;
+  } catch (const Stopped&) {
+    return false;
+  }
+}
+
+}  // namespace kordex

@@ -1,0 +1,195 @@
+// kordex-cli follow, status and the one-writer lock, run as the programs they are: killed,
+// stopped and started side by side.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "kordex/live/data_dir_lock.h"
+#include "tests/kordex/cli/cli_run.h"
+
+namespace kordex::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Sample(const std::string& name) { return std::string(KORDEX_SOURCE_DATA) + "/../samples/" + name; }
+
+// kordex-cli --data-dir dir args... started in the background; its output goes to files in
+// streams.
+class Background {
+ public:
+  Background(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> all{CliPath(), "--data-dir", dir};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (streams_.path() + "out").c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (streams_.path() + "err").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Background() {
+    if (pid_ > 0) Stop(SIGKILL);
+  }
+  pid_t pid() const { return pid_; }
+  // Sends the signal and returns the exit code (-1 when it died of a signal).
+  int Stop(int signal) {
+    ::kill(pid_, signal);
+    return Wait();
+  }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Err() const { return FileText(streams_.path() + "err"); }
+
+ private:
+  TempDir streams_;
+  pid_t pid_ = -1;
+};
+
+// Whether the process has its own handler for SIGTERM (from then on it stops cleanly).
+bool CatchesSigterm(pid_t pid) {
+  const std::string status = FileText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("SigCgt:\t");
+  return at != std::string::npos && (std::stoull(status.substr(at + 8, 16), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+}
+
+// A data directory with an empty database saved in it, as a server's usually has one.
+void StartDatabase(const std::string& dir) { ASSERT_EQ(RunCli(dir, {"options"}).code, 0); }
+
+std::string Busy(const std::string& dir, long pid) {
+  return "The database in " + dir.substr(0, dir.size() - 1) + " is being updated by another kordex (pid " +
+         std::to_string(pid) + "); try again later.\n";
+}
+
+TEST(FollowCli, AWriterIsRefusedWhileAnotherHoldsTheDataDirectoryAndReadersDoNotWait) {
+  const TempDir dir;
+  StartDatabase(dir.path());
+  const std::string before = FileText(dir.path() + "player.dat");
+  LockHolder holder;
+  const std::optional<DataDirLock> lock = DataDirLock::TryTake(dir.path(), "test", holder);
+  ASSERT_TRUE(lock);
+  const std::vector<std::string> writers[] = {
+      {"add-log", Sample("2026-12-18.log"), "--game", "G"},
+      {"follow", Sample("2026-12-18.log"), "--game", "G", "--once"},
+      {"options", "--min-points", "5"},
+      {"new-clan", "OX"},
+  };
+  for (const auto& args : writers) {
+    const CliRun run = RunCli(dir.path(), args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_EQ(run.err, Busy(dir.path(), ::getpid())) << args[0];
+  }
+  EXPECT_EQ(FileText(dir.path() + "player.dat"), before);
+  EXPECT_EQ(RunCli(dir.path(), {"info"}).code, 0);
+  EXPECT_EQ(RunCli(dir.path(), {"export-html", "--maps"}).code, 0);
+  const CliRun status = RunCli(dir.path(), {"status"});
+  EXPECT_EQ(status.out, "Follower:\tnot running\n");
+  EXPECT_EQ(status.err, "No log has been followed in this data directory.\n");
+}
+
+// Two add-log runs started together, ten times on one data directory: each one either adds
+// its game or is refused with the message, and the database always loads and holds every
+// game reported added, each once.
+TEST(FollowCli, TwoAddLogRunsAtOnceNeverLoseAGame) {
+  const TempDir dir;
+  StartDatabase(dir.path());
+  std::string expected = "0\tAll Games\n";
+  int games = 0;
+  for (int round = 0; round < 10; ++round) {
+    const std::string one = "r" + std::to_string(round) + "a", two = "r" + std::to_string(round) + "b";
+    Background first(dir.path(), {"add-log", Sample("2026-12-18.log"), "--game", one});
+    Background second(dir.path(), {"add-log", Sample("2026-12-20.log"), "--game", two});
+    const int codes[] = {first.Wait(), second.Wait()};
+    const std::string errs[] = {first.Err(), second.Err()};
+    EXPECT_TRUE(codes[0] == 0 || codes[1] == 0);
+    for (int i = 0; i < 2; ++i) {
+      if (codes[i] == 0) {
+        expected += std::to_string(++games) + "\t" + (i == 0 ? one : two) + "\n";
+      } else {
+        EXPECT_EQ(codes[i], 1);
+        EXPECT_NE(errs[i].find("is being updated by another kordex (pid "), std::string::npos) << errs[i];
+      }
+    }
+    // The order of two that both ran is the order they took the lock in.
+    const CliRun listed = RunCli(dir.path(), {"games"});
+    ASSERT_EQ(listed.code, 0);
+    std::string sortedListed = listed.out, sortedExpected = expected;
+    std::sort(sortedListed.begin(), sortedListed.end());
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(sortedListed, sortedExpected) << listed.out;
+    EXPECT_EQ(listed.err, "");
+  }
+}
+
+// The log grows while the follower is killed with -9 at random moments and started again;
+// the last run is stopped with SIGTERM. Finishing then gives what add-log of the whole log
+// gives, database and logout.log alike.
+TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
+  const TempDir logs, followed, whole;
+  StartDatabase(followed.path());
+  StartDatabase(whole.path());
+  const std::string text = FileText(Sample("2026-12-19-ctf.log"));
+  const std::string log = logs.path() + "server.log";
+  ASSERT_EQ(RunCli(whole.path(), {"add-log", Sample("2026-12-19-ctf.log"), "--game", "live"}).code, 0);
+
+  std::mt19937 random(16);
+  std::ofstream out(log, std::ios::binary);
+  size_t written = 0;
+  const std::vector<std::string> follow{"follow", log, "--game", "live", "--poll-ms", "20"};
+  for (int round = 0; round < 8; ++round) {
+    Background follower(followed.path(), follow);
+    // Pieces of any size, some written while the follower saves a level.
+    for (int piece = 0; piece < 6 && written < text.size(); ++piece) {
+      const size_t n = std::min<size_t>(text.size() - written, 200 + random() % 2000);
+      out.write(text.data() + written, static_cast<std::streamsize>(n)).flush();
+      written += n;
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 25));
+    }
+    if (round < 7) {
+      EXPECT_EQ(follower.Stop(SIGKILL), -1);
+      continue;
+    }
+    // It holds the lock before it catches SIGTERM.
+    for (int wait = 0; wait < 500 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(10ms);
+    const std::string status = RunCli(followed.path(), {"status"}).out;
+    EXPECT_NE(status.find("Follower:\trunning (pid " + std::to_string(follower.pid()) + ")\n"), std::string::npos)
+        << status;
+    EXPECT_EQ(follower.Stop(SIGTERM), 0);
+    EXPECT_EQ(follower.Err(), "");
+  }
+  out.write(text.data() + written, static_cast<std::streamsize>(text.size() - written)).flush();
+  std::vector<std::string> once = follow;
+  once.resize(4);
+  once.push_back("--once");
+  const CliRun last = RunCli(followed.path(), once);
+  EXPECT_EQ(last.code, 0) << last.err;
+  EXPECT_EQ(FileText(followed.path() + "player.dat"), FileText(whole.path() + "player.dat"));
+  EXPECT_EQ(FileText(followed.path() + "logout.log"), FileText(whole.path() + "logout.log"));
+
+  const std::string info = RunCli(whole.path(), {"info"}).out;
+  const size_t maps = info.find("Maps:\t") + 6;
+  const CliRun status = RunCli(followed.path(), {"status"});
+  EXPECT_EQ(status.out.substr(0, status.out.find("Last level:")),
+            "Log:\t" + log + "\nGame:\t1\tlive\nOffset:\t" + std::to_string(text.size()) + "\nLevels added:\t" +
+                info.substr(maps, info.find('\n', maps) + 1 - maps));
+  EXPECT_NE(status.out.find("\nFollower:\tnot running\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kordex::testing
