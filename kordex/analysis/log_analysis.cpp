@@ -155,6 +155,8 @@ std::string ModelFullMessage(const StatisticsModel& model) {
   return "No more than " + std::to_string(model.MaxMaps() - 1) + " Games may be stored!";
 }
 
+std::string_view SeparatorLine() { return kSeparator; }
+
 RosterFullError::RosterFullError(int maxPlayers)
     : std::runtime_error("Only  " + std::to_string(maxPlayers) +
                          " Players allowed. Create a new database or raise Max. Player in View/Options !") {}

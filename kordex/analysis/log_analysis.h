@@ -80,6 +80,9 @@ class LineMatcher {
   int youG_ = -1;
 };
 
+// The level separator line: one character 29, 35 characters 30, one character 31.
+std::string_view SeparatorLine();
+
 // What a line of one level passes on to the lines of the next: the slots of the last frag,
 // which a carrier message at the start of the next level looks at.
 struct LevelCarry {

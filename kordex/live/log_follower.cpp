@@ -15,7 +15,23 @@ namespace kordex {
 
 namespace {
 
-constexpr size_t kReadPiece = 1 << 20;
+// A log read while it is far behind is saved once a piece.
+constexpr size_t kReadPiece = 16 << 20;
+
+// Where the last separator of text starts whose title has surely ended, whatever follows:
+// two line feeds after it and something besides blanks. npos for none.
+size_t LastSureSeparator(std::string_view text) {
+  const std::string_view separator = SeparatorLine();
+  for (size_t at = text.rfind(separator); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : text.rfind(separator, at - 1)) {
+    const std::string_view rest = text.substr(at + separator.size());
+    const size_t first = rest.find('\n');
+    if ((at == 0 || text[at - 1] == '\n') && first != std::string_view::npos &&
+        rest.find('\n', first + 1) != std::string_view::npos && rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
+      return at;
+  }
+  return std::string_view::npos;
+}
 
 int OpenLog(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
@@ -151,12 +167,17 @@ void LogFollower::LevelAccepted(int m) {
 }
 
 void LogFollower::LevelClosed(size_t separator) {
+  // Levels read together are saved together, at the last of them.
+  if (base_ + separator < saveFrom_) return;
   analysis_->FlushUnrecognised();
   Checkpoint(Here(base_ + separator), true);
 }
 
 void LogFollower::Feed(bool atEnd) {
   const size_t size = data_.size();
+  // At the end of a log the caller saves after the last level.
+  const size_t last = atEnd ? std::string_view::npos : LastSureSeparator(data_);
+  saveFrom_ = last == std::string_view::npos ? (atEnd ? UINT64_MAX : 0) : base_ + last;
   data_.append(MultiMatcher::kReadAhead, '\0');
   size_t taken = 0;
   try {

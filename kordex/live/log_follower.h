@@ -1,8 +1,9 @@
 #pragma once
 // Following a console log while the server writes it. The log is read through the add-log
 // analysis piece by piece; a level is added when the separator that ends it arrives (never
-// while it runs), and after every level added the database is saved and the position is
-// kept in the state file (follow_state.h). Following a log to its end and then finishing it
+// while it runs), and then the database is saved and the position is kept in the state file
+// (follow_state.h). Levels that arrive together (a log read while it is behind) are saved
+// together, after the last of them. Following a log to its end and then finishing it
 // gives the same database and logout.log as adding the whole log at once.
 
 #include <cstdint>
@@ -98,6 +99,7 @@ class LogFollower : private LogProgressObserver {
   int fd_ = -1;
   uint64_t base_ = 0;   // file offset of data_[0]
   std::string data_;    // read but not yet taken by the analysis
+  uint64_t saveFrom_ = 0;  // level boundaries before this offset are not saved
   long levels_ = 0;     // levels added, also those not saved yet
   std::string lastTitle_;
   int64_t lastTime_ = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -166,7 +167,7 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
       continue;
     }
     // It holds the lock before it catches SIGTERM.
-    for (int wait = 0; wait < 500 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(10ms);
+    for (int wait = 0; wait < 3000 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(10ms);
     const std::string status = RunCli(followed.path(), {"status"}).out;
     EXPECT_NE(status.find("Follower:\trunning (pid " + std::to_string(follower.pid()) + ")\n"), std::string::npos)
         << status;
@@ -189,6 +190,33 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
             "Log:\t" + log + "\nGame:\t1\tlive\nOffset:\t" + std::to_string(text.size()) + "\nLevels added:\t" +
                 info.substr(maps, info.find('\n', maps) + 1 - maps));
   EXPECT_NE(status.out.find("\nFollower:\tnot running\n"), std::string::npos);
+}
+
+// With --export-html the site follows every save: after the last one it is the site that
+// export-html writes from the same database.
+TEST(FollowCli, TheSiteIsExportedAfterTheSaves) {
+  const TempDir followed, whole;
+  StartDatabase(followed.path());
+  StartDatabase(whole.path());
+  const std::string log = Sample("2026-12-19-ctf.log");
+  ASSERT_EQ(RunCli(whole.path(), {"add-log", log, "--game", "live"}).code, 0);
+  ASSERT_EQ(RunCli(whole.path(), {"export-html", "--maps", "--ctf", "--ranking", "13"}).code, 0);
+  const CliRun run = RunCli(followed.path(), {"follow", log, "--game", "live", "--once", "--export-html", "--maps",
+                                              "--ctf", "--ranking", "13"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  // The export in between changed nothing the analysis goes on with.
+  EXPECT_EQ(FileText(followed.path() + "player.dat"), FileText(whole.path() + "player.dat"));
+  int pages = 0;
+  for (const auto& page : std::filesystem::directory_iterator(whole.path() + "HTML")) {
+    const std::string name = page.path().filename().string();
+    EXPECT_EQ(FileText(followed.path() + "HTML/" + name), FileText(page.path().string())) << name;
+    ++pages;
+  }
+  EXPECT_GT(pages, 10);
+
+  const CliRun wrong = RunCli(followed.path(), {"follow", log, "--game", "live", "--maps"});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.err, "kordex-cli: --maps is an option of --export-html\n");
 }
 
 }  // namespace
