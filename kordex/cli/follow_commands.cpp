@@ -78,12 +78,15 @@ std::string LocalTime(int64_t seconds) {
   return text;
 }
 
-// One line on a terminal, written over as the follower goes on.
-void ShowProgress(const LogFollower& follower) {
+// One line on a terminal, written over when the follower got further.
+void ShowProgress(const LogFollower& follower, std::string& shown) {
   if (!::isatty(STDERR_FILENO)) return;
   const FollowCheckpoint& saved = follower.Saved();
-  std::cerr << "\r\x1b[KLevels added: " << saved.levels << "  Last: " << saved.lastTitle
-            << "  Offset: " << follower.Offset() << std::flush;
+  std::string line = "Levels added: " + std::to_string(saved.levels) + "  Last: " + saved.lastTitle +
+                     "  Offset: " + std::to_string(follower.Offset());
+  if (line == shown) return;
+  std::cerr << "\r\x1b[K" << line << std::flush;
+  shown = std::move(line);
 }
 
 int PollInterval(const CommandContext& c) {
@@ -116,9 +119,10 @@ int RunFollow(CommandContext& c) {
     // The site of the database as it is now, which also checks the export options at once.
     if (hooks.Export() != kExitOk) return kExitRefused;
     LogWatch watch(options.log);
+    std::string progress;
     while (!stop.Requested()) {
       if (!follower.Poll()) return kExitRefused;
-      ShowProgress(follower);
+      ShowProgress(follower, progress);
       if (stop.Requested()) break;
       watch.Wait(pollMs, stop.WaitMask());
     }
