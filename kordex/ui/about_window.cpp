@@ -35,10 +35,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OK"));
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] {
-    hide();
-    emit Closed();
-  });
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  // Closed any way, with OK, the title bar's button or Escape, the main window appears.
+  connect(this, &QDialog::finished, this, &AboutWindow::Closed);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(head);

@@ -1,6 +1,6 @@
 #pragma once
 // Form About: the program's name, its icon and the notice text, with an OK button. It is
-// also the splash of the start-up; its OK shows the main window.
+// also the splash of the start-up; closing it shows the main window.
 
 #include <QDialog>
 
@@ -14,6 +14,7 @@ class AboutWindow : public QDialog {
   void ShowPainted();
 
  signals:
+  // OK, the title bar's close button or Escape.
   void Closed();
 };
 

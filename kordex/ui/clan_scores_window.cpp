@@ -10,7 +10,6 @@
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/report_errors.h"
-#include "kordex/ui/score_grid_fit.h"
 
 namespace kordex::ui {
 
@@ -91,7 +90,6 @@ void ClanScoresWindow::ShowView() {
     lists_[i]->setVisible(view_.ClanPlayerNameVisible(i));
   }
   grid_->Refresh();
-  WidenColumnsToTexts(*grid_);
 }
 
 void ClanScoresWindow::ClanChosen(int index) {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
@@ -80,26 +81,26 @@ GraphWindow::GraphWindow(GraphView& view, Dialogs& dialogs, const std::string& d
 }
 
 void GraphWindow::BuildMenus() {
-  QMenu* exportMenu = menuBar()->addMenu(QStringLiteral("Export"));
+  QMenu* exportMenu = menuBar()->addMenu(QStringLiteral("&Export"));
   exportMenu->menuAction()->setObjectName(QStringLiteral("MnExport"));
-  QAction* save = exportMenu->addAction(QStringLiteral("Save (graph.bmp)"));
+  QAction* save = exportMenu->addAction(QStringLiteral("&Save (graph.bmp)"));
   save->setObjectName(QStringLiteral("MnSave"));
   connect(save, &QAction::triggered, this, [this] { SaveBitmap(); });
-  QAction* print = exportMenu->addAction(QStringLiteral("Print"));
+  QAction* print = exportMenu->addAction(QStringLiteral("&Print"));
   print->setObjectName(QStringLiteral("MnPrint"));
   connect(print, &QAction::triggered, this, &GraphWindow::Print);
 
-  QAction* player = menuBar()->addAction(QStringLiteral("Player"));
+  QAction* player = menuBar()->addAction(QStringLiteral("&Player"));
   player->setObjectName(QStringLiteral("MnPlayer"));
   connect(player, &QAction::triggered, this, [this] {
     if (openEditor_) openEditor_();
   });
 
-  QMenu* teams = menuBar()->addMenu(QStringLiteral("Teamscores"));
+  QMenu* teams = menuBar()->addMenu(QStringLiteral("&Teamscores"));
   teams->menuAction()->setObjectName(QStringLiteral("MnTeamScores"));
-  ctfScores_ = teams->addAction(QStringLiteral("CTF Teams Scores"));
+  ctfScores_ = teams->addAction(QStringLiteral("&CTF Teams Scores"));
   ctfScores_->setObjectName(QStringLiteral("MnCTFScores"));
-  clanScores_ = teams->addAction(QStringLiteral("Clan Team Scores"));
+  clanScores_ = teams->addAction(QStringLiteral("C&lan Team Scores"));
   clanScores_->setObjectName(QStringLiteral("MnClanTeamScores"));
   for (QAction* a : {ctfScores_, clanScores_}) a->setCheckable(true);
   connect(ctfScores_, &QAction::triggered, this, [this] {
@@ -145,6 +146,15 @@ void GraphWindow::showEvent(QShowEvent* e) {
   view_.Show();
   ShowView();
   QMainWindow::showEvent(e);
+}
+
+void GraphWindow::keyPressEvent(QKeyEvent* e) {
+  // Escape closes it as it closes the dialogs.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    hide();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
 }
 
 void GraphWindow::hideEvent(QHideEvent* e) {

@@ -47,6 +47,7 @@ class GraphWindow : public QMainWindow {
  protected:
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void BuildMenus();

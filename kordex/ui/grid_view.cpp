@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <algorithm>
 
 #include "kordex/ui/qt_text.h"
@@ -81,6 +82,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent), model_(new GridTableMo
   // Rows as tight as the text allows, so a full roster fits on the screen.
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Every row counts when a column is fitted to its texts, not a sample of them.
+  horizontalHeader()->setResizeContentsPrecision(-1);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FollowSelection(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FollowSelection(); });
 }
@@ -97,10 +100,26 @@ void GridView::Refresh() {
   model_->Refresh();
   if (!grid_) return;
   const int fixedCols = std::min(grid_->FixedCols(), grid_->Cols());
-  for (int c = fixedCols; c < grid_->Cols(); ++c) setColumnWidth(c - fixedCols, TwipsToPixels(grid_->ColWidth(c)));
   verticalHeader()->setVisible(fixedCols > 0);
-  if (fixedCols > 0) verticalHeader()->setFixedWidth(TwipsToPixels(grid_->ColWidth(0)));
   horizontalHeader()->setVisible(grid_->FixedRows() > 0);
+  // The grid's width is the least width; a column widens to its caption and longest text.
+  for (int c = fixedCols; c < grid_->Cols(); ++c) {
+    const int view = c - fixedCols;
+    resizeColumnToContents(view);
+    setColumnWidth(view, std::max(columnWidth(view), TwipsToPixels(grid_->ColWidth(c))));
+  }
+  if (fixedCols > 0) verticalHeader()->setFixedWidth(std::max(RowNamesWidth(), TwipsToPixels(grid_->ColWidth(0))));
+}
+
+int GridView::RowNamesWidth() const {
+  // Measured over every row: the header's own size hint looks at the first and last hundred.
+  const QHeaderView* names = verticalHeader();
+  const QFontMetrics metrics(names->font());
+  int widest = 0;
+  for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
+    widest = std::max(widest, metrics.horizontalAdvance(FromBytes(grid_->Text(r, 0))));
+  const int margin = names->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, names);
+  return widest + 4 * margin;
 }
 
 QString GridView::CellText(int row, int col) const { return grid_ ? FromBytes(grid_->Text(row, col)) : QString(); }

@@ -1,7 +1,8 @@
 #pragma once
 // Shows a kordex Grid in a Qt table: the fixed row and column become the headers, widths in
-// twips become pixels at the screen's resolution, and the current cell follows the user's
-// clicks back into the Grid (the first marked column wins when several are marked).
+// twips become pixels at the screen's resolution (the least width of a column, which widens
+// to its caption and longest text), and the current cell follows the user's clicks back into
+// the Grid (the first marked column wins when several are marked).
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -47,6 +48,8 @@ class GridView : public QTableView {
 
  private:
   void FollowSelection();
+  // The width the fixed column's texts need in the row header.
+  int RowNamesWidth() const;
 
   Grid* grid_ = nullptr;
   GridTableModel* model_;

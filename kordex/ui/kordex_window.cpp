@@ -82,6 +82,14 @@ class AnalysisFollower : public LogProgressObserver {
   LogProgressWindow& progress_;
 };
 
+// The caption with its mnemonic marked, "&File", so Alt and the letter open it.
+QString MenuText(const MenuEntry& entry) {
+  QString text = QString::fromStdString(entry.caption);
+  const qsizetype at = text.indexOf(QLatin1Char(entry.key));
+  if (at >= 0) text.insert(at, QLatin1Char('&'));
+  return text;
+}
+
 }  // namespace
 
 KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* parent)
@@ -90,6 +98,7 @@ KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* pa
   setObjectName(QStringLiteral("Kordex"));
   setWindowIcon(QIcon(QStringLiteral(":/kordex/kordex.png")));
   setAcceptDrops(true);
+  qApp->installEventFilter(new KeepWindowsOnScreen(this));
   // The program started again works on the same program directory as this one.
   restart_ = [this] { return StartSelfAgain({"--program-dir", session_.settings.ProgramDir}); };
   end_ = [] { QCoreApplication::quit(); };
@@ -160,7 +169,7 @@ void KordexWindow::BuildMenus() {
       continue;
     }
     const QString name = QString::fromStdString(entry.name);
-    const QString caption = QString::fromStdString(entry.caption);
+    const QString caption = MenuText(entry);
     QAction* action = nullptr;
     if (entry.IsMenu()) {
       QMenu* menu = parent.isEmpty() ? menuBar()->addMenu(caption) : menus.value(parent)->addMenu(caption);

@@ -58,6 +58,14 @@ void LogProgressWindow::Show(const LogProgress& progress) {
   repaint();
 }
 
+void LogProgressWindow::reject() {
+  if (ok_->isEnabled()) {
+    ok_->click();
+  } else if (cancel_->isEnabled()) {
+    cancel_->click();
+  }
+}
+
 QString LogProgressWindow::Value(const QString& label) const {
   if (label == QLatin1String(LogProgress::kMapsLabel)) return games_->text();
   if (label == QLatin1String(LogProgress::kPointsLabel)) return frags_->text();

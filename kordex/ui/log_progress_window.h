@@ -27,7 +27,8 @@ class LogProgressWindow : public QDialog {
   QPushButton* CancelButton() const { return cancel_; }
 
  protected:
-  void reject() override {}  // no close box, no Escape: OK or Cancel decide
+  // There is no close box; Escape is OK once the log is read and Cancel while it is read.
+  void reject() override;
 
  private:
   QLabel* games_;

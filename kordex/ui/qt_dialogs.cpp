@@ -1,5 +1,6 @@
 #include "kordex/ui/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -18,26 +19,33 @@ QString QtFilter(const std::string& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+QWidget* QtDialogs::Asker() const {
+  // The window the user works in asked: the box belongs to it, so the main window stays
+  // behind it instead of coming to the front with the box.
+  QWidget* active = QApplication::activeWindow();
+  return active && active->isVisible() ? active : parent_;
+}
+
 void QtDialogs::Message(const std::string& text) {
-  QMessageBox::information(parent_, QStringLiteral("Kordex"), FromMessage(text), QMessageBox::Ok);
+  QMessageBox::information(Asker(), QStringLiteral("Kordex"), FromMessage(text), QMessageBox::Ok);
 }
 
 bool QtDialogs::AskYesNo(const std::string& text) {
-  return QMessageBox::question(parent_, QStringLiteral("Kordex"), FromMessage(text),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+  return QMessageBox::question(Asker(), QStringLiteral("Kordex"), FromMessage(text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
                                                const std::string& defaultText) {
   bool ok = false;
-  const QString answer = QInputDialog::getText(parent_, FromMessage(title), FromMessage(prompt), QLineEdit::Normal,
+  const QString answer = QInputDialog::getText(Asker(), FromMessage(title), FromMessage(prompt), QLineEdit::Normal,
                                                FromBytes(defaultText), &ok);
   if (!ok) return std::nullopt;
   return ToBytes(answer);
 }
 
 std::optional<std::string> QtDialogs::RunFileDialog(const FileDialogRequest& request, bool save) {
-  QFileDialog dialog(parent_, FromMessage(request.title), FromPath(request.initialDirectory), QtFilter(request.filter));
+  QFileDialog dialog(Asker(), FromMessage(request.title), FromPath(request.initialDirectory), QtFilter(request.filter));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // A pattern as the initial name ("*.dat") is the filter already; a real name is proposed.
@@ -47,9 +55,13 @@ std::optional<std::string> QtDialogs::RunFileDialog(const FileDialogRequest& req
   return ToPath(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
-std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request) { return RunFileDialog(request, false); }
+std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, false);
+}
 
-std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request) { return RunFileDialog(request, true); }
+std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, true);
+}
 
 std::optional<std::string> QtDialogs::ChooseFolder(const FileDialogRequest& request) {
   const QString dir =

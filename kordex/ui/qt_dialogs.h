@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs of kordex on the desktop: message boxes (OK; Yes and No), a one-line input box
 // and the file dialogs with title, filter, initial name and directory. Cancel is reported.
+// Each opens over the window that asked (the active one), the main window otherwise.
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@ class QtDialogs : public Dialogs {
 
  private:
   std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
+  QWidget* Asker() const;
   QWidget* parent_;
 };
 

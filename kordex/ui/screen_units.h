@@ -14,5 +14,15 @@ void CentreOnScreen(QWidget* w);
 // Shows a secondary window in front; the first time it is laid out and centred, later it
 // keeps where the user left it.
 void ShowCentredOnce(QWidget* w, bool& centred);
+// Moves w, and shrinks it as far as it can be shrunk, so that it lies wholly on the
+// available area of its screen (a placement saved at another display scale may not).
+void KeepOnScreen(QWidget* w);
+
+// Keeps every window of the program on its screen each time it is shown.
+class KeepWindowsOnScreen : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 }  // namespace kordex::ui

@@ -12,7 +12,6 @@
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/report_errors.h"
-#include "kordex/ui/score_grid_fit.h"
 
 namespace kordex::ui {
 
@@ -94,7 +93,6 @@ void TeamScoresWindow::ShowView() {
   blue_->setToolTip(tip);
   red_->setToolTip(tip);
   grid_->Refresh();
-  WidenColumnsToTexts(*grid_);
   // The window keeps a fixed size, fitted to the grid of the current column width.
   int width = grid_->verticalHeader()->width() + 2 * grid_->frameWidth();
   for (int c = 0; c < grid_->model()->columnCount(); ++c) width += grid_->columnWidth(c);

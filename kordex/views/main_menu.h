@@ -17,6 +17,7 @@ struct MenuEntry {
   std::string parent;   // Mn name of the menu holding the entry; empty for the menu bar
   std::string name;     // Mn name; empty for a separator
   std::string caption;  // exact caption
+  char key = 0;         // the caption's letter that opens the entry with Alt (its mnemonic)
   bool IsSeparator() const { return name.empty(); }
   bool IsMenu() const;  // an entry that holds entries
 };

@@ -104,7 +104,7 @@ class KordexWindowTest : public QObject {
       if (e.IsSeparator()) continue;
       QAction* action = p.window->Action(QString::fromStdString(e.name));
       QVERIFY2(action, e.name.c_str());
-      QCOMPARE(action->text(), QString::fromStdString(e.caption));
+      QCOMPARE(QString(action->text()).remove(QLatin1Char('&')), QString::fromStdString(e.caption));
     }
     for (const char* off : {"MnSave", "MnEdit", "MnDelete", "MnRanking", "MnScoresbyMaps", "MnInfo",
                             "MnClanTeamScores", "MnCTFTeamScores"})

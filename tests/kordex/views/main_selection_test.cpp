@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <set>
 
 #include "kordex/store/database_file.h"
@@ -11,8 +13,8 @@
 namespace kordex {
 namespace {
 
-using testing::ViewsModelBuilder;
 using testing::AddLevel;
+using testing::ViewsModelBuilder;
 
 // Two games: "mon" plays dm1 twice and e1m1, "tue" plays dm1 and DM1.
 struct TwoGames : ::testing::Test {
@@ -83,7 +85,7 @@ TEST_F(TwoGames, ScoresByMapsTotalsOneTitleAcrossGames) {
 
   selection.SelectTitle(1);
   EXPECT_EQ(selection.TimesPlayed(), 3);
-  EXPECT_EQ(Shown("B", ColKills), "2");   // dm1 twice in "mon" and once in "tue"
+  EXPECT_EQ(Shown("B", ColKills), "2");  // dm1 twice in "mon" and once in "tue"
   EXPECT_EQ(Shown("C", ColKills), "3");
   EXPECT_EQ(Shown("A", ColKills), "1");
   // Skill from 1000 over just these records: B +5 +5, then A +5 (B 1010 -> 1005), C +5 +5 +5.
@@ -149,6 +151,17 @@ TEST(MainMenu, EveryEntryHasAUniqueNameAndAKnownParent) {
   EXPECT_EQ(MainMenuEntry("MnDeletePlayer").caption, "This Player (only selected map)");
   EXPECT_EQ(MainMenuEntry("MnAddLog").caption, "Add a Zentor Log");
   EXPECT_THROW(MainMenuEntry("MnNothing"), KordexError);
+}
+
+TEST(MainMenu, EveryEntryHasAMnemonicOfItsCaptionUniqueInItsMenu) {
+  std::map<std::string, std::set<char>> keysOfMenu;
+  for (const MenuEntry& e : MainMenu()) {
+    if (e.IsSeparator()) continue;
+    EXPECT_NE(e.caption.find(e.key), std::string::npos) << e.name;
+    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(e.key)));
+    EXPECT_TRUE(keysOfMenu[e.parent].insert(key).second) << e.name << " repeats " << key;
+  }
+  EXPECT_EQ(MainMenuEntry("MnFile").key, 'F');
 }
 
 }  // namespace
