@@ -210,9 +210,9 @@ bool LogFollower::Poll() {
   try {
     // A file cut back, or cut and written anew past where it was read, is looked at before
     // its bytes are read as the old file's.
-    struct stat open {};
-    if (::fstat(fd_, &open) != 0) throw KordexError(ErrorCode::DeviceIOError, options_.log);
-    if (static_cast<uint64_t>(open.st_size) < base_ + data_.size() || !IsSameFile(file_, fd_, options_.log)) {
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0) throw KordexError(ErrorCode::DeviceIOError, options_.log);
+    if (static_cast<uint64_t>(opened.st_size) < base_ + data_.size() || !IsSameFile(file_, fd_, options_.log)) {
       SwitchTo(::dup(fd_));
       return Poll();
     }
@@ -220,7 +220,7 @@ bool LogFollower::Poll() {
     if (context_.hooks.StopRequested()) return true;
     // A new file in the log's place: the old one has been read to its end.
     struct stat now {};
-    if (::stat(options_.log.c_str(), &now) != 0 || (now.st_dev == open.st_dev && now.st_ino == open.st_ino)) return true;
+    if (::stat(options_.log.c_str(), &now) != 0 || (now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)) return true;
     const int next = OpenLog(options_.log);
     if (next < 0) return true;
     SwitchTo(next);
