@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "kordex/cli/command_helpers.h"
+#include "kordex/cli/sql_commands.h"
 #include "kordex/live/data_dir_lock.h"
 #include "kordex/live/log_follower.h"
 #include "kordex/live/log_watch.h"
@@ -51,11 +52,22 @@ class StopSignals {
 
 class CommandHooks : public FollowHooks {
  public:
-  CommandHooks(CommandContext& context, const StopSignals& stop) : context_(context), stop_(stop) {}
+  CommandHooks(CommandContext& context, const StopSignals& stop, std::optional<SqlDestination> sql)
+      : context_(context), stop_(stop), sql_(std::move(sql)) {}
 
   bool SaveDatabase() override { return cli::SaveDatabase(context_) == kExitOk; }
-  void Saved() override { Export(); }
+  void Saved() override {
+    Export();
+    SyncSql();
+  }
   bool StopRequested() override { return stop_.Requested(); }
+
+  // A failed sync is reported and the following goes on: the next one writes what this one
+  // could not, since the saved database is the truth.
+  void SyncSql() {
+    if (sql_) sqlFailed_ = !SyncIntoSql(context_, *sql_);
+  }
+  bool SqlFailed() const { return sqlFailed_; }
 
   // The exit code of the export (kExitOk when none is asked for).
   int Export() {
@@ -67,6 +79,8 @@ class CommandHooks : public FollowHooks {
  private:
   CommandContext& context_;
   const StopSignals& stop_;
+  std::optional<SqlDestination> sql_;
+  bool sqlFailed_ = false;
 };
 
 std::string LocalTime(int64_t seconds) {
@@ -110,14 +124,20 @@ int RunFollow(CommandContext& c) {
   const std::string log = std::filesystem::absolute(c.args.Operands().front()).lexically_normal().string();
   FollowOptions options{log, *game, c.args.Has("--new-game-per-file"),
                         {TextValue(s.options.MinimumPoints), c.args.Has("--patch-ctf")}};
+  if (c.args.Has("--server") && !c.args.Has("--sql")) throw UsageError{"--server is an option of --sql"};
+  std::optional<SqlDestination> sql;
+  if (c.args.Has("--sql") && !(sql = ChooseSqlDestination(c, "--sql"))) return kExitRefused;
   StopSignals stop;
-  CommandHooks hooks(c, stop);
+  CommandHooks hooks(c, stop, std::move(sql));
   LogFollower follower({s.model, s.patterns, c.dialogs, hooks, s.settings.DataDir, s.settings.DatabasePath()}, options);
   try {
     if (!follower.Start()) return kExitRefused;
-    if (c.args.Has("--once")) return follower.Finish() ? kExitOk : kExitRefused;
+    if (c.args.Has("--once")) return follower.Finish() && !hooks.SqlFailed() ? kExitOk : kExitRefused;
     // The site of the database as it is now, which also checks the export options at once.
     if (hooks.Export() != kExitOk) return kExitRefused;
+    // SQL catches up with what was saved while no follower synced (never from an empty start,
+    // which would delete the server's rows).
+    if (std::filesystem::exists(s.settings.DatabasePath())) hooks.SyncSql();
     LogWatch watch(options.log);
     std::string progress;
     while (!stop.Requested()) {
@@ -164,6 +184,8 @@ std::vector<OptionSpec> FollowOptionSpecs() {
       {"--patch-ctf", "", "the server runs the patched CTF version (see the readme)"},
       {"--poll-ms", "N", "look at the log at least every N milliseconds (default 500)"},
       {"--once", "", "read to the current end, close the running level as add-log does, save and exit"},
+      {"--sql", "URL", "after every save, sync into SQL as sql-sync --to URL does (see docs/sql.md)"},
+      {"--server", "NAME", "with --sql: the server name of the rows; default: the host name"},
       {"--export-html", "", "export the framed HTML site after every save, with the options that follow"}};
   for (OptionSpec o : SiteExportOptions()) {
     o.help = "with --export-html: " + o.help;
@@ -174,7 +196,8 @@ std::vector<OptionSpec> FollowOptionSpecs() {
 
 const RegisterCommand kFollow{
     {"follow",
-     "LOG --game NAME [--new-game-per-file] [--patch-ctf] [--poll-ms N] [--once] [--export-html [--ranking COLUMN] "
+     "LOG --game NAME [--new-game-per-file] [--patch-ctf] [--poll-ms N] [--once] [--sql URL [--server NAME]] "
+     "[--export-html [--ranking COLUMN] "
      "[--maps] [--ctf] [--clan NAME] [--prefix P] [--hosting-footer]]",
      "follow LOG as the server writes it: each level is added when it ends, then the database is saved",
      FollowOptionSpecs(), 1, 1, RunFollow,

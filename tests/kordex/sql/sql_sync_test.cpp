@@ -292,6 +292,31 @@ TEST_P(SqlSyncTest, AFailedSyncLeavesTheSqlDatabaseAsItWas) {
   EXPECT_EQ(Lines(*db_.Connect(), "SELECT version FROM kordex_schema"), std::vector<std::string>{"99"});
 }
 
+// follow --sql syncs after every save: the SQL side ends as a plain sql-sync of the same data
+// leaves it. A sync that fails is reported, and --once then exits with 1.
+TEST_P(SqlSyncTest, FollowSyncsAfterEverySave) {
+  const std::string log = dir_ + "server.log";
+  testing::PutFile(log, testing::FileText(testing::Sample(kSamples[1])));
+  const CliRun followed =
+      testing::RunCli(dir_, {"follow", log, "--game", "live", "--once", "--sql", db_.url(), "--server", "alpha"});
+  ASSERT_EQ(followed.code, 0) << followed.err;
+  EXPECT_NE(followed.out.find("Synced server alpha into "), std::string::npos) << followed.out;
+
+  testing::TempDir other;
+  testing::SqlDatabase plain(GetParam(), other);
+  ASSERT_EQ(testing::RunCli(dir_, {"sql-sync", "--to", plain.url(), "--server", "alpha"}).code, 0);
+  const auto dump = testing::DumpServer(*db_.Connect(), "alpha");
+  EXPECT_EQ(dump, testing::DumpServer(*plain.Connect(), "alpha"));
+  EXPECT_FALSE(dump.empty());
+
+  std::ofstream(log, std::ios::app) << testing::FileText(testing::Sample(kSamples[0]));
+  const CliRun failed = testing::RunCli(
+      dir_, {"follow", log, "--game", "live", "--once", "--sql", "sqlite:" + dir_ + "no/such/mirror.db"});
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("The SQL database was left as it was."), std::string::npos) << failed.err;
+  EXPECT_NE(testing::RunCli(dir_, {"info"}).out.find("Maps:\t5\n"), std::string::npos);  // the levels were saved
+}
+
 // The SQL blocks of docs/sql.md, in order.
 std::vector<std::string> DocumentedQueries() {
   const std::string doc = testing::FileText(KORDEX_SQL_DOC);
