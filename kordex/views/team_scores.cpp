@@ -116,6 +116,19 @@ void TeamScores::UpDateTeams() {
   CalcWhichScores();
 }
 
+void TeamScores::UpDateTeamsOfRecord(int record, const std::vector<std::string>& shownNames) {
+  teamSize_ = {0, 0};
+  blue_.clear();
+  red_.clear();
+  std::vector<std::string> listed;
+  FillTeamsOfRecord(record, NameSet(shownNames), listed);
+  SortList(blue_);
+  SortList(red_);
+  InitCalcScores();
+  CalcScores(record);
+  DisplayTeamScore();
+}
+
 void TeamScores::CalcWhichScores() {
   const int g = game_, j = map_;
   if (g < 0 || j < 0) return;  // the main window has no selection yet

@@ -31,6 +31,10 @@ class TeamScores {
   // Fills Blue and Red with the players the main table shows, in their teams of the main
   // window's selection, then CalcWhichScores.
   void UpDateTeams();
+  // The teams and scores of map record `record` alone, with the players a main table of it
+  // shows (shownNames), as UpDateTeams gives them for a single map but without the main
+  // window's selection: the web site scores every CTF level this way. BuildGrid first.
+  void UpDateTeamsOfRecord(int record, const std::vector<std::string>& shownNames);
   // A single map computes that map (also under "All Games"); a game's "All Maps" adds every
   // map of the game; "All Games" with "All Maps" computes nothing.
   void CalcWhichScores();

@@ -1,12 +1,50 @@
 #include "kordex/web/site_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "common/safe_save.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 
 namespace kordex {
+
+namespace {
+
+// A page goes to a temporary file beside it and is renamed over it, so a web server never
+// serves half a page. It is not flushed to disk page by page: every export makes the pages
+// again, and a site of thousands of pages would wait on the disk for each one.
+void WritePage(const std::string& path, const std::string& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) throw std::runtime_error(std::strerror(errno));
+  bool closed = false;
+  try {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) throw std::runtime_error(std::strerror(errno));
+    common::WriteAll(fd, bytes);
+    closed = true;
+    if (::close(fd) != 0) throw std::runtime_error(std::strerror(errno));
+  } catch (...) {
+    if (!closed) ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw std::runtime_error(std::strerror(error));
+  }
+}
+
+}  // namespace
 
 bool SafeFileName(const std::string& name) {
   if (name.empty() || name.size() > 120 || name[0] == '.') return false;
@@ -39,9 +77,9 @@ void SiteFolder::Put(const std::string& name, const std::string& bytes) {
       ++unchanged_;
       return;
     }
-    WriteFileReplacing(path, bytes);
+    WritePage(path, bytes);
     ++written_;
-  } catch (const KordexError& e) {
+  } catch (const std::exception& e) {
     failures_.push_back(path + ": " + e.what());
   }
 }

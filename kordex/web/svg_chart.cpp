@@ -11,7 +11,7 @@ namespace kordex {
 namespace {
 
 constexpr double kWidth = 640, kHeight = 300;
-constexpr double kLeft = 64, kRight = 14, kTop = 14, kBottom = 50;
+constexpr double kLeft = 80, kRight = 14, kTop = 14, kBottom = 50;
 // A year of levels would draw thousands of points no screen can show apart.
 constexpr size_t kMaxPoints = 400;
 
@@ -81,7 +81,7 @@ std::string LineChartHtml(const LineChart& chart) {
            "</text>";
   svg += "</g>\n<text class=\"label\" x=\"" + Num(kLeft + plotW / 2) + "\" y=\"" + Num(kHeight - 6) +
          "\" text-anchor=\"middle\">" + EscapeHtml(chart.xLabel) + "</text>\n";
-  svg += "<text class=\"label\" transform=\"translate(16 " + Num(kTop + plotH / 2) +
+  svg += "<text class=\"label\" transform=\"translate(18 " + Num(kTop + plotH / 2) +
          ") rotate(-90)\" text-anchor=\"middle\">" + EscapeHtml(chart.yLabel) + "</text>\n";
 
   std::string legend = "<figcaption><ul class=\"legend\">";

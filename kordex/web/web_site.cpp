@@ -4,12 +4,13 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "kordex/analysis/formulas.h"
 #include "kordex/platform/process.h"
 #include "kordex/views/clan_scores.h"
 #include "kordex/views/info_view.h"
 #include "kordex/views/league_view.h"
+#include "kordex/views/main_table.h"
 #include "kordex/views/number_text.h"
-#include "kordex/views/ranking_view.h"
 #include "kordex/views/team_scores.h"
 #include "kordex/web/site_assets.h"
 #include "kordex/web/svg_chart.h"
@@ -49,6 +50,7 @@ std::string Count(long n, const char* one, const char* many) { return std::to_st
 // The statistics rows of a main-table grid, turned round: one entry per player column.
 struct GridStats {
   std::vector<std::string> names;
+  std::vector<int> players;                 // roster player of each name, 0 for none
   std::vector<int> columns;                 // column numbers of the rows
   std::vector<std::vector<double>> values;  // [player][row]
 };
@@ -59,6 +61,7 @@ GridStats StatsOfGrid(const Grid& grid) {
   for (int r = v + 1; r < grid.Rows(); ++r) stats.columns.push_back(ColumnOfName(grid.Text(r, 0)));
   for (int c = 1; c <= v; ++c) {
     stats.names.push_back(grid.Text(0, c));
+    stats.players.push_back(0);
     auto& row = stats.values.emplace_back();
     for (int r = v + 1; r < grid.Rows(); ++r) row.push_back(TextValue(grid.Text(r, c)));
   }
@@ -77,7 +80,7 @@ class SiteWriter {
 
   void Run() {
     Gather();
-    selection_.SelectGame(0);
+    CalcAllMapsTotals(model_);
     RankingPage();
     HomePage();
     for (int g = 1; g <= model_.GameCount(); ++g) GamePages(g);
@@ -99,24 +102,19 @@ class SiteWriter {
   void Gather() {
     const int records = model_.MapRecordCount();
     recordGame_.assign(static_cast<size_t>(records) + 1, 0);
-    recordPlace_.assign(recordGame_.size(), 0);
     for (int g = 1; g <= model_.GameCount(); ++g)
-      for (int k = 1; k <= model_.GameMaps(0, g); ++k) {
-        const int m = model_.GameMaps(k, g);
-        recordGame_[static_cast<size_t>(m)] = g;
-        recordPlace_[static_cast<size_t>(m)] = k;
-      }
-    for (int p = 1; p <= model_.PlayerCount(); ++p) byName_[LowerName(model_.SlotName(AllDataRecord, p))] = p;
+      for (int k = 1; k <= model_.GameMaps(0, g); ++k) recordGame_[static_cast<size_t>(model_.GameMaps(k, g))] = g;
+    // The first roster player of a name, as the name searches of the views find him.
+    for (int p = model_.PlayerCount(); p >= 1; --p) byName_[LowerName(model_.SlotName(AllDataRecord, p))] = p;
     const size_t players = static_cast<size_t>(model_.PlayerCount()) + 1;
     played_.assign(players, {});
     fraggedBy_.assign(players, {});
     fragged_.assign(players, {});
     for (int m = 1; m <= records; ++m) {
-      model_.BuildSlotMap(m, AllDataRecord);
       const int n = model_.MapPlayerCount(m);
       std::vector<int> roster(static_cast<size_t>(n) + 1, 0);
       for (int s = 1; s <= n; ++s) {
-        roster[static_cast<size_t>(s)] = model_.SlotMap(s);
+        roster[static_cast<size_t>(s)] = PlayerIndex(model_.SlotName(m, s));
         if (roster[static_cast<size_t>(s)] > 0)
           played_[static_cast<size_t>(roster[static_cast<size_t>(s)])].push_back({m, s});
       }
@@ -208,12 +206,32 @@ class SiteWriter {
       std::vector<std::string> row{std::to_string(place + 1), NameLink(stats.names[i])};
       for (size_t r = 0; r < stats.columns.size(); ++r) row.push_back(StatText(stats.columns[r], stats.values[i][r]));
       t.rows.push_back(std::move(row));
+      t.rowIds.push_back(stats.players[i] > 0 ? "player-" + std::to_string(stats.players[i]) : "");
     }
     return t;
   }
 
+  // The totals in the ScratchRecord (slot p is player p), of the players the main table of
+  // those totals shows: those with a kill or a death, not hidden.
+  GridStats TotalsStats() const {
+    const int scratch = model_.ScratchRecord();
+    GridStats stats;
+    const int columns = model_.IsCTF(scratch) ? ColumnCount : BasicColumnCount;
+    for (int c = 1; c <= columns; ++c) stats.columns.push_back(c);
+    for (int p = 1; p <= model_.MapPlayerCount(scratch); ++p) {
+      const bool idle = model_.Stat(scratch, p, ColKills) <= 0 && model_.Stat(scratch, p, ColDeaths) <= 0;
+      if (idle || !Shown(p)) continue;
+      stats.names.push_back(model_.SlotName(scratch, p));
+      stats.players.push_back(p);
+      auto& row = stats.values.emplace_back();
+      for (int c : stats.columns) row.push_back(model_.Stat(scratch, p, c));
+    }
+    return stats;
+  }
+
   void GamePages(int g) {
-    selection_.SelectGame(g);
+    model_.CurrentGame = static_cast<int16_t>(g);
+    CalcGameTotals(model_);
     const std::string name = Latin1Text(model_.GameName(g));
     WebPage page = NewPage(GameFile(g), "Game " + name, NavPage::None);
     page.Heading(1, "Game " + EscapeHtml(name));
@@ -233,16 +251,16 @@ class SiteWriter {
     page.Table(list);
     if (levels > 0) {
       page.Heading(2, "Ranking");
-      page.Table(RankedStats(StatsOfGrid(selection_.Players()), "Ranking of the game " + EscapeHtml(name)));
+      page.Table(RankedStats(TotalsStats(), "Ranking of the game " + EscapeHtml(name)));
     }
     Put(page);
     for (int k = 1; k <= levels; ++k) LevelPage(g, k);
   }
 
   void LevelPage(int g, int k) {
-    selection_.SelectMap(k);
     const int m = model_.GameMaps(k, g);
-    const Grid& grid = selection_.Players();
+    Grid grid;
+    PunkteAnzeige(model_, m, selection_.ColumnWidth(), grid);
     const std::string game = Latin1Text(model_.GameName(g));
     WebPage page = NewPage(LevelFile(m), TitleText(m) + " \u2013 " + game, NavPage::None);
     page.Heading(1, TitleHtml(m));
@@ -274,14 +292,16 @@ class SiteWriter {
     } else {
       page.Paragraph("Nobody scored on this level.");
     }
-    if (model_.IsCTF(m)) TeamTable(page);
+    if (model_.IsCTF(m)) TeamTable(page, m, grid);
     Put(page);
   }
 
-  void TeamTable(WebPage& page) {
+  void TeamTable(WebPage& page, int m, const Grid& mainTable) {
     TeamScores teams(selection_);
     teams.BuildGrid();
-    teams.UpDateTeams();
+    std::vector<std::string> shown;
+    for (int c = 1; c < mainTable.Cols(); ++c) shown.push_back(mainTable.Text(0, c));
+    teams.UpDateTeamsOfRecord(m, shown);
     const Grid& t = teams.TSc();
     HtmlTable table;
     table.captionHtml = "Red and blue team";
@@ -309,35 +329,14 @@ class SiteWriter {
 
   // --- the all-games pages -----------------------------------------------------------------
   void RankingPage() {
-    // The all-games totals are shown now: keep every roster player's for the player pages.
+    // The all-games totals are in the ScratchRecord now: every player's for the player pages.
     const int scratch = model_.ScratchRecord();
     totals_.assign(static_cast<size_t>(model_.PlayerCount()) + 1, {});
-    for (int s = 1; s <= model_.MapPlayerCount(scratch); ++s) {
-      const int p = PlayerIndex(model_.SlotName(scratch, s));
-      if (p > 0) totals_[static_cast<size_t>(p)] = model_.StatRow(scratch, s);
-    }
-    ChartData chart;
-    RankingView ranking(selection_, chart);
-    ranking.Activate();
-    ranking.SelectColumn(ColTotalPoints - 1);
-    const Grid& grid = ranking.PRanking();
+    for (int p = 1; p <= model_.MapPlayerCount(scratch); ++p)
+      totals_[static_cast<size_t>(p)] = model_.StatRow(scratch, p);
     WebPage page = NewPage("ranking.html", "Ranking", NavPage::Ranking);
     page.Heading(1, "Ranking of all games");
-    HtmlTable t;
-    t.captionHtml = "All players by total points, with every column in which somebody scored";
-    t.headerColumn = 1;
-    t.columns = {{"Place", true}, {"Player", false}};
-    for (int c = 2; c < grid.Cols(); ++c) t.columns.push_back({EscapeHtml(grid.Text(0, c)), true});
-    for (int r = 1; r < grid.Rows(); ++r) {
-      const int p = PlayerIndex(grid.Text(r, 1));
-      if (p > 0 && !Shown(p)) continue;
-      std::vector<std::string> row{std::to_string(t.rows.size() + 1), NameLink(grid.Text(r, 1))};
-      for (int c = 2; c < grid.Cols(); ++c)
-        row.push_back(StatText(ColumnOfName(grid.Text(0, c)), TextValue(grid.Text(r, c))));
-      t.rows.push_back(std::move(row));
-      t.rowIds.push_back(p > 0 ? "player-" + std::to_string(p) : "");
-    }
-    page.Table(t);
+    page.Table(RankedStats(TotalsStats(), "All players by total points, with every column"));
     Put(page);
   }
 
@@ -556,7 +555,10 @@ class SiteWriter {
   void ClansPage() {
     WebPage page = NewPage("clans.html", "Clans", NavPage::Clans);
     page.Heading(1, "Clans");
-    ClanScores clans(selection_);
+    // The clan view scores its matches on a main table of its own, so the window's stays.
+    MainSelection own(model_, session_.options);
+    if (model_.ClanCount() > 0) own.UpdateChooseDate();
+    ClanScores clans(own);
     clans.ClanUpdate();
     if (clans.ClanList().empty()) page.Paragraph("No clans have been set up.");
     for (size_t i = 0; i < clans.ClanList().size(); ++i) {
@@ -648,7 +650,6 @@ class SiteWriter {
   const SiteOptions& options_;
   SiteFolder& folder_;
   std::vector<int> recordGame_;
-  std::vector<int> recordPlace_;
   std::unordered_map<std::string, int> byName_;
   std::vector<std::vector<PlayedLevel>> played_;
   std::vector<std::unordered_map<int, long>> fraggedBy_;
@@ -674,19 +675,26 @@ std::string CheckedBaseUrl(const std::string& url, std::string& error) {
 }
 
 void ExportSite(KordexSession& session, const SiteOptions& options, SiteFolder& folder) {
-  // The window shows what it showed before, also after a failed export.
-  struct RestoreSelection {
-    MainSelection& selection;
-    int game = selection.GameIndex(), map = selection.MapIndex(), title = selection.TitleIndex();
-    ~RestoreSelection() {
-      if (selection.ScoresByMaps()) {
-        if (title >= 0) selection.SelectTitle(title);
-      } else if (game >= 0) {
-        selection.SelectGame(game);
-        if (map >= 0) selection.SelectMap(map);
+  // The pages are made from the model and the totals in its ScratchRecord; afterwards the
+  // window's record and totals are as they were, also after a failed export.
+  struct RestoreShownRecord {
+    KordexSession& session;
+    int16_t game = session.model.CurrentGame, map = session.model.CurrentMap;
+    ~RestoreShownRecord() {
+      MainSelection& selection = session.selection;
+      StatisticsModel& model = session.model;
+      model.CurrentGame = game;
+      if (map == model.ScratchRecord()) {
+        if (selection.ScoresByMaps() && selection.TitleIndex() >= 0)
+          selection.SelectTitle(selection.TitleIndex());
+        else if (game == 0)
+          CalcAllMapsTotals(model);
+        else
+          CalcGameTotals(model);
       }
+      model.CurrentMap = map;
     }
-  } restore{session.selection};
+  } restore{session};
   SiteWriter(session, options, folder).Run();
 }
 

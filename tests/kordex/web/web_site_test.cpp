@@ -126,14 +126,24 @@ TEST_F(WebSiteTest, LevelsPlayedGoOnPartsThatStayWhenNewLevelsCome) {
   EXPECT_NE(Page("played-1-2.html").find("level-502-dm502.html"), std::string::npos);
 }
 
-TEST_F(WebSiteTest, ExportLeavesTheMainWindowsSelectionAlone) {
-  session.selection.SelectGame(2);
-  session.selection.SelectMap(1);
-  const Grid shown = session.selection.Players();
-  Export();
-  EXPECT_EQ(session.selection.GameIndex(), 2);
-  EXPECT_EQ(session.selection.MapIndex(), 1);
-  EXPECT_EQ(session.selection.Players(), shown);
+TEST_F(WebSiteTest, ExportLeavesTheMainWindowsSelectionAndTotalsAlone) {
+  for (const auto& [game, map] : {std::pair{2, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
+    session.selection.SelectGame(game);
+    session.selection.SelectMap(map);
+    const Grid shown = session.selection.Players();
+    const auto totals = session.model.StatRow(session.model.ScratchRecord(), 1);
+    const int record = session.model.CurrentMap;
+    Export();
+    EXPECT_EQ(session.selection.GameIndex(), game);
+    EXPECT_EQ(session.selection.MapIndex(), map);
+    EXPECT_EQ(session.selection.Players(), shown);
+    EXPECT_EQ(session.model.CurrentMap, record);
+    EXPECT_EQ(session.model.CurrentGame, game);
+    // Totals the window shows are computed again; a single map does not use them.
+    if (map == 0) {
+      EXPECT_EQ(session.model.StatRow(session.model.ScratchRecord(), 1), totals) << game;
+    }
+  }
 }
 
 TEST_F(WebSiteTest, NamesWithMarkupAndEveryGlyphAreEscapedAndMapped) {
