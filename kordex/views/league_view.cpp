@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "kordex/store/checked_int16.h"
 #include "kordex/views/number_text.h"
@@ -37,6 +38,11 @@ void LeagueView::UpDateLiga() {
   for (int p : visible) chart_.AddLegend(model_.SlotName(AllDataRecord, p));
   SetPreparedGraphMarks(chart_);
 
+  // The entries of each name, so a record's names are looked up rather than compared with
+  // the whole roster (a year holds thousands of players and tens of thousands of records).
+  std::unordered_map<std::string, std::vector<size_t>> entriesByName;
+  for (size_t e = 0; e < entries_.size(); ++e) entriesByName[LowerName(entries_[e].name)].push_back(e);
+
   struct Place {
     std::string name;
     int16_t value;
@@ -48,11 +54,13 @@ void LeagueView::UpDateLiga() {
       placing.push_back({model_.SlotName(m, s), ToInt16(std::lrint(model_.Stat(m, s, column)))});
     // Largest first; equal values keep slot order, as the exchange passes leave them.
     std::stable_sort(placing.begin(), placing.end(), [](const Place& a, const Place& b) { return a.value > b.value; });
-    for (LeagueEntry& entry : entries_) {
-      for (int k = 1; k <= n; ++k) {
-        if (!SameName(placing[static_cast<size_t>(k) - 1].name, entry.name)) continue;
-        // A tie with the player placed just above earns what that place gives.
-        const bool tie = k > 1 && placing[static_cast<size_t>(k) - 1].value == placing[static_cast<size_t>(k) - 2].value;
+    for (int k = 1; k <= n; ++k) {
+      const auto found = entriesByName.find(LowerName(placing[static_cast<size_t>(k) - 1].name));
+      if (found == entriesByName.end()) continue;
+      // A tie with the player placed just above earns what that place gives.
+      const bool tie = k > 1 && placing[static_cast<size_t>(k) - 1].value == placing[static_cast<size_t>(k) - 2].value;
+      for (const size_t e : found->second) {
+        LeagueEntry& entry = entries_[e];
         entry.points = CheckedAdd16(entry.points, tie ? n - k + 1 : n - k);
         entry.mapsPlayed = CheckedAdd16(entry.mapsPlayed, 1);
       }
