@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "kordex/store/maintenance.h"
+
 namespace kordex {
 
 namespace {
@@ -244,6 +246,12 @@ void MapAusZeroEntfernen(StatisticsModel& model) {
     model.SetStat(AllDataRecord, d, ColEfficiency,
                   StoredEfficiency(model.Stat(AllDataRecord, d, ColFrags), model.Stat(AllDataRecord, d, ColDeaths)));
   }
+}
+
+void DeletePlayerFromRecord(StatisticsModel& model, int m, int s) {
+  DelPlayerFromFragHis(model, m, s);
+  FragTotMove(model, m, s);
+  CalcMapFinals(model, m);
 }
 
 void RecomputeDerivedColumns(StatisticsModel& model) {

@@ -62,6 +62,10 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records);
 // Subtracts CurrentMap from the AllDataRecord (frags and all 14 columns) and recomputes
 // the efficiency of the players concerned.
 void MapAusZeroEntfernen(StatisticsModel& model);
+// Removes slot s of record m: the events he took part in, his slot (the later ones move
+// down) and, from the frag matrix left, the record's Kills, Deaths and derived columns. The
+// skills are the caller's to replay, once after every removal.
+void DeletePlayerFromRecord(StatisticsModel& model, int m, int s);
 // After SuicideFactor changed: Frags, Tot. Points and Efficiency of every slot of records
 // 0..MapRecordCount. Kills, Deaths and Tot. CTF stay as they are.
 void RecomputeDerivedColumns(StatisticsModel& model);

@@ -1,8 +1,7 @@
 // Adding a console log of the game server as a new game.
 
-#include "kordex/analysis/add_log.h"
 #include "kordex/cli/command_helpers.h"
-#include "kordex/views/number_text.h"
+#include "kordex/views/main_actions.h"
 
 namespace kordex::cli {
 namespace {
@@ -12,11 +11,9 @@ int RunAddLog(CommandContext& c) {
   const auto game = c.args.Value("--game");
   if (!game) throw UsageError{"add-log needs --game NAME"};
   LogProgressObserver ignored;
-  AnalysisOptions analysis;
-  analysis.MinimumPoints = TextValue(s.options.MinimumPoints);
-  analysis.PatchCTF = c.args.Has("--patch-ctf");
-  AddLogContext context{s.model, s.patterns, analysis, c.dialogs, ignored, s.settings.DataDir, s.settings.DatabasePath()};
-  if (AddLogFile(context, c.args.Operands().front(), *game) != AddLogOutcome::Analysed) return kExitRefused;
+  if (AddLogFileAction(s, c.dialogs, ignored, c.args.Operands().front(), *game, c.args.Has("--patch-ctf")) !=
+      AddLogOutcome::Analysed)
+    return kExitRefused;
   return SaveDatabase(c);
 }
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "kordex/store/external_programs.h"
+#include "kordex/views/external_programs.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 
@@ -238,9 +238,9 @@ bool HtmlExportOK(const HtmlExportView& choices, const ExportViews& views, Expor
   dialogs.Message("Done!");
   if (hideWindow) hideWindow();
   const KordexSession& session = views.session;
-  if (offerBrowser && session.options.BrowserLocation != kNoBrowser &&
+  if (offerBrowser && BrowserToStart(session) != kNoBrowser &&
       dialogs.AskYesNo("Do you want to load the pages into the browser?"))
-    CallBrowser(std::string(kHtmlFolder) + "/main.htm", session.options, session.settings, dialogs);
+    CallBrowser(session, std::string(kHtmlFolder) + "/main.htm", dialogs);
   return complete;
 }
 

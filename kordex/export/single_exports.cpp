@@ -2,7 +2,7 @@
 
 #include "kordex/export/content_pages.h"
 #include "kordex/export/html_site.h"
-#include "kordex/store/external_programs.h"
+#include "kordex/views/external_programs.h"
 
 namespace kordex {
 
@@ -73,7 +73,7 @@ std::string HtmlTableExport(const KordexSession& session, ExportSink& sink, Dial
   page.Line("</HTML>");
   const std::string written = WriteAndReport(sink, dialogs, session.settings.HtmlDir() + kHtmlTableFile, page);
   if (!written.empty() && openBrowser)
-    CallBrowser(std::string(kHtmlFolder) + "/" + kHtmlTableFile, session.options, session.settings, dialogs);
+    CallBrowser(session, std::string(kHtmlFolder) + "/" + kHtmlTableFile, dialogs);
   return written;
 }
 
@@ -105,7 +105,7 @@ std::string HtmlRankingExport(const KordexSession& session, const RankingView& r
   page.Line("</TABLE>");
   page.Line("</HTML>");
   const std::string written = WriteAndReport(sink, dialogs, session.settings.DataDir + kHtmlRankingFile, page);
-  if (!written.empty() && openBrowser) CallBrowser(kHtmlRankingFile, session.options, session.settings, dialogs);
+  if (!written.empty() && openBrowser) CallBrowser(session, kHtmlRankingFile, dialogs);
   return written;
 }
 

@@ -54,21 +54,36 @@ std::string DesktopEntryProgram(const std::string& entryName) {
   return {};
 }
 
-std::string FindDefaultBrowser() {
-  const std::string fromEnv = Env("BROWSER");
-  if (!fromEnv.empty()) {
-    const std::string program = FindInPath(Trim(fromEnv.substr(0, fromEnv.find(':'))));
-    if (!program.empty()) return program;
-  }
-  if (auto entry = RunAndCapture({"xdg-settings", "get", "default-web-browser"})) {
-    const std::string program = DesktopEntryProgram(Trim(*entry));
-    if (!program.empty()) return program;
-  }
-  return FindInPath("xdg-open");
-}
+namespace {
 
-bool OpenWithDefaultHandler(const std::string& pathOrAddress) {
-  return StartProgram({"xdg-open", pathOrAddress}) != 0;
+class XdgDesktop final : public Desktop {
+ public:
+  int StartProgram(const std::vector<std::string>& argv) override { return kordex::StartProgram(argv); }
+  std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv) override {
+    return kordex::RunAndCapture(argv);
+  }
+  bool OpenWithDefaultHandler(const std::string& pathOrAddress) override {
+    return StartProgram({"xdg-open", pathOrAddress}) != 0;
+  }
+  std::string FindDefaultBrowser() override {
+    const std::string fromEnv = Env("BROWSER");
+    if (!fromEnv.empty()) {
+      const std::string program = FindInPath(Trim(fromEnv.substr(0, fromEnv.find(':'))));
+      if (!program.empty()) return program;
+    }
+    if (auto entry = RunAndCapture({"xdg-settings", "get", "default-web-browser"})) {
+      const std::string program = DesktopEntryProgram(Trim(*entry));
+      if (!program.empty()) return program;
+    }
+    return FindInPath("xdg-open");
+  }
+};
+
+}  // namespace
+
+Desktop& SystemDesktop() {
+  static XdgDesktop desktop;
+  return desktop;
 }
 
 }  // namespace kordex

@@ -109,10 +109,4 @@ std::string ExecutablePath() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
-int StartSelfAgain(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{ExecutablePath()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return StartProgram(argv);
-}
-
 }  // namespace kordex

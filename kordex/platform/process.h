@@ -26,7 +26,4 @@ std::vector<std::string> SplitColonList(const std::string& list);
 // The absolute path of the running executable.
 std::string ExecutablePath();
 
-// Starts our own executable again with the given arguments; 0 when it failed.
-int StartSelfAgain(const std::vector<std::string>& arguments);
-
 }  // namespace kordex

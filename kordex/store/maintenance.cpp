@@ -3,60 +3,12 @@
 #include <algorithm>
 
 #include "kordex/store/kordex_error.h"
-#include "kordex/store/text_fields.h"
 
 namespace kordex {
 
-namespace {
-
-constexpr const char* kNewDatabaseFile = "xyz.dat";
-constexpr const char* kInputTitle = "Kordex";
-constexpr const char* kRenameRefused = "You cannot rename 'All ...'!\rChoose a Game and a Map!";
-
-// Asks for a new name; the answer, or empty after "Rename aborted!" or a refusal.
-std::string AskNewName(const char* prompt, std::string_view field, Dialogs& dialogs) {
-  const std::optional<std::string> answer = dialogs.InputBox(prompt, kInputTitle, "");
-  if (!answer || answer->empty()) {
-    dialogs.Message("Rename aborted!");
-    return {};
-  }
-  if (const std::string refusal = LineBreakRefusal(field, *answer); !refusal.empty()) {
-    dialogs.Message(refusal);
-    return {};
-  }
-  return *answer;
-}
-
-}  // namespace
-
-bool NewDatabase(KordexSettings& settings, Dialogs& dialogs, const std::function<int()>& startAgain) {
-  const std::string previous = settings.DatabaseFile;
-  settings.DatabaseFile = kNewDatabaseFile;
-  try {
-    KordexIniSave(settings);
-  } catch (const KordexError& e) {
-    settings.DatabaseFile = previous;
-    dialogs.Message("The settings could not be saved to " + settings.IniPath() + ": " + std::to_string(e.number()) +
-                    " " + e.description());
-    return false;
-  }
-  if (startAgain() == 0) {
-    dialogs.Message("Kordex could not be started again.");
-    return false;
-  }
-  return true;
-}
-
-bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {
-  if (g <= 0) {
-    dialogs.Message("You can not delete this game!");
-    return false;
-  }
-  if (model.GameMaps(0, g) > 0) {
-    dialogs.Message("You have to delete the maps in the game first!");
-    return false;
-  }
+void RemoveGame(StatisticsModel& model, int g) {
   const int games = model.GameCount();
+  if (g < 1 || g > games) throw KordexError(ErrorCode::SubscriptOutOfRange, "game");
   for (int i = g; i < games; ++i) {
     model.SetGameName(i, model.GameName(i + 1));
     const int maps = std::max(model.GameMaps(0, i), model.GameMaps(0, i + 1));
@@ -65,31 +17,14 @@ bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {
   for (int k = model.GameMaps(0, games); k >= 0; --k) model.SetGameMaps(k, games, 0);
   model.SetGameName(games, "");
   model.SetGameCount(static_cast<int16_t>(games - 1));
-  return true;
 }
 
-bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs, const Recalculation& recalc) {
-  if (k <= 0) {
-    dialogs.Message("You can't delete the totals!");
-    return false;
-  }
-  if (g <= 0) {
-    dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
-    return false;
-  }
-  model.CurrentMap = model.GameMaps(k, g);
-  MapDelete(model, model.CurrentMap, recalc);
-  dialogs.Message("Map is deleted!");
-  return true;
-}
-
-void MapDelete(StatisticsModel& model, int delMap, const Recalculation& recalc) {
+void MapDelete(StatisticsModel& model, int delMap) {
   const int records = model.MapRecordCount();
   if (delMap < 1 || delMap > records) throw KordexError(ErrorCode::SubscriptOutOfRange, "record");
   for (int i = delMap; i < records; ++i) model.CopyRecord(i + 1, i);
   model.ZeroTheMap(records);
   RemoveFromGameLists(model, delMap);
-  recalc.calcSkillForAllMaps(model);
 }
 
 void RemoveFromGameLists(StatisticsModel& model, int delMap) {
@@ -108,26 +43,6 @@ void RemoveFromGameLists(StatisticsModel& model, int delMap) {
   model.SetGameMaps(records, 0, 0);
   model.SetGameMaps(0, 0, static_cast<int16_t>(records - 1));
   for (int k = 1; k < records; ++k) model.SetGameMaps(k, 0, static_cast<int16_t>(k));
-}
-
-bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs& dialogs,
-                         const Recalculation& recalc) {
-  if (g <= 0 || k <= 0) {
-    dialogs.Message(
-        "You can't delete this. Mark the column of a player!\rOr choose a different map. You cant delete 'All ...'");
-    return false;
-  }
-  const int m = model.GameMaps(k, g);
-  if (slot <= 0 || slot > model.MapPlayerCount(m)) {
-    dialogs.Message("You can't delete this Player!");
-    return false;
-  }
-  FragTotMove(model, m, slot);
-  recalc.calcMapFinals(model, m);
-  DelPlayerFromFragHis(model, m, slot);
-  recalc.calcSkillForAllMaps(model);
-  dialogs.Message("Player has been deleted!");
-  return true;
 }
 
 void FragTotMove(StatisticsModel& model, int m, int s) {
@@ -171,28 +86,6 @@ void DelPlayerFromFragHis(StatisticsModel& model, int m, int delP) {
     model.SetMapEvents(2, i, m, 0);
   }
   model.SetMapEvents(0, 0, m, static_cast<int16_t>(kept));
-}
-
-bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs) {
-  if (g <= 0) {
-    dialogs.Message(kRenameRefused);
-    return false;
-  }
-  std::string name = AskNewName("Type in the new name for the displayed Game!", "The game name", dialogs);
-  if (name.empty()) return false;
-  model.SetGameName(g, std::move(name));
-  return true;
-}
-
-bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
-  if (g < 0 || k <= 0) {
-    dialogs.Message(kRenameRefused);
-    return false;
-  }
-  std::string name = AskNewName("Type in the new name for the displayed Map!", "The map title", dialogs);
-  if (name.empty()) return false;
-  model.SetMapName(model.GameMaps(k, g), std::move(name));
-  return true;
 }
 
 }  // namespace kordex

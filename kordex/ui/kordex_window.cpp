@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
@@ -16,7 +14,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/live/data_dir_lock.h"
 #include "kordex/platform/process.h"
-#include "kordex/store/external_programs.h"
+#include "kordex/views/external_programs.h"
 #include "kordex/store/maintenance.h"
 #include "kordex/ui/about_window.h"
 #include "kordex/ui/database_watch.h"
@@ -27,7 +25,6 @@
 #include "kordex/ui/screen_units.h"
 #include "kordex/views/main_actions.h"
 #include "kordex/views/main_menu.h"
-#include "kordex/views/number_text.h"
 
 // The icon lives in a static library, whose resources are linked only when asked for by name.
 static void InitKordexResources() { Q_INIT_RESOURCE(kordex); }
@@ -99,8 +96,6 @@ KordexWindow::KordexWindow(KordexSession& session, Dialogs& dialogs, QWidget* pa
   setWindowIcon(QIcon(QStringLiteral(":/kordex/kordex.png")));
   setAcceptDrops(true);
   qApp->installEventFilter(new KeepWindowsOnScreen(this));
-  // The program started again works on the same program directory as this one.
-  restart_ = [this] { return StartSelfAgain({"--program-dir", session_.settings.ProgramDir}); };
   end_ = [] { QCoreApplication::quit(); };
   session_.lockForSave = LockForSave;
   BuildControls();
@@ -189,7 +184,7 @@ void KordexWindow::BuildMenus() {
   Action(QStringLiteral("MnScoresbyMaps"))->setCheckable(true);
 
   Connect("MnNew", [this] {
-    if (NewDatabase(session_.settings, dialogs_, restart_)) {
+    if (NewDatabaseAction(session_, dialogs_)) {
       ending_ = true;
       end_();
     }
@@ -214,9 +209,9 @@ void KordexWindow::BuildMenus() {
     Options()->show();
     Options()->raise();
   });
-  Connect("MnHome", [this] { ShowHomePage(session_.options, dialogs_); });
-  Connect("MnMail", [this] { SendFeedbackMail(session_.options, dialogs_); });
-  Connect("MnHelp", [this] { ShowHelp(); });
+  Connect("MnHome", [this] { ShowHomePage(session_, dialogs_); });
+  Connect("MnMail", [this] { SendFeedbackMail(session_, dialogs_); });
+  Connect("MnHelp", [this] { ShowReadme(session_, dialogs_); });
   Connect("MnInfo", [this] {
     Info()->show();
     Info()->raise();
@@ -340,14 +335,7 @@ void KordexWindow::AddLog(const std::string& path) {
   AnalysisFollower follower(session_, *this, *progress);
   DroppedFileDialogs dropped(dialogs_, path);
   Dialogs& dialogs = path.empty() ? dialogs_ : static_cast<Dialogs&>(dropped);
-  AddLogContext context{session_.model,
-                        session_.patterns,
-                        AnalysisOptions{TextValue(session_.options.MinimumPoints), session_.optionsView.PatchCTF},
-                        dialogs,
-                        follower,
-                        session_.settings.DataDir,
-                        session_.settings.DatabasePath()};
-  MnAddLog(context);
+  AddLogAction(session_, dialogs, follower);
   analysing_ = false;
   Refresh();
 }
@@ -362,18 +350,12 @@ void KordexWindow::RunQuit() {
 // New limits were saved: the settings go to the ini file and kordex starts again on them.
 void KordexWindow::Restart() {
   WriteIniFile(session_, dialogs_);
-  if (restart_() == 0) {
+  if (!StartKordexAgain(session_)) {
     dialogs_.Message("Kordex could not be started again. Load the database to use the new limits.");
     return;
   }
   ending_ = true;
   end_();
-}
-
-void KordexWindow::ShowHelp() {
-  const QString readme = FromPath(session_.settings.ProgramDir + kReadmeFile);
-  if (!QFileInfo(readme).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(readme)))
-    dialogs_.Message("Could not find Kordex.txt");
 }
 
 void KordexWindow::closeEvent(QCloseEvent* event) {

@@ -43,9 +43,6 @@ class KordexWindow : public QMainWindow {
   // Applies the ini file's placement, or centres the window on its screen.
   void PlaceWindow();
 
-  // Starts kordex again (New, and new limits in the options dialog) and returns its process
-  // id, 0 on failure; tests replace it.
-  void SetRestarter(std::function<int()> restart) { restart_ = std::move(restart); }
   // Ends the program without asking (after Quit has run, or for New); tests replace it.
   void SetEnder(std::function<void()> end) { end_ = std::move(end); }
 
@@ -74,7 +71,6 @@ class KordexWindow : public QMainWindow {
   void Connect(const char* mnName, std::function<void()> action);
   void RunQuit();
   void Restart();
-  void ShowHelp();
   void StorePlacement();
 
   KordexSession& session_;
@@ -97,7 +93,6 @@ class KordexWindow : public QMainWindow {
   bool analysing_ = false;
   bool refreshing_ = false;
   int shownListsVersion_ = -1;
-  std::function<int()> restart_;
   std::function<void()> end_;
 };
 

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "kordex/store/external_programs.h"
+#include "kordex/views/external_programs.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/views/main_actions.h"
 
@@ -74,7 +74,7 @@ OptionsDialog::OptionsDialog(KordexSession& session, Dialogs& dialogs, QWidget* 
   connect(subtractSuicides_, &QCheckBox::clicked, this,
           [this](bool ticked) { session_.optionsView.SetSubtractSuicides(session_.model, ticked); });
   connect(locate, &QPushButton::clicked, this, [this] {
-    LocateBrowser(session_.options, session_.settings, dialogs_);
+    LocateBrowser(session_, dialogs_);
     session_.optionsView.LocNet = session_.options.BrowserLocation;
     locNet_->setText(FromPath(session_.optionsView.LocNet));
   });
@@ -85,6 +85,8 @@ QLineEdit* OptionsDialog::Field(const QString& objectName) const { return findCh
 
 void OptionsDialog::Prepare() {
   session_.optionsView.Prepare(session_.model, session_.settings, session_.options);
+  // The dialog shows the browser that would be started.
+  session_.optionsView.LocNet = BrowserToStart(session_);
   ShowView();
 }
 

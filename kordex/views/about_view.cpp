@@ -1,6 +1,6 @@
 #include "kordex/views/about_view.h"
 
-#include "kordex/store/external_programs.h"
+#include "kordex/views/external_programs.h"
 
 namespace kordex {
 

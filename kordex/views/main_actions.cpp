@@ -1,16 +1,37 @@
 #include "kordex/views/main_actions.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "kordex/analysis/formulas.h"
 #include "kordex/store/database_file.h"
+#include "kordex/platform/process.h"
 #include "kordex/store/maintenance.h"
+#include "kordex/store/text_fields.h"
+#include "kordex/views/number_text.h"
 
 namespace kordex {
 
 namespace {
 
 constexpr const char* kSaveAborted = "Save aborted";
+constexpr const char* kNewDatabaseFile = "xyz.dat";
+constexpr const char* kInputTitle = "Kordex";
+constexpr const char* kRenameRefused = "You cannot rename 'All ...'!\rChoose a Game and a Map!";
+
+// Asks for a new name; the answer, or empty after "Rename aborted!" or a refusal.
+std::string AskNewName(const char* prompt, std::string_view field, Dialogs& dialogs) {
+  const std::optional<std::string> answer = dialogs.InputBox(prompt, kInputTitle, "");
+  if (!answer || answer->empty()) {
+    dialogs.Message("Rename aborted!");
+    return {};
+  }
+  if (const std::string refusal = LineBreakRefusal(field, *answer); !refusal.empty()) {
+    dialogs.Message(refusal);
+    return {};
+  }
+  return *answer;
+}
 
 FileDialogRequest DatabaseDialog(const KordexSession& session, const char* title) {
   return {title, "*.dat", "*.dat", session.settings.DataDir};
@@ -42,9 +63,125 @@ SaveResult SaveChosen(KordexSession& session, Dialogs& dialogs) {
   return SaveLocked(session, dialogs) ? SaveResult::Saved : SaveResult::Failed;
 }
 
-Recalculation Replay() { return {CalcMapFinals, CalcSkillForAllMaps}; }
+}  // namespace
+
+bool StartKordexAgain(KordexSession& session) {
+  // The program started again works on the same program directory as this one.
+  return session.desktop.StartProgram({ExecutablePath(), "--program-dir", session.settings.ProgramDir}) != 0;
+}
+
+bool NewDatabaseAction(KordexSession& session, Dialogs& dialogs) {
+  KordexSettings& settings = session.settings;
+  const std::string previous = settings.DatabaseFile;
+  settings.DatabaseFile = kNewDatabaseFile;
+  try {
+    KordexIniSave(settings);
+  } catch (const KordexError& e) {
+    settings.DatabaseFile = previous;
+    dialogs.Message("The settings could not be saved to " + settings.IniPath() + ": " + std::to_string(e.number()) +
+                    " " + e.description());
+    return false;
+  }
+  if (!StartKordexAgain(session)) {
+    dialogs.Message("Kordex could not be started again.");
+    return false;
+  }
+  return true;
+}
+
+bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {
+  if (g <= 0) {
+    dialogs.Message("You can not delete this game!");
+    return false;
+  }
+  if (model.GameMaps(0, g) > 0) {
+    dialogs.Message("You have to delete the maps in the game first!");
+    return false;
+  }
+  RemoveGame(model, g);
+  return true;
+}
+
+bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
+  if (k <= 0) {
+    dialogs.Message("You can't delete the totals!");
+    return false;
+  }
+  if (g <= 0) {
+    dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
+    return false;
+  }
+  model.CurrentMap = model.GameMaps(k, g);
+  MapDelete(model, model.CurrentMap);
+  CalcSkillForAllMaps(model);
+  dialogs.Message("Map is deleted!");
+  return true;
+}
+
+bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs& dialogs) {
+  if (g <= 0 || k <= 0) {
+    dialogs.Message(
+        "You can't delete this. Mark the column of a player!\rOr choose a different map. You cant delete 'All ...'");
+    return false;
+  }
+  const int m = model.GameMaps(k, g);
+  if (slot <= 0 || slot > model.MapPlayerCount(m)) {
+    dialogs.Message("You can't delete this Player!");
+    return false;
+  }
+  DeletePlayerFromRecord(model, m, slot);
+  CalcSkillForAllMaps(model);
+  dialogs.Message("Player has been deleted!");
+  return true;
+}
+
+bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs) {
+  if (g <= 0) {
+    dialogs.Message(kRenameRefused);
+    return false;
+  }
+  std::string name = AskNewName("Type in the new name for the displayed Game!", "The game name", dialogs);
+  if (name.empty()) return false;
+  model.SetGameName(g, std::move(name));
+  return true;
+}
+
+bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
+  if (g < 0 || k <= 0) {
+    dialogs.Message(kRenameRefused);
+    return false;
+  }
+  std::string name = AskNewName("Type in the new name for the displayed Map!", "The map title", dialogs);
+  if (name.empty()) return false;
+  model.SetMapName(model.GameMaps(k, g), std::move(name));
+  return true;
+}
+
+namespace {
+
+AddLogContext AddLogContextOf(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
+                              bool patchCTF) {
+  return {session.model,
+          session.patterns,
+          AnalysisOptions{TextValue(session.options.MinimumPoints), patchCTF},
+          dialogs,
+          observer,
+          session.settings.DataDir,
+          session.settings.DatabasePath()};
+}
 
 }  // namespace
+
+AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer) {
+  AddLogContext context = AddLogContextOf(session, dialogs, observer, session.optionsView.PatchCTF);
+  return MnAddLog(context);
+}
+
+AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
+                               const std::string& logPath, const std::string& gameName, bool patchCTF) {
+  AddLogContext context = AddLogContextOf(session, dialogs, observer, patchCTF);
+  return AddLogFile(context, logPath, gameName);
+}
 
 void WriteIniFile(KordexSession& session, Dialogs& dialogs) {
   try {
@@ -98,7 +235,7 @@ void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {
 
 void DeleteMapAction(KordexSession& session, Dialogs& dialogs) {
   MainSelection& sel = session.selection;
-  if (!DeleteMap(session.model, sel.GameIndex(), sel.MapIndex(), dialogs, Replay())) return;
+  if (!DeleteMap(session.model, sel.GameIndex(), sel.MapIndex(), dialogs)) return;
   sel.UpdateChooseMap();
   sel.SelectMap(0);
 }
@@ -112,7 +249,7 @@ void DeletePlayerAction(KordexSession& session, Dialogs& dialogs) {
   int slot = 0;
   if (g > 0 && k > 0 && table.Col >= 1 && table.Col < table.Cols())
     slot = session.model.FindSlot(session.model.GameMaps(k, g), table.Text(0, table.Col));
-  if (!DeletePlayerFromMap(session.model, g, k, slot, dialogs, Replay())) return;
+  if (!DeletePlayerFromMap(session.model, g, k, slot, dialogs)) return;
   sel.UpdateChooseMap();
   sel.SelectMap(k);
 }

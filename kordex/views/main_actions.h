@@ -1,9 +1,18 @@
 #pragma once
 // The main window's file and maintenance actions with their dialogs and messages: Save
-// Database, Load Database, Quit, New, and deleting and renaming games, maps and players. The
-// window calls these and only shows the result; the model changes themselves are the store's
-// maintenance operations.
+// Database, Load Database, Quit, New, Add a Zentor Log, and deleting and renaming games, maps
+// and players (the program starts, Help, Mail and Latest News, are in external_programs.h).
+// The window and kordex-cli call these and only show the result; the model changes
+// themselves are the store's maintenance operations.
+//
+// g is the index selected in the game selector (0 = "All Games"), k the one in the map
+// selector (0 = "All Maps"); -1 means nothing is selected. Every refusal is a message and
+// changes nothing.
 
+#include <string>
+
+#include "kordex/analysis/add_log.h"
+#include "kordex/analysis/log_progress.h"
 #include "kordex/platform/dialogs.h"
 #include "kordex/views/startup.h"
 
@@ -28,6 +37,32 @@ void WriteIniFile(KordexSession& session, Dialogs& dialogs);
 // The options dialog's save of new limits: the database with those limits in its header.
 // False, after a message, when it could not be written.
 bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int16_t maxMaps, int16_t maxPlayers);
+
+// Starts kordex again on the same program directory; false when it could not be started.
+bool StartKordexAgain(KordexSession& session);
+
+// "New": DatabaseFile becomes "xyz.dat", the ini file is written and kordex is started
+// again. True when this program should now end without asking to save; false, after a
+// message, when the ini file could not be written or the program could not be started.
+bool NewDatabaseAction(KordexSession& session, Dialogs& dialogs);
+
+// "Add a Zentor Log" with the session's model, patterns, minimum points, data folder and
+// database: the menu entry (the open dialog and the game name input box, MnAddLog) with
+// the options dialog's PatchCTF, and the command line's log read as game gameName.
+AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer);
+AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
+                               const std::string& logPath, const std::string& gameName, bool patchCTF);
+
+// Deletes game g when it has no maps; true when deleted.
+bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs);
+// Deletes record GameMaps[k, g], replays the skills and shows "Map is deleted!".
+bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs);
+// Deletes slot `slot` (0 when no player column is marked) from record GameMaps[k, g],
+// recomputes the record and the skills, and shows "Player has been deleted!".
+bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs& dialogs);
+// Ask for a new name of game g or of record GameMaps[k, g]; true when renamed.
+bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs);
+bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs);
 
 // Edit, Delete and Rename on the main selection, then the selectors and the table follow.
 // The player deleted is the one of the first marked column of the table.

@@ -155,10 +155,8 @@ void PlayerEditor::DeletePlayer() {
     if (s == 0) continue;
     // The others of the record lose the frags that involved him, in the record and in
     // "All Data".
-    DelPlayerFromFragHis(model, m, s);
     MapAusZeroEntfernen(model);
-    FragTotMove(model, m, s);
-    CalcMapFinals(model, m);
+    DeletePlayerFromRecord(model, m, s);
     AccumulateMap(model, m, AllDataRecord);
   }
   FragTotMove(model, AllDataRecord, p);

@@ -3,7 +3,6 @@
 #include "kordex/analysis/aliases.h"
 
 #include "kordex/store/database_file.h"
-#include "kordex/store/external_programs.h"
 
 namespace kordex {
 
@@ -19,10 +18,7 @@ LoadOutcome LoadSession(KordexSession& session, Dialogs& dialogs) {
     session.patterns = PatternTable();
     dialogs.Message(ErrorMessageWithDetail(e));
   }
-  const LoadOutcome outcome = LoadDatabase(session, dialogs);
-  FindBrowser(session.options);
-  session.optionsView.LocNet = session.options.BrowserLocation;
-  return outcome;
+  return LoadDatabase(session, dialogs);
 }
 
 std::string ErrorMessageWithDetail(const KordexError& e) {

@@ -1,13 +1,13 @@
 #pragma once
 // What one run of kordex holds, and its start-up sequence, shared by the window and the
-// command line: read the ini file, load the pattern table and the database, find the browser,
-// and show the totals.
+// command line: read the ini file, load the pattern table and the database, and show the totals.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "kordex/analysis/pattern_table.h"
+#include "kordex/platform/desktop.h"
 #include "kordex/platform/dialogs.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/kordex_error.h"
@@ -21,10 +21,12 @@ namespace kordex {
 // Not copyable: the selection holds references to this session's model and options, so a
 // copy's selection would drive the original's model.
 struct KordexSession {
-  KordexSession() = default;
+  explicit KordexSession(Desktop& desktopServices = SystemDesktop()) : desktop(desktopServices) {}
   KordexSession(const KordexSession&) = delete;
   KordexSession& operator=(const KordexSession&) = delete;
 
+  // Every program kordex starts is started through this.
+  Desktop& desktop;
   KordexSettings settings;
   DatabaseOptions options;
   StatisticsModel model;
@@ -38,15 +40,16 @@ struct KordexSession {
   // lock while the result lives, or is empty (after its message) when another writer holds
   // it. Unset, a save takes no lock (the command line holds it for its whole run).
   std::function<std::shared_ptr<void>(const std::string& dataDir, Dialogs& dialogs)> lockForSave;
+  // Set once the user located a browser: from then on that one is used, not the desktop's.
+  bool browserLocated = false;
 };
 
 // Settings for the program directory, then the ini file (KordexIniLoad).
 void LoadStartSettings(KordexSession& session, const std::string& programDir);
 
 // The rest of the start-up, with the settings in place: the pattern table (a missing or
-// damaged table is reported and leaves the table empty), the database, the browser lookup,
-// the options dialog's values and the selectors ("All Games", "All Maps"). Returns how the
-// database was loaded.
+// damaged table is reported and leaves the table empty), the database, the options dialog's
+// values and the selectors ("All Games", "All Maps"). Returns how the database was loaded.
 LoadOutcome LoadSession(KordexSession& session, Dialogs& dialogs);
 
 // The general error message, with the error's context (file, line) on a second line.

@@ -13,6 +13,7 @@
 #include "kordex/export/html_site.h"
 #include "kordex/views/chart_data.h"
 #include "kordex/views/startup.h"
+#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/views/views_model_builder.h"
@@ -99,7 +100,8 @@ class ExportTest : public ::testing::Test {
   const std::string& Page(const std::string& name) { return sink.files.at(kHtmlDir + name); }
   bool Written(const std::string& name) const { return sink.files.count(kHtmlDir + name) > 0; }
 
-  KordexSession session;
+  RecordingDesktop desktop;
+  KordexSession session{desktop};
   ChartData chart;
   RankingView ranking{session.selection, chart};
   TeamScores teams{session.selection};

@@ -204,24 +204,30 @@ TEST_F(ExportTest, BrowserIsOfferedOnlyWhenOneIsSet) {
     bool answer;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
+    bool started;
   };
   const std::string question = "Do you want to load the pages into the browser?";
   const Case cases[] = {
-      {kNoBrowser, true, {}, {"Done!"}},
-      {"/bin/true", false, {question}, {"Done!"}},
-      {"/bin/true", true, {question}, {"Done!"}},
-      {"/nonexistent/browser", true, {question}, {"Done!", "Invalid path to browser!"}},
+      {kNoBrowser, true, {}, {"Done!"}, false},
+      {"/usr/bin/webview", false, {question}, {"Done!"}, false},
+      {"/usr/bin/webview", true, {question}, {"Done!"}, true},
+      {"/nonexistent/browser", true, {question}, {"Done!", "Invalid path to browser!"}, false},
   };
   choices.HTMLRankingClick(true);
   for (const Case& c : cases) {
     ScriptedDialogs scripted;
     scripted.yesNoAnswers = {c.answer};
     session.options.BrowserLocation = c.browser;
+    desktop.startFails = c.browser == "/nonexistent/browser";
+    desktop.started.clear();
     bool hidden = false;
     HtmlExportOK(choices, Views(), sink, scripted, windows, [&] { hidden = true; }, true);
     EXPECT_TRUE(hidden);
     EXPECT_EQ(scripted.questions, c.questions) << c.browser;
     EXPECT_EQ(scripted.messages, c.messages) << c.browser;
+    if (c.started) {
+      EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{c.browser, "/data/HTML/main.htm"}}));
+    }
   }
 }
 

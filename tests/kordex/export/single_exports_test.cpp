@@ -73,12 +73,17 @@ TEST_F(SingleExportTest, AFileThatCannotBeWrittenIsNamedInOneMessage) {
 }
 
 TEST_F(SingleExportTest, HtmlPagesAreOfferedToTheBrowser) {
+  session.options.BrowserLocation = "/usr/bin/webview";
+  HtmlTableExport(session, sink, dialogs, true);
+  EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{"/usr/bin/webview", "/data/HTML/zresults.htm"}}));
   session.options.BrowserLocation = "/nonexistent/browser";
+  desktop.startFails = true;
   HtmlRankingExport(session, ranking, sink, dialogs, true);
   EXPECT_THAT(dialogs.messages, ElementsAre("Invalid path to browser!"));
   session.options.BrowserLocation = kNoBrowser;
   HtmlTableExport(session, sink, dialogs, true);
   EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(desktop.started.size(), 2u);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(Desktop, BrowserComesFromTheEnvironmentOrTheDesktopEntry) {
   TempFolder dir;
   const std::string program = dir.RecordingProgram("webview");
   ::setenv("BROWSER", (program + ":other").c_str(), 1);
-  EXPECT_EQ(FindDefaultBrowser(), program);
+  EXPECT_EQ(SystemDesktop().FindDefaultBrowser(), program);
   ::unsetenv("BROWSER");
 
   std::filesystem::create_directories(dir.path + "applications");

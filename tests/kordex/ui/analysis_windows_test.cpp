@@ -22,6 +22,7 @@
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/kordex_window.h"
+#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/views/model_fixture.h"
 
@@ -78,7 +79,8 @@ struct Program {
     return cells;
   }
 
-  kordex::KordexSession session;
+  kordex::testing::RecordingDesktop desktop;
+  kordex::KordexSession session{desktop};
   ScriptedDialogs dialogs;
   std::unique_ptr<kordex::ui::KordexWindow> window;
   std::unique_ptr<kordex::ui::AnalysisMenu> analysis;

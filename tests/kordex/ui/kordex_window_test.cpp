@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "kordex/platform/process.h"
 #include "kordex/store/statistics_model.h"
 #include "kordex/ui/info_window.h"
 #include "kordex/ui/kordex_window.h"
@@ -19,6 +20,7 @@
 #include "kordex/ui/options_dialog.h"
 #include "kordex/views/main_menu.h"
 #include "tests/kordex/support/log_builder.h"
+#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 
 using kordex::testing::LogBuilder;
@@ -31,7 +33,6 @@ struct Program {
   explicit Program(const QString& programDir) {
     window = std::make_unique<kordex::ui::KordexWindow>(session, dialogs);
     window->SetEnder([this] { ++ended; });
-    window->SetRestarter([this] { return ++restarted; });
     kordex::StartUp(session, programDir.toStdString() + "/", dialogs);
     window->Refresh();
     window->show();
@@ -53,11 +54,11 @@ struct Program {
     return out;
   }
 
-  kordex::KordexSession session;
+  kordex::testing::RecordingDesktop desktop;
+  kordex::KordexSession session{desktop};
   ScriptedDialogs dialogs;
   std::unique_ptr<kordex::ui::KordexWindow> window;
   int ended = 0;
-  int restarted = 0;
 };
 
 }  // namespace
@@ -190,7 +191,7 @@ class KordexWindowTest : public QObject {
     p.dialogs.yesNoAnswers.push_back(true);
     QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
     QCOMPARE(p.dialogs.questions.size(), size_t{1});
-    QCOMPARE(p.restarted, 1);
+    QCOMPARE(p.desktop.started.size(), size_t{1});
     QCOMPARE(p.ended, 1);
     QVERIFY(QFile::exists(Dir() + "/player.dat"));
   }
@@ -277,7 +278,10 @@ class KordexWindowTest : public QObject {
       p.dialogs.fileAnswers.push_back(Dir().toStdString() + "/player.dat");
       p.Trigger("MnSave");
       p.Trigger("MnNew");
-      QCOMPARE(p.restarted, 1);
+      QCOMPARE(p.desktop.started.size(), size_t{1});
+      // The program started again is this one, on the same program directory.
+      QVERIFY(p.desktop.started[0] == (std::vector<std::string>{kordex::ExecutablePath(), "--program-dir",
+                                                                 p.session.settings.ProgramDir}));
       QCOMPARE(p.ended, 1);
       QVERIFY(p.dialogs.questions.empty());  // New does not ask to save
     }

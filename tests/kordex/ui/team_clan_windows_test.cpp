@@ -18,6 +18,7 @@
 #include "kordex/ui/scores_menu.h"
 #include "kordex/ui/team_scores_window.h"
 #include "tests/kordex/support/log_builder.h"
+#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 
 using kordex::testing::Flag;
@@ -81,7 +82,8 @@ struct Program {
     emit box->activated(index);
   }
 
-  kordex::KordexSession session;
+  kordex::testing::RecordingDesktop desktop;
+  kordex::KordexSession session{desktop};
   kordex::testing::ScriptedDialogs dialogs;
   std::unique_ptr<kordex::ui::KordexWindow> window;
   std::unique_ptr<kordex::ui::AnalysisMenu> analysis;

@@ -1,8 +1,11 @@
-#include "kordex/store/maintenance.h"
+#include "kordex/views/main_actions.h"
 
 #include <gtest/gtest.h>
 
 #include "kordex/analysis/formulas.h"
+#include "kordex/platform/process.h"
+#include "kordex/store/maintenance.h"
+#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/views/views_model_builder.h"
@@ -11,8 +14,6 @@ namespace kordex {
 namespace {
 
 using testing::ScriptedDialogs;
-
-const Recalculation kFormulas{CalcMapFinals, CalcSkillForAllMaps};
 
 // Levels given by their players and their events as (subject, second) slot pairs: a positive
 // second value is the killer, a negative one a single-player event's kind.
@@ -48,7 +49,7 @@ TEST(Maintenance, DeletingRecordThreeOfFiveRenumbersEveryGameList) {
   b.AddLevel(first, "dm5", {"C", "B"}, {{2, 1}});
   ScriptedDialogs dialogs;
   // Record 3 is the second map of the first game.
-  ASSERT_TRUE(DeleteMap(b.model, first, 2, dialogs, kFormulas));
+  ASSERT_TRUE(DeleteMap(b.model, first, 2, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Map is deleted!"});
   EXPECT_EQ(b.model.MapRecordCount(), 4);
   EXPECT_EQ(b.GameList(0), (std::vector<int>{1, 2, 3, 4}));
@@ -75,7 +76,7 @@ TEST(Maintenance, SkillsAreReplayedAfterADeletion) {
   const float allDataKills = b.model.Stat(0, 1, ColKills);
 
   ScriptedDialogs dialogs;
-  ASSERT_TRUE(DeleteMap(b.model, g, 1, dialogs, kFormulas));
+  ASSERT_TRUE(DeleteMap(b.model, g, 1, dialogs));
   // A's frags were all in the deleted level; C keeps what the remaining level gave him.
   EXPECT_EQ(b.model.LastSkill(1), 1000);
   EXPECT_EQ(b.model.LastSkill(3), 1005);
@@ -90,7 +91,7 @@ TEST(Maintenance, DeletingTheOnlyMapThenTheGame) {
   b.AddLevel(third, "dm2", {"A", "B"}, {});
   ScriptedDialogs dialogs;
   EXPECT_FALSE(DeleteGame(b.model, second, dialogs));
-  ASSERT_TRUE(DeleteMap(b.model, second, 1, dialogs, kFormulas));
+  ASSERT_TRUE(DeleteMap(b.model, second, 1, dialogs));
   EXPECT_EQ(b.model.GameMaps(0, second), 0);
   ASSERT_TRUE(DeleteGame(b.model, second, dialogs));
   ASSERT_TRUE(DeleteGame(b.model, first, dialogs));
@@ -109,7 +110,7 @@ TEST(Maintenance, SlotRemovalRenumbersEventsAndTheMatrix) {
   const int m = b.AddLevel(g, "dm1", {"A", "B", "C", "D"}, {{1, 2}, {3, 4}, {2, -2}, {4, 1}});
   b.model.SetSlotTeam(m, 3, kTeamRed);
   ScriptedDialogs dialogs;
-  ASSERT_TRUE(DeletePlayerFromMap(b.model, g, 1, 2, dialogs, kFormulas));
+  ASSERT_TRUE(DeletePlayerFromMap(b.model, g, 1, 2, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Player has been deleted!"});
   EXPECT_EQ(b.model.MapPlayerCount(m), 3);
   EXPECT_EQ(b.model.SlotName(m, 2), "C");
@@ -145,12 +146,12 @@ TEST(Maintenance, RefusalsShowTheirMessageAndChangeNothing) {
     std::string message;
   } cases[] = {
       {[](auto& m, auto& d) { return DeleteGame(m, 0, d); }, "You can not delete this game!"},
-      {[](auto& m, auto& d) { return DeleteMap(m, 1, 0, d, kFormulas); }, "You can't delete the totals!"},
-      {[](auto& m, auto& d) { return DeleteMap(m, 0, 1, d, kFormulas); },
+      {[](auto& m, auto& d) { return DeleteMap(m, 1, 0, d); }, "You can't delete the totals!"},
+      {[](auto& m, auto& d) { return DeleteMap(m, 0, 1, d); },
        "You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'."},
-      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 0, 1, 1, d, kFormulas); }, playerRefused},
-      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 0, 1, d, kFormulas); }, playerRefused},
-      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 1, 0, d, kFormulas); }, "You can't delete this Player!"},
+      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 0, 1, 1, d); }, playerRefused},
+      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 0, 1, d); }, playerRefused},
+      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 1, 0, d); }, "You can't delete this Player!"},
       {[](auto& m, auto& d) { return RenameGame(m, 0, d); }, renameRefused},
       {[](auto& m, auto& d) { return RenameGame(m, -1, d); }, renameRefused},
       {[](auto& m, auto& d) { return RenameMap(m, 1, 0, d); }, renameRefused},
@@ -201,19 +202,21 @@ TEST(Maintenance, RenameRefusesALineBreak) {
 
 TEST(Maintenance, NewDatabaseWritesTheIniAndStartsAgain) {
   testing::TempDir dir;
-  KordexSettings settings;
-  settings.IniDir = settings.DataDir = dir.path();
+  testing::RecordingDesktop desktop;
+  KordexSession session{desktop};
+  KordexSettings& settings = session.settings;
+  settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
   ScriptedDialogs dialogs;
-  int started = 0;
-  EXPECT_TRUE(NewDatabase(settings, dialogs, [&] { return ++started; }));
+  EXPECT_TRUE(NewDatabaseAction(session, dialogs));
   EXPECT_EQ(settings.DatabaseFile, "xyz.dat");
-  EXPECT_EQ(started, 1);
+  EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{ExecutablePath(), "--program-dir", dir.path()}}));
   KordexSettings reread = settings;
   reread.DatabaseFile = "other.dat";
   KordexIniLoad(reread);
   EXPECT_EQ(reread.DatabaseFile, "xyz.dat");
 
-  EXPECT_FALSE(NewDatabase(settings, dialogs, [] { return 0; }));
+  desktop.startFails = true;
+  EXPECT_FALSE(NewDatabaseAction(session, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Kordex could not be started again."});
 }
 
