@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "kordex/views/external_programs.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
+#include "kordex/views/external_programs.h"
 
 namespace kordex {
 

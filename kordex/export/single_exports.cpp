@@ -72,8 +72,7 @@ std::string HtmlTableExport(const KordexSession& session, ExportSink& sink, Dial
             ">Kordex.</A><br></small><br><br>");
   page.Line("</HTML>");
   const std::string written = WriteAndReport(sink, dialogs, session.settings.HtmlDir() + kHtmlTableFile, page);
-  if (!written.empty() && openBrowser)
-    CallBrowser(session, std::string(kHtmlFolder) + "/" + kHtmlTableFile, dialogs);
+  if (!written.empty() && openBrowser) CallBrowser(session, std::string(kHtmlFolder) + "/" + kHtmlTableFile, dialogs);
   return written;
 }
 

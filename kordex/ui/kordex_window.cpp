@@ -23,6 +23,7 @@
 #include "kordex/ui/options_dialog.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
+#include "kordex/views/external_programs.h"
 #include "kordex/views/main_actions.h"
 #include "kordex/views/main_menu.h"
 

@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "kordex/views/external_programs.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/views/external_programs.h"
 #include "kordex/views/main_actions.h"
 
 namespace kordex::ui {

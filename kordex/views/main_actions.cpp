@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "kordex/analysis/formulas.h"
-#include "kordex/store/database_file.h"
 #include "kordex/platform/process.h"
+#include "kordex/store/database_file.h"
 #include "kordex/store/maintenance.h"
 #include "kordex/store/text_fields.h"
 #include "kordex/views/number_text.h"
@@ -159,8 +159,7 @@ bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
 
 namespace {
 
-AddLogContext AddLogContextOf(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
-                              bool patchCTF) {
+AddLogContext AddLogContextOf(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer, bool patchCTF) {
   return {session.model,
           session.patterns,
           AnalysisOptions{TextValue(session.options.MinimumPoints), patchCTF},

@@ -280,8 +280,8 @@ class KordexWindowTest : public QObject {
       p.Trigger("MnNew");
       QCOMPARE(p.desktop.started.size(), size_t{1});
       // The program started again is this one, on the same program directory.
-      QVERIFY(p.desktop.started[0] == (std::vector<std::string>{kordex::ExecutablePath(), "--program-dir",
-                                                                 p.session.settings.ProgramDir}));
+      QVERIFY(p.desktop.started[0] ==
+              (std::vector<std::string>{kordex::ExecutablePath(), "--program-dir", p.session.settings.ProgramDir}));
       QCOMPARE(p.ended, 1);
       QVERIFY(p.dialogs.questions.empty());  // New does not ask to save
     }

@@ -6,8 +6,8 @@
 #include "kordex/platform/process.h"
 #include "kordex/store/maintenance.h"
 #include "tests/kordex/support/recording_desktop.h"
-#include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/support/temp_dir.h"
 #include "tests/kordex/views/views_model_builder.h"
 
 namespace kordex {
@@ -26,8 +26,10 @@ class ModelBuilder : public testing::ViewsModelBuilder {
     const int m = AddMap(g, title, players);
     for (const auto& [subject, second] : events) {
       const std::string& name = players[static_cast<size_t>(subject) - 1];
-      if (second > 0) Frag(m, players[static_cast<size_t>(second) - 1], name);
-      else Event(m, name, -second);
+      if (second > 0)
+        Frag(m, players[static_cast<size_t>(second) - 1], name);
+      else
+        Event(m, name, -second);
     }
     return m;
   }
@@ -129,8 +131,8 @@ TEST(Maintenance, SlotRemovalRenumbersEventsAndTheMatrix) {
   EXPECT_EQ(b.model.FragMatrix(m, 4, 1), 0);
   EXPECT_EQ(b.model.Stat(m, 3, ColDeaths), 1);  // recomputed from the moved matrix
   EXPECT_EQ(b.model.Stat(m, 1, ColKills), 1);
-  EXPECT_EQ(b.model.LastSkill(1), 1005);        // A's frag of D still counts
-  EXPECT_EQ(b.model.PlayerCount(), 4);          // the roster keeps the player
+  EXPECT_EQ(b.model.LastSkill(1), 1005);  // A's frag of D still counts
+  EXPECT_EQ(b.model.PlayerCount(), 4);    // the roster keeps the player
 }
 
 TEST(Maintenance, RefusalsShowTheirMessageAndChangeNothing) {
@@ -179,11 +181,11 @@ TEST(Maintenance, RenameTakesANonEmptyAnswer) {
   EXPECT_EQ(b.model.GameName(g), "Friday");
   EXPECT_EQ(b.model.MapName(1), "dm1");  // only the renamed record changes
   EXPECT_EQ(b.model.MapName(2), "e1m1");
-  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
-                               "Type in the new name for the displayed Game!",
-                               "Type in the new name for the displayed Game!", "Rename aborted!",
-                               "Type in the new name for the displayed Map!",
-                               "Type in the new name for the displayed Map!", "Rename aborted!"}));
+  EXPECT_EQ(dialogs.shown,
+            (std::vector<std::string>{"Type in the new name for the displayed Game!",
+                                      "Type in the new name for the displayed Game!", "Rename aborted!",
+                                      "Type in the new name for the displayed Map!",
+                                      "Type in the new name for the displayed Map!", "Rename aborted!"}));
 }
 
 TEST(Maintenance, RenameRefusesALineBreak) {
