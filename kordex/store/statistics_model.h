@@ -132,6 +132,7 @@ class StatisticsModel {
   void SetLastSkill(int p, int16_t skill);
   int16_t PlayerClan(int p) const;
   void SetPlayerClan(int p, int16_t clan);
+  // Players marked in the editor are hidden from the tables and graphs (see the selection below).
   bool PlayerHidden(int p) const;
   void SetPlayerHidden(int p, bool hidden);
   // Clears every mark but those of the hide patterns: players whose names match one stay
@@ -148,6 +149,21 @@ class StatisticsModel {
 
   // -1 when suicides are subtracted from kills for Frags (the default), else 0.
   int16_t SuicideFactor = -1;
+  // --- the selection: CurrentMap, CurrentGame and the hidden players ------------------------
+  // Who may change them, and when:
+  // - The views change them only through MainSelection (kordex/views/main_selection.h): a
+  //   choice in the game or map selector, the scores-by-maps title, the editor's marks, a
+  //   view that works on a record of its own (the team scores, a player's deletion).
+  // - Reading a database (LoadDataFromDisk) sets both to 0 and clears the hidden players.
+  // - The log analysis, while it adds a game: CurrentGame is the new game and CurrentMap the
+  //   level being read; a player new to the roster clears the hidden players.
+  // - The formulas use CurrentMap as the record they work on: CalcSkillForAllMaps puts it
+  //   back as it was, the totals (CalcAllMapsTotals, CalcGameTotals) leave it at the
+  //   ScratchRecord, which is the record the main table then shows.
+  // - Merging two players (MergePlayers) renumbers the roster: the marks follow their
+  //   players and CurrentMap is put back as it was.
+  // Nothing else writes them; exports and the command line drive MainSelection as a click would.
+  //
   // The record being analysed or shown (MaxMaps while a total is shown).
   int16_t CurrentMap = 0;
   // The selected game (0 = "All Games"), or the game being added during analysis.

@@ -67,7 +67,7 @@ class AnalysisFollower : public LogProgressObserver {
     session_.selection.Show(m);
     window_.Players()->repaint();
   }
-  void RosterChanged() override { session_.model.ClearPlayerHidden(); }
+  void RosterChanged() override { session_.selection.ClearHidden(); }
   void AnalysisFinished() override { session_.selection.UpdateChooseDate(); }
   bool CancelRequested() override {
     QApplication::processEvents();

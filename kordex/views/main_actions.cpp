@@ -111,8 +111,7 @@ bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
     dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
     return false;
   }
-  model.CurrentMap = model.GameMaps(k, g);
-  MapDelete(model, model.CurrentMap);
+  MapDelete(model, model.GameMaps(k, g));
   CalcSkillForAllMaps(model);
   dialogs.Message("Map is deleted!");
   return true;

@@ -2,7 +2,8 @@
 // The main window's selection: the game selector ChooseDate, the map selector ChooseMap,
 // the scores-by-maps mode with its title selector ChooseMapForMap, the hidden players, and
 // the table Players that follows them. Every window and export asks this one object what
-// the user has chosen, and drives it exactly as a click would.
+// the user has chosen, and drives it exactly as a click would. In the views it is the one
+// writer of the model's CurrentGame, CurrentMap and hidden players (see StatisticsModel).
 
 #include <functional>
 #include <string>
@@ -62,6 +63,11 @@ class MainSelection {
   bool PlayerHidden(int p) const { return model_.PlayerHidden(p); }
   void SetPlayerHidden(int p, bool hidden) { model_.SetPlayerHidden(p, hidden); }
   void ClearHidden() { model_.ClearPlayerHidden(); }
+
+  // --- a record of a view's own ----------------------------------------------------------------
+  // CurrentMap = m for a view that works on one record (the team scores of a map, the records
+  // a deleted player leaves); the main table shows it on its next Redraw.
+  void SetCurrentMap(int m) { model_.CurrentMap = static_cast<decltype(model_.CurrentMap)>(m); }
 
   // --- the table -----------------------------------------------------------------------------
   const Grid& Players() const { return players_; }

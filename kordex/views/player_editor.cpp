@@ -31,7 +31,7 @@ void PlayerEditor::Load() {
 
 void PlayerEditor::UpDatePlayerList() {
   FillPlayerNames();
-  Model().ClearPlayerHidden();
+  selection_.ClearHidden();
 }
 
 void PlayerEditor::FillPlayerNames() {
@@ -61,7 +61,7 @@ void PlayerEditor::CheckPlayerIndex(int index) const {
 
 void PlayerEditor::ClickPlayer(int index, bool add) {
   CheckPlayerIndex(index);
-  if (!add) Model().ClearPlayerHidden();
+  if (!add) selection_.ClearHidden();
   SetPlayerSelected(index, !add || !PlayerSelected(index));
   SetCurrentPlayer(index);
   ShowSelectedPlayersClan();
@@ -69,7 +69,7 @@ void PlayerEditor::ClickPlayer(int index, bool add) {
 
 void PlayerEditor::SetPlayerSelected(int index, bool selected) {
   CheckPlayerIndex(index);
-  Model().SetPlayerHidden(index + 1, selected);
+  selection_.SetPlayerHidden(index + 1, selected);
 }
 
 void PlayerEditor::SetCurrentPlayer(int index) {
@@ -148,7 +148,7 @@ void PlayerEditor::DeletePlayer() {
   if (!dialogs_.AskYesNo("You are sure to delete this Player: " + name)) return;
 
   for (int m = 1; m <= model.MapRecordCount(); ++m) {
-    model.CurrentMap = static_cast<int16_t>(m);
+    selection_.SetCurrentMap(m);
     int s = 0;
     for (int i = 1; i <= model.MapPlayerCount(m); ++i)
       if (SameName(model.SlotName(m, i), name)) s = i;
@@ -166,7 +166,7 @@ void PlayerEditor::DeletePlayer() {
   model.SetPlayerClan(players + 1, 0);
   CalcMapFinals(model, AllDataRecord);
   CalcSkillForAllMaps(model);
-  model.CurrentMap = AllDataRecord;
+  selection_.SetCurrentMap(AllDataRecord);
   selection_.Show(AllDataRecord);
   UpDatePlayerList();
 }
@@ -253,7 +253,7 @@ void PlayerEditor::Close() {
   if (AnyPlayerSelected() &&
       dialogs_.AskYesNo("Some players are still selected.\rThey will not be displayed in the tables.\rDo you want to "
                         "deselect them?"))
-    Model().ClearPlayerHidden();
+    selection_.ClearHidden();
   selection_.Redraw();
 }
 

@@ -101,15 +101,15 @@ void TeamScores::UpDateTeams() {
   const auto shown = NameSet(shownNames);
   std::vector<std::string> listed;
   if (map_ != 0) {
-    model_.CurrentMap = model_.GameMaps(map_, game_);
+    selection_.SetCurrentMap(model_.GameMaps(map_, game_));
     FillTeamsOfRecord(model_.CurrentMap, shown, listed);
   } else {
     // Latest map first: a player is listed in his team of the last map he played.
     for (int k = model_.GameMaps(0, game_); k >= 1; --k) {
-      model_.CurrentMap = model_.GameMaps(k, game_);
+      selection_.SetCurrentMap(model_.GameMaps(k, game_));
       FillTeamsOfRecord(model_.CurrentMap, shown, listed);
     }
-    model_.CurrentMap = model_.ScratchRecord();
+    selection_.SetCurrentMap(model_.ScratchRecord());
   }
   SortList(blue_);
   SortList(red_);
@@ -139,7 +139,7 @@ void TeamScores::CalcWhichScores() {
   } else if (g != 0) {
     InitCalcScores();
     for (int k = 1; k <= model_.GameMaps(0, g); ++k) {
-      model_.CurrentMap = model_.GameMaps(k, g);
+      selection_.SetCurrentMap(model_.GameMaps(k, g));
       CalcScores(model_.CurrentMap);
     }
     DisplayTeamScore();
