@@ -88,12 +88,8 @@ void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& resul
   }
 }
 
-// True when the per-point test of AddLightToFace skips every point of the face: each point's
-// squared distance above 1 and above reachSquared, and its unnormalized facing above
-// facingMargin x that square. Rounding to nearest never reverses an order, so a coordinate
-// difference of a point lies between those of the face's bounding box, and each sum and
-// product of the tests is bounded by the same sum or product of the box's corner values;
-// the bounds therefore decide the tests for every point exactly, with no margin of their own.
+// True when the per-point test of AddLightToFace would skip every point of the face, decided
+// from the face's bounding box alone (why that is exact: docs/lumora-reach-tests.md).
 bool FaceOutOfReach(const double origin[3], const FaceLightWork& work, double reachSquared,
                     double facingMargin) {
   double nearest[3];   // per axis, the difference closest to 0
@@ -253,21 +249,15 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
     }
     return !(spotlight && DotProduct(spotDirection, direction) > cutoff);
   };
-  // A point out of reach is skipped when its weight is positive. With both weights of one sign
-  // that holds once the cosine is above 0, which a dot product of the plane normal and the
-  // unnormalized direction shows without the divisions of normalizing: for a point at least
-  // 1 unit away, a margin of 1e-12 x length x |normal| is far above what rounding, in that
-  // product or in the normalized cosine, can take away. Most points of a face lie out of a
-  // light's reach; the others, and spotlights (which need the normalized direction for their
-  // cone), take the full path below.
+  // Most points of a face lie out of a light's reach: they are skipped without normalizing,
+  // with margins that keep every byte as the full path makes it (docs/lumora-reach-tests.md).
   const bool skipsOutOfReach =
       light.wait == 0 && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
   const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
                                        std::fabs(work.planeNormal[1]) +
                                        std::fabs(work.planeNormal[2]));
-  // The test takes the squared length, sparing the square root of the points it skips: a
-  // square above this bound leaves the length out of reach by a margin (1e-9) far above
-  // rounding, and a square above 1 is at least the length, so the facing margin only grows.
+  // The squared length spares the square root of the skipped points; the bound's margin is
+  // far above rounding.
   const double reach = light.light / scale;
   const double reachSquared = reach * reach * (1 + 1e-9);
   if (skipsOutOfReach && FaceOutOfReach(light.origin, work, reachSquared, facingMargin)) {

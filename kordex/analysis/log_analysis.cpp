@@ -236,7 +236,7 @@ void LogAnalysis::FlushLogout(bool force) {
 bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& gameName,
                                  const std::string& logoutPath) {
   const auto start = std::chrono::steady_clock::now();
-  LevelRunning = false;
+  levelRunning_ = false;
   progress_ = LogProgress();
   progress_.Visible = true;
   ShowProgress();
@@ -279,7 +279,7 @@ bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logo
   const int16_t game = model_.GameCount();
   model_.SetGameName(game, gameName);
   model_.CurrentGame = game;
-  LevelRunning = false;
+  levelRunning_ = false;
   levelFound_ = false;
   IndexRoster();
   return true;
@@ -288,21 +288,21 @@ bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logo
 void LogAnalysis::ContinueGame(int16_t game, const std::string& logoutPath, LevelCarry carry) {
   OpenLogout(logoutPath);
   model_.CurrentGame = game;
-  LevelRunning = false;
+  levelRunning_ = false;
   levelFound_ = true;
-  PrevVictimSlot = carry.victim;
-  PrevKillerSlot = carry.killer;
+  prevVictimSlot_ = carry.victim;
+  prevKillerSlot_ = carry.killer;
   IndexRoster();
 }
 
 bool LogAnalysis::CloseLog() {
-  if (!LevelRunning) return false;
+  if (!levelRunning_) return false;
   WriteLevel();
   if (LevelRejected())
     RemoveRejectedLevel();
   else
     AcceptLevel();
-  LevelRunning = false;
+  levelRunning_ = false;
   return true;
 }
 
@@ -358,7 +358,7 @@ size_t LogAnalysis::ReadLines(std::string_view log, bool atEnd) {
         return atEnd ? log.size() : start;
       if (!atEnd && !FieldsComplete(rest, fields.Position())) return start;
       pos += fields.Position();
-      CurLine = titleLine_;
+      curLine_ = titleLine_;
       separatorAt_ = start;
       NeueMap();
       if (stopped_) {
@@ -368,7 +368,7 @@ size_t LogAnalysis::ReadLines(std::string_view log, bool atEnd) {
       }
       continue;
     }
-    if (!LevelRunning) continue;
+    if (!levelRunning_) continue;
     ProcessLine(line, bracket, log.size() - end + MultiMatcher::kReadAhead);
     if (++linesSinceCheck_ >= kLinesBetweenCancelChecks) {
       CheckCancel();
@@ -390,16 +390,16 @@ bool LogAnalysis::ReadTitle(FieldReader& fields) {
 }
 
 void LogAnalysis::ProcessLine(std::string_view line, bool bracket, size_t readable) {
-  CurLine = line;
+  curLine_ = line;
   if (const TagSpan tag = bracket ? BotTag(line) : TagSpan(); tag.start != std::string_view::npos) {
     // The part before the tag joined to the part after it. Both players of a line may be bots.
     cutLine_.assign(line.substr(0, tag.start)).append(line.substr(tag.start + tag.size));
     if (const TagSpan second = BotTag(cutLine_); second.start != std::string_view::npos)
       cutLine_.erase(second.start, second.size);
-    CurLine = cutLine_;
+    curLine_ = cutLine_;
     readable = 0;
   }
-  matcher_.Match(CurLine, match_, readable);
+  matcher_.Match(curLine_, match_, readable);
   ArtDesVorgangsFinden();
   BeteiligteFinden();
   PunkteVergeben();
@@ -411,16 +411,16 @@ void LogAnalysis::AcceptLevel() {
   AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
   UpDateLastSkill(model_);
   observer_.LevelAccepted(model_.CurrentMap);
-  LevelPoints = 0;
+  levelPoints_ = 0;
 }
 
 void LogAnalysis::AddLevelPoints() {
-  pointsSoFar_ += LevelPoints;
+  pointsSoFar_ += levelPoints_;
   progress_.Frags = std::to_string(pointsSoFar_);
 }
 
 bool LogAnalysis::LevelRejected() const {
-  return model_.MapPlayerCount(model_.CurrentMap) < 2 || options_.MinimumPoints > LevelPoints;
+  return model_.MapPlayerCount(model_.CurrentMap) < 2 || options_.MinimumPoints > levelPoints_;
 }
 
 void LogAnalysis::NeueMap() {
@@ -430,34 +430,34 @@ void LogAnalysis::NeueMap() {
   CheckCancel();
   // A rejected level leaves its record for the next one; otherwise a full model ends the log
   // here, after the running level, so no later level is merged into it.
-  if (model_.MapRecordCount() == model_.MaxMaps() - 1 && !(LevelRunning && LevelRejected())) {
-    if (LevelRunning) {
+  if (model_.MapRecordCount() == model_.MaxMaps() - 1 && !(levelRunning_ && LevelRejected())) {
+    if (levelRunning_) {
       WriteLevel();
       AcceptLevel();
       observer_.LevelClosed(separatorAt_);
-      LevelRunning = false;
+      levelRunning_ = false;
     }
     stopped_ = true;
     return;
   }
-  LevelTitle = ConvertName(CurLine.empty() ? CurLine : CurLine.substr(1));
+  levelTitle_ = ConvertName(curLine_.empty() ? curLine_ : curLine_.substr(1));
   // Every stored level gets a usable title, whatever came before it in the log.
-  if (LevelTitle.size() < 2) {
+  if (levelTitle_.size() < 2) {
     dialogs_.Message(
         "The name of the map seems corrupted (happens with custom levels)\r"
         "Rename it later. It is logged as 'Unknown Map Name'");
-    LevelTitle = kUnknownMapName;
+    levelTitle_ = kUnknownMapName;
   }
-  if (LevelRunning) {
+  if (levelRunning_) {
     WriteLevel();
     if (LevelRejected()) {
       rejected_ += 1;
       progress_.Rejected = std::to_string(rejected_);
       const int m = model_.CurrentMap;
       model_.ZeroTheMap(m);
-      model_.SetMapName(m, LevelTitle);
+      model_.SetMapName(m, levelTitle_);
       model_.SetMapEvents(0, 0, m, 0);
-      LevelPoints = 0;
+      levelPoints_ = 0;
       ClearLevel();
       ShowProgress();
       return;
@@ -469,7 +469,7 @@ void LogAnalysis::NeueMap() {
 }
 
 void LogAnalysis::OpenLevel() {
-  LevelRunning = true;
+  levelRunning_ = true;
   levelFound_ = true;
   const int16_t m = CheckedAdd16(model_.MapRecordCount(), 1);
   model_.SetGameMaps(0, 0, m);
@@ -481,9 +481,9 @@ void LogAnalysis::OpenLevel() {
   model_.SetGameMaps(m, 0, m);
   model_.CurrentMap = m;
   model_.SetMapEvents(0, 0, m, 0);
-  model_.SetMapName(m, LevelTitle);
+  model_.SetMapName(m, levelTitle_);
   progress_.Games = std::to_string(k);
-  LevelPoints = 0;
+  levelPoints_ = 0;
   ClearLevel();
   ShowProgress();
 }
@@ -580,30 +580,30 @@ LogAnalysis::SlotText& LogAnalysis::TextPlace(const TextKey& key, std::string_vi
 }
 
 void LogAnalysis::ArtDesVorgangsFinden() {
-  if (match_.flagWord) SpielerTeamZuordnen(model_, CurLine);
+  if (match_.flagWord) SpielerTeamZuordnen(model_, curLine_);
   if (match_.row < 0 && !match_.youG) {
-    logout_.append(CurLine);
+    logout_.append(curLine_);
     logout_ += "\r\r\n";
   }
 }
 
 void LogAnalysis::BeteiligteFinden() {
-  VictimSlot = -1;
-  KillerSlot = -1;
+  victimSlot_ = -1;
+  killerSlot_ = -1;
   if (match_.row < 0) return;
-  const std::string_view first = CurLine.substr(0, match_.firstPos);
+  const std::string_view first = curLine_.substr(0, match_.firstPos);
   if (match_.kind != KindFrag) {
-    VictimSlot = BeteiligterVorhanden(first);
+    victimSlot_ = BeteiligterVorhanden(first);
     return;
   }
   // The killer runs from the end of the first text to the first occurrence of the second.
   if (match_.secondPos < match_.firstEnd)
     throw KordexError(ErrorCode::InvalidProcedureCall, "second pattern text before the end of the first");
-  const std::string_view second = CurLine.substr(match_.firstEnd, match_.secondPos - match_.firstEnd);
-  VictimSlot = BeteiligterVorhanden(first);
-  KillerSlot = BeteiligterVorhanden(second);
+  const std::string_view second = curLine_.substr(match_.firstEnd, match_.secondPos - match_.firstEnd);
+  victimSlot_ = BeteiligterVorhanden(first);
+  killerSlot_ = BeteiligterVorhanden(second);
   // An empty name is no player: the line records nothing.
-  if (VictimSlot < 0 || KillerSlot < 0) VictimSlot = KillerSlot = -1;
+  if (victimSlot_ < 0 || killerSlot_ < 0) victimSlot_ = killerSlot_ = -1;
 }
 
 int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
@@ -666,38 +666,38 @@ void LogAnalysis::AppendEvent(int subject, int second) {
 }
 
 void LogAnalysis::PunkteVergeben() {
-  LinePoints = 0;
-  if (VictimSlot == KillerSlot) return;
+  linePoints_ = 0;
+  if (victimSlot_ == killerSlot_) return;
   const int kind = match_.kind;
-  if (KillerSlot >= 0 && kind == KindFrag) {
-    int16_t& frags = FragCell(VictimSlot, KillerSlot);  // reaches both slots
+  if (killerSlot_ >= 0 && kind == KindFrag) {
+    int16_t& frags = FragCell(victimSlot_, killerSlot_);  // reaches both slots
     frags = CheckedAdd16(frags, 1);
-    LinePoints = 1;
-    TransferSkill(stats_[static_cast<size_t>(KillerSlot)][ColSkill], stats_[static_cast<size_t>(VictimSlot)][ColSkill]);
-    AppendEvent(VictimSlot, KillerSlot);
+    linePoints_ = 1;
+    TransferSkill(stats_[static_cast<size_t>(killerSlot_)][ColSkill], stats_[static_cast<size_t>(victimSlot_)][ColSkill]);
+    AppendEvent(victimSlot_, killerSlot_);
   } else if (kind == KindSuicide) {
-    AddTo(SlotStats(VictimSlot)[ColSuicides], 1);
-    LinePoints = -1;
-    AppendEvent(VictimSlot, -kind);
+    AddTo(SlotStats(victimSlot_)[ColSuicides], 1);
+    linePoints_ = -1;
+    AppendEvent(victimSlot_, -kind);
   } else if (kind == KindCarrierFraggedUnpatched) {
     // The frag of the carrier was the line before; its killer earns the credit.
-    if (!options_.PatchCTF && PrevVictimSlot == VictimSlot && PrevKillerSlot > 0) {
+    if (!options_.PatchCTF && prevVictimSlot_ == victimSlot_ && prevKillerSlot_ > 0) {
       const CtfAward award = CtfAwardOf(kind);
-      AddTo(SlotStats(PrevKillerSlot)[static_cast<size_t>(award.column)], award.amount);
-      LinePoints = static_cast<int16_t>(award.amount);
-      AppendEvent(PrevKillerSlot, -kind);
+      AddTo(SlotStats(prevKillerSlot_)[static_cast<size_t>(award.column)], award.amount);
+      linePoints_ = static_cast<int16_t>(award.amount);
+      AppendEvent(prevKillerSlot_, -kind);
     }
   } else {
     const CtfAward award = CtfAwardOf(kind);
     if (award.column != 0 && (kind != KindCarrierFragPatched || options_.PatchCTF)) {
-      AddTo(SlotStats(VictimSlot)[static_cast<size_t>(award.column)], award.amount);
-      LinePoints = static_cast<int16_t>(award.amount);
+      AddTo(SlotStats(victimSlot_)[static_cast<size_t>(award.column)], award.amount);
+      linePoints_ = static_cast<int16_t>(award.amount);
     }
-    AppendEvent(VictimSlot, -kind);
+    AppendEvent(victimSlot_, -kind);
   }
-  PrevVictimSlot = VictimSlot;
-  PrevKillerSlot = KillerSlot;
-  LevelPoints = CheckedAdd16(LevelPoints, LinePoints);
+  prevVictimSlot_ = victimSlot_;
+  prevKillerSlot_ = killerSlot_;
+  levelPoints_ = CheckedAdd16(levelPoints_, linePoints_);
 }
 
 }  // namespace kordex

@@ -132,7 +132,7 @@ class LogAnalysis {
   bool EndGame(const std::string& logPath);
   // Appends the unrecognised lines held so far to logout.log.
   void FlushUnrecognised();
-  LevelCarry Carry() const { return {PrevVictimSlot, PrevKillerSlot}; }
+  LevelCarry Carry() const { return {prevVictimSlot_, prevKillerSlot_}; }
   // The model filled up at a level boundary: the rest of the log is left out.
   bool Stopped() const { return stopped_; }
 
@@ -153,12 +153,18 @@ class LogAnalysis {
   void RemoveRejectedLevel();
   void AcceptLevel();
   void OpenLevel();
+  // The three steps of every line, in this order. ArtDesVorgangsFinden: what the line is (a
+  // CTF flag line puts its player into a team; a line no pattern knows goes to logout.log).
   void ArtDesVorgangsFinden();
+  // BeteiligteFinden: who took part, as slots of the running level: victimSlot_, and for a
+  // frag killerSlot_ from the text between the pattern's two parts; -1 for none.
   void BeteiligteFinden();
   // The slot of name in CurrentMap, adding a slot and, for a new name, a roster player.
   // -1 for a name that is empty (also after conversion from glyphs).
   int BeteiligterVorhanden(std::string_view pName);
   int NewSlot(std::string_view name, const std::string& lower);
+  // PunkteVergeben: what the line earns: a frag, a suicide or a CTF event is counted into the
+  // running level and its event list, the skills move, and linePoints_ says by how much.
   void PunkteVergeben();
   void AppendEvent(int subject, int second);
   // The cells of the running level (see below): ReachSlot reads the slots from the last held
@@ -188,13 +194,13 @@ class LogAnalysis {
   LogProgress progress_;
 
   // Analysis state.
-  std::string_view CurLine;
-  std::string cutLine_;  // CurLine after bot tags were cut out
-  bool LevelRunning = false;
+  std::string_view curLine_;
+  std::string cutLine_;  // curLine_ after bot tags were cut out
+  bool levelRunning_ = false;
   bool levelFound_ = false;   // a level was opened in this game
   size_t separatorAt_ = 0;    // where the separator of the running boundary starts
-  int16_t LevelPoints = 0;
-  std::string LevelTitle;
+  int16_t levelPoints_ = 0;
+  std::string levelTitle_;
   std::string titleLine_;
   long pointsSoFar_ = 0;
   bool stopped_ = false;  // the model filled up: the rest of the log is left out
@@ -202,11 +208,11 @@ class LogAnalysis {
 
   // Per-line state.
   LineMatcher::Result match_;
-  int VictimSlot = -1;
-  int KillerSlot = -1;
-  int16_t LinePoints = 0;
-  int PrevVictimSlot = 0;
-  int PrevKillerSlot = 0;
+  int victimSlot_ = -1;
+  int killerSlot_ = -1;
+  int16_t linePoints_ = 0;
+  int prevVictimSlot_ = 0;
+  int prevKillerSlot_ = 0;
 
   // The running level's statistics rows (index = slot), frag cells and events, held here
   // while its lines are read and written to the model once when it closes: a line then costs

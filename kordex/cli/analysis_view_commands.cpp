@@ -136,9 +136,6 @@ int RunGraph(CommandContext& c) {
   return kExitOk;
 }
 
-const OptionSpec kGameOption{"--game", "G", "the game, by its index (0 = \"All Games\") or its name"};
-const OptionSpec kMapOption{"--map", "K", "the map of the game, by its index (0 = \"All Maps\") or its title"};
-const OptionSpec kHideOption{"--hide", "NAME", "leave player NAME out, as the player editor's mark does", true};
 const OptionSpec kColumnOption{"--column", "NAME", "the statistics column, by its name (\"Tot. Points\") or index from 0"};
 const OptionSpec kGraphOption{"--graph", "", "print the graph's series and points instead"};
 const char* const kChartLayout =

@@ -21,10 +21,15 @@ int SaveDatabase(CommandContext& context);
 int ExportSite(CommandContext& context, bool printPath);
 std::vector<OptionSpec> SiteExportOptions();
 
+// --game G and --map K, the options of the commands that follow the main window's selection.
+inline const OptionSpec kGameOption{"--game", "G", "the game, by its index (0 = \"All Games\") or its name"};
+inline const OptionSpec kMapOption{"--map", "K", "the map of the game, by its index (0 = \"All Maps\") or its title"};
+
 // The selection of --game G and --map K, as clicks on the selectors would make it.
 void SelectGameAndMap(CommandContext& context);
 
 // Marks every player of --hide NAME hidden, as the player editor's selection does.
+inline const OptionSpec kHideOption{"--hide", "NAME", "leave player NAME out, as the player editor's mark does", true};
 void HidePlayers(CommandContext& context);
 
 }  // namespace kordex::cli

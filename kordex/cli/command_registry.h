@@ -5,7 +5,7 @@
 //
 //   const RegisterCommand kRanking{{"ranking", "[--game G]", "print the ranking", {...}, 0, 0, RunRanking}};
 //
-// A command runs after the start-up (ini file, pattern table, database, browser) and returns
+// A command runs after the start-up (ini file, pattern table, database) and returns
 // the program's exit code.
 
 #include <iosfwd>

@@ -98,12 +98,10 @@ const RegisterCommand kExportHtml{
      "The pictures and main.htm are copied from the program directory first. The database is not changed."}};
 
 const RegisterCommand kExportTable{
-    {"export-table", "[--game G] [--map K] [--ranking COLUMN] [--format tabbed|html]",
+    {"export-table",
+     "[--game G] [--map K] [--ranking COLUMN] [--format tabbed|html]",
      "export the main table or the ranking of a selection to one file and print its path",
-     {{"--game", "G", "the game, by its index (0 = \"All Games\") or its name"},
-      {"--map", "K", "the map of the game, by its index (0 = \"All Maps\") or its title"},
-      RankingOption(),
-      {"--format", "tabbed|html", "tabbed (the default) or html"}},
+     {kGameOption, kMapOption, RankingOption(), {"--format", "tabbed|html", "tabbed (the default) or html"}},
      0, 0, RunExportTable,
      "Files: zresults.xls and zranking.xls in the data directory, zresults.htm in its HTML folder and\n"
      "zranks.htm in the data directory; an existing file is replaced."}};

@@ -41,8 +41,6 @@ int RunTable(CommandContext& c) {
   return kExitOk;
 }
 
-const OptionSpec kGameOption{"--game", "G", "the game, by its index (0 = \"All Games\") or its name"};
-const OptionSpec kMapOption{"--map", "K", "the map of the game, by its index (0 = \"All Maps\") or its title"};
 
 const RegisterCommand kGames{{"games", "", "list the entries of the game selector with their indices", {}, 0, 0, RunGames,
                               "Entry 0 is \"All Games\", then the games in the order their logs were added."}};

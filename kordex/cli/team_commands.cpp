@@ -51,13 +51,13 @@ int RunClanScores(CommandContext& c) {
 }
 
 const RegisterCommand kTeams{
-    {"teams", "[--game G --map K] [--hide NAME]... [--graph]",
+    {"teams",
+     "[--game G --map K] [--hide NAME]... [--graph]",
      "print the CTF team scores of a map or a game, tab-separated; row 0 is the header row",
-     {{"--game", "G", "the game, by its index (0 = \"All Games\") or its name"},
-      {"--map", "K", "the map of the game, by its index (0 = \"All Maps\") or its title"},
-      {"--hide", "NAME", "leave player NAME out, as the player editor's mark does", true},
-      {"--graph", "", "print the points of the team graph instead"}},
-     0, 0, RunTeams,
+     {kGameOption, kMapOption, kHideOption, {"--graph", "", "print the points of the team graph instead"}},
+     0,
+     0,
+     RunTeams,
      "After the grid come the lines \"Blue Team:\" and \"Red Team:\" with the players of each team.\n"
      "\"All Games\" with \"All Maps\" has no team scores."}};
 

@@ -1,5 +1,5 @@
 #pragma once
-// Form About: the program's name, its icon and the notice text, with an OK button. It is
+// The About window: the program's name, its icon and the notice text, with an OK button. It is
 // also the splash of the start-up; closing it shows the main window.
 
 #include <QDialog>

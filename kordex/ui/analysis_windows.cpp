@@ -16,6 +16,7 @@
 
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
+#include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
 #include "kordex/views/alias_file.h"
@@ -31,19 +32,6 @@ QPushButton* Button(const char* name, const char* text, QWidget* parent) {
 }
 
 QLabel* Label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
-
-void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int index) {
-  QSignalBlocker block(box);
-  box->clear();
-  for (const std::string& e : entries) box->addItem(FromBytes(e));
-  box->setCurrentIndex(index);
-}
-
-void FillList(QListWidget* list, const std::vector<std::string>& entries) {
-  QSignalBlocker block(list);
-  list->clear();
-  for (const std::string& e : entries) list->addItem(FromBytes(e));
-}
 
 }  // namespace
 
@@ -204,7 +192,7 @@ PvpWindow::PvpWindow(const StatisticsModel& model, QWidget* parent) : AnalysisDi
   buttons->addWidget(ok);
   layout->addLayout(buttons);
 
-  // The two lists share one handler, as on the form.
+  // A click in either list compares the two players chosen in both.
   for (QListWidget* list : {left_, right_}) {
     connect(list, &QListWidget::itemClicked, this, [this] {
       view_.Select(left_->currentRow(), right_->currentRow());
@@ -225,8 +213,8 @@ void PvpWindow::Activated() {
 }
 
 void PvpWindow::ShowView() {
-  game_->setText(FromBytes(view_.GameAnzeige()));
-  map_->setText(FromBytes(view_.MapAnzeige()));
+  game_->setText(FromBytes(view_.GameText()));
+  map_->setText(FromBytes(view_.MapText()));
   FillList(left_, view_.ListPlayer());
   FillList(right_, view_.ListPlayer());
   grid_->Refresh();

@@ -8,20 +8,11 @@
 #include <QPushButton>
 
 #include "kordex/ui/grid_view.h"
+#include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/report_errors.h"
 
 namespace kordex::ui {
-
-namespace {
-
-void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int index) {
-  box->clear();
-  for (const auto& e : entries) box->addItem(FromBytes(e));
-  box->setCurrentIndex(index);
-}
-
-}  // namespace
 
 ClanScoresWindow::ClanScoresWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent)
     : AnalysisDialog(parent),
@@ -85,8 +76,7 @@ void ClanScoresWindow::ShowView() {
   for (int i = 0; i < 3; ++i) {
     labels_[i]->setText(FromBytes(view_.Label1(i)));
     labels_[i]->setVisible(view_.Label1Visible(i));
-    lists_[i]->clear();
-    for (const auto& name : view_.ClanPlayerName(i)) lists_[i]->addItem(FromBytes(name));
+    FillList(lists_[i], view_.ClanPlayerName(i));
     lists_[i]->setVisible(view_.ClanPlayerNameVisible(i));
   }
   grid_->Refresh();

@@ -9,24 +9,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "kordex/ui/chart_widget.h"
+#include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
 
 namespace kordex::ui {
-
-namespace {
-
-void Fill(QComboBox* box, const std::vector<std::string>& entries, int index) {
-  QSignalBlocker block(box);
-  box->clear();
-  for (const std::string& e : entries) box->addItem(FromBytes(e));
-  box->setCurrentIndex(index);
-}
-
-}  // namespace
 
 GraphWindow::GraphWindow(GraphView& view, Dialogs& dialogs, const std::string& dataDir, QWidget* parent)
     : QMainWindow(parent, Qt::Window), view_(view), dialogs_(dialogs), dataDir_(dataDir) {
@@ -60,7 +49,7 @@ GraphWindow::GraphWindow(GraphView& view, Dialogs& dialogs, const std::string& d
   BuildMenus();
   resize(900, 560);
 
-  // Each selector click runs the view exactly as a click on the form would.
+  // Each selector click runs the view, which computes what the window then shows.
   connect(chooseDate_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     view_.SelectGame(i);
     ShowView();
@@ -116,7 +105,7 @@ void GraphWindow::BuildMenus() {
 QAction* GraphWindow::Action(const QString& name) const { return findChild<QAction*>(name); }
 
 void GraphWindow::OpenEventGraphs() {
-  // Shown first, so the column click of Open draws as the form's would.
+  // Shown first, so the chart that Open's column click draws lands on the visible window.
   show();
   raise();
   activateWindow();
@@ -134,9 +123,9 @@ void GraphWindow::ShowPrepared() {
 void GraphWindow::ShowView() {
   const bool visible = view_.SelectorsVisible();
   for (QComboBox* box : {chooseDate_, chooseMap_, chooseRanking_}) box->setVisible(visible);
-  Fill(chooseDate_, view_.ChooseDate(), view_.DateIndex());
-  Fill(chooseMap_, view_.ChooseMap(), view_.MapIndex());
-  Fill(chooseRanking_, view_.ChooseRanking(), view_.RankingIndex());
+  FillCombo(chooseDate_, view_.ChooseDate(), view_.DateIndex());
+  FillCombo(chooseMap_, view_.ChooseMap(), view_.MapIndex());
+  FillCombo(chooseRanking_, view_.ChooseRanking(), view_.RankingIndex());
   ctfScores_->setChecked(view_.CTFScoresTicked());
   clanScores_->setChecked(view_.ClanTeamScoresTicked());
   chart_->Render();

@@ -1,5 +1,5 @@
 #pragma once
-// Form FPG, the graph window: the program's one chart, the selectors of an event graph, the
+// The graph window (FPG): the program's one chart, the selectors of an event graph, the
 // "Export" menu (graph.bmp, print), "Player" (the editor) and the "Teamscores" series modes.
 // Prepared graphs (ranking, league, team scores) hide the selectors and show the window.
 

@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
 
@@ -25,13 +25,6 @@ template <typename W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
-}
-
-void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int index) {
-  QSignalBlocker block(box);
-  box->clear();
-  for (const std::string& e : entries) box->addItem(FromBytes(e));
-  box->setCurrentIndex(index);
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ void HtmlExportWindow::RunExport() {
 }
 
 void HtmlExportWindow::closeEvent(QCloseEvent* event) {
-  // Closing unloads the form: the next opening starts with every box clear.
+  // Closing discards the choices: the next opening starts with every box clear.
   view_ = HtmlExportView();
   ShowView();
   QDialog::closeEvent(event);

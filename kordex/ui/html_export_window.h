@@ -1,7 +1,6 @@
 #pragma once
-// Form HTMLExport, "HTML Export": the choices of the site export and its OK button. The
-// window keeps its choices while it is only hidden; closing it discards them, as unloading
-// the form did.
+// The "HTML Export" window (HTMLExport): the choices of the site export and its OK button.
+// The window keeps its choices while it is only hidden; closing it discards them.
 
 #include <QDialog>
 #include <functional>

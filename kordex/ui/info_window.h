@@ -1,5 +1,5 @@
 #pragma once
-// Form Info: the six totals of the database, recomputed whenever the window is shown or
+// The Database Info window (Info): the six totals of the database, recomputed whenever the window is shown or
 // gets the focus.
 
 #include <QDialog>

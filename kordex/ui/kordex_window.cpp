@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "kordex/ui/about_window.h"
 #include "kordex/ui/database_watch.h"
 #include "kordex/ui/info_window.h"
+#include "kordex/ui/list_fill.h"
 #include "kordex/ui/log_progress_window.h"
 #include "kordex/ui/options_dialog.h"
 #include "kordex/ui/qt_text.h"
@@ -248,13 +250,11 @@ void KordexWindow::Refresh() {
   const bool refill = sel.ListsVersion() != shownListsVersion_;
   shownListsVersion_ = sel.ListsVersion();
   auto fill = [refill](QComboBox* box, const std::vector<std::string>& entries, int index) {
-    QSignalBlocker block(box);
     if (refill) {
-      QStringList items;
-      for (const std::string& e : entries) items << FromBytes(e);
-      box->clear();
-      box->addItems(items);
+      FillCombo(box, entries, index);
+      return;
     }
+    QSignalBlocker block(box);
     box->setCurrentIndex(index);
   };
   fill(chooseDate_, sel.GameEntries(), sel.GameIndex());

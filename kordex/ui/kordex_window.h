@@ -1,5 +1,5 @@
 #pragma once
-// Form Kordex, the main window: the menus, the game and map selectors, the scores-by-maps
+// The main window (Kordex): the menus, the game and map selectors, the scores-by-maps
 // title selector and the table Players. It shows the main selection of kordex/views and
 // forwards the user's actions; nothing is computed here.
 

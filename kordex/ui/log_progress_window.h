@@ -1,5 +1,5 @@
 #pragma once
-// Form LogProgress, "Analysing ...": the maps, points, rejected maps and time of the log being
+// The progress window (LogProgress), "Analysing ...": the maps, points, rejected maps and time of the log being
 // read. OK (enabled once the log is read) hides it; Cancel abandons the log while it is read.
 // The window is modal, so nothing else can be started while a log is read.
 

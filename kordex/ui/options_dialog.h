@@ -1,5 +1,5 @@
 #pragma once
-// Form Options: every user setting of the statistics; its OK applies them (the suicide rule
+// The options dialog (Options): every user setting of the statistics; its OK applies them (the suicide rule
 // to the whole database, new limits by saving and restarting).
 
 #include <QCheckBox>

@@ -10,19 +10,11 @@
 
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
+#include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/report_errors.h"
 
 namespace kordex::ui {
-
-namespace {
-
-void FillList(QListWidget* list, const std::vector<std::string>& names) {
-  list->clear();
-  for (const auto& name : names) list->addItem(FromBytes(name));
-}
-
-}  // namespace
 
 TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph, Dialogs& dialogs,
                                    QWidget* parent)

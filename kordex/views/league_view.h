@@ -23,8 +23,8 @@ class LeagueView {
  public:
   LeagueView(StatisticsModel& model, ChartData& chart) : model_(model), chart_(chart) {}
 
-  // Option1(0) "Liga by Frags" (selected at start) or Option1(1) "Liga by Total Points";
-  // choosing one computes again.
+  // The two option buttons (Option1): "Liga by Frags" (selected at start) or "Liga by Total
+  // Points"; choosing one computes again.
   void SelectByPoints(bool byPoints);
   bool ByPoints() const { return byPoints_; }
   // UpDateLiga: the graph, the league points and the table, all from the model.

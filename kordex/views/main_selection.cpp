@@ -12,7 +12,7 @@ void MainSelection::UpdateChooseDate() {
   for (int g = 1; g <= model_.GameCount(); ++g) games_.push_back(model_.GameName(g));
   ++listsVersion_;
   SelectGame(0);
-  if (scoresByMaps_) UpDateChooseMapForMap();
+  if (scoresByMaps_) UpdateChooseMapForMap();
 }
 
 void MainSelection::SelectGame(int g) {
@@ -62,12 +62,12 @@ void MainSelection::Show(int m) {
 void MainSelection::SwitchMapsPlayed() {
   scoresByMaps_ = !scoresByMaps_;
   if (scoresByMaps_)
-    UpDateChooseMapForMap();
+    UpdateChooseMapForMap();
   else
     SelectGame(0);
 }
 
-void MainSelection::UpDateChooseMapForMap() {
+void MainSelection::UpdateChooseMapForMap() {
   titles_.clear();
   for (int r = 1; r <= model_.MapRecordCount(); ++r) {
     const std::string& t = model_.MapName(r);

@@ -54,7 +54,7 @@ class MainSelection {
   // ChooseMapForMap: every distinct title of records 1..MapRecordCount, sorted.
   const std::vector<std::string>& TitleEntries() const { return titles_; }
   int TitleIndex() const { return title_; }
-  void UpDateChooseMapForMap();
+  void UpdateChooseMapForMap();
   // Totals of the title with its skill replayed over just its records; "Times played:".
   void SelectTitle(int i);
   int TimesPlayed() const { return timesPlayed_; }

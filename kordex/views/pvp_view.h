@@ -23,8 +23,8 @@ class PvpView {
   // A click in either list: positions in ListPlayer(0) and ListPlayer(1), -1 for none.
   void Select(int left, int right);
 
-  const std::string& GameAnzeige() const { return gameText_; }
-  const std::string& MapAnzeige() const { return mapText_; }
+  const std::string& GameText() const { return gameText_; }
+  const std::string& MapText() const { return mapText_; }
   const std::vector<std::string>& ListPlayer() const { return names_; }
   int LeftIndex() const { return leftIndex_; }
   int RightIndex() const { return rightIndex_; }

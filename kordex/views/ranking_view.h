@@ -26,8 +26,9 @@ class RankingView {
   // One pass: labels, ranking graph, ranking table, further columns.
   void UpdatePlayerRanking();
 
-  const std::string& GameText() const { return gameText_; }  // Label3
-  const std::string& MapText() const { return mapText_; }    // Label5
+  // The captions above the table: the game and the map the ranking is of.
+  const std::string& GameText() const { return gameText_; }
+  const std::string& MapText() const { return mapText_; }
   const Grid& PRanking() const { return grid_; }
   Grid& PRanking() { return grid_; }
   // The "Graph" button: enabled when at least two records went into the graph.

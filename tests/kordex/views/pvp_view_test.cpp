@@ -37,8 +37,8 @@ class PvpViewTest : public ::testing::Test {
 };
 
 TEST_F(PvpViewTest, OpensOnTheFirstSlotAgainstItselfWithEmptyHeaders) {
-  EXPECT_EQ(view.GameAnzeige(), "mon");
-  EXPECT_EQ(view.MapAnzeige(), "dm1");
+  EXPECT_EQ(view.GameText(), "mon");
+  EXPECT_EQ(view.MapText(), "dm1");
   EXPECT_EQ(view.ListPlayer(), (std::vector<std::string>{"Ann", "Bob", "Cat"}));
   EXPECT_EQ(view.PDat().Rows(), 17);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"", "", "Difference", ""}));
