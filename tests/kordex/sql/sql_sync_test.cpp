@@ -11,7 +11,7 @@
 #include "kordex/analysis/formulas.h"
 #include "kordex/sql/sql_sync.h"
 #include "kordex/store/database_file.h"
-#include "kordex/store/maintenance.h"
+#include "kordex/views/main_actions.h"
 #include "kordex/views/number_text.h"
 #include "kordex/views/player_editor.h"
 #include "tests/kordex/sql/sql_fixture.h"
@@ -197,7 +197,7 @@ TEST_P(SqlSyncTest, IncrementalSyncEqualsAFreshFullSync) {
 
   // Delete the second map of the last game, rename a player, a clan for two players.
   testing::ScriptedDialogs dialogs;
-  ASSERT_TRUE(DeleteMap(model, 3, 2, dialogs, Recalculation{CalcMapFinals, CalcSkillForAllMaps}));
+  ASSERT_TRUE(DeleteMap(model, 3, 2, dialogs));
   MainSelection selection(model, options);
   PlayerEditor editor(selection, dialogs);
   editor.Load();
