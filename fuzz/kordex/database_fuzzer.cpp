@@ -2,18 +2,24 @@
 // and the saved text must load to the same text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
-#include "fuzz/kordex/database_round_trip.h"
 #include "fuzz/scratch_dir.h"
 #include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
+#include "tests/kordex/support/save_load_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kordex::SilentDialogs dialogs;
   kordex::StatisticsModel model;
   kordex::DatabaseOptions options;
   if (kordex::ReadDatabase(fuzzing::Bytes(data, size), "player.dat", model, options, dialogs) ==
-      kordex::LoadOutcome::Loaded)
-    fuzzing::ExpectSaveLoadSave(model, options, "a loaded database");
+          kordex::LoadOutcome::Loaded &&
+      !kordex::testing::SavesAndLoadsToTheSameText(model, options)) {
+    // Aborts, so the fuzzer keeps the input.
+    std::fprintf(stderr, "a loaded database does not save and load to the same text\n");
+    std::abort();
+  }
   return 0;
 }

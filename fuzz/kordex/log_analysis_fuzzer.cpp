@@ -5,12 +5,14 @@
 // must save and load to the same database text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
-#include "fuzz/kordex/database_round_trip.h"
 #include "fuzz/scratch_dir.h"
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/platform/silent_dialogs.h"
+#include "tests/kordex/support/save_load_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzzing::ScratchDir scratch("kordex-log");
@@ -26,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.options.PatchCTF = true;
   kordex::AddLogFile(context, log, "patched");
 
-  fuzzing::ExpectSaveLoadSave(model, kordex::DatabaseOptions(), "the analysed model");
+  if (!kordex::testing::SavesAndLoadsToTheSameText(model, kordex::DatabaseOptions())) {
+    // Aborts, so the fuzzer keeps the input.
+    std::fprintf(stderr, "the analysed model does not save and load to the same text\n");
+    std::abort();
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "kordex/store/database_file.h"
 #include "tests/kordex/analysis/analysis_fixture.h"
+#include "tests/kordex/support/save_load_save.h"
 
 namespace kordex {
 namespace {
@@ -23,11 +24,7 @@ TEST_F(LogFuzzRegressions, LoneCarriageReturnEndsTheLineSoNamesSaveAndLoad) {
                                            model.SlotName(0, 3), model.SlotName(0, 4)};
   EXPECT_EQ(roster, (std::vector<std::string>{"Ann", "Bob", "Cy", "Dee"}));
 
-  const std::string saved = WriteDatabase(model, DatabaseOptions());
-  StatisticsModel loaded;
-  DatabaseOptions loadedOptions;
-  ASSERT_EQ(ReadDatabase(saved, "player.dat", loaded, loadedOptions, dialogs), LoadOutcome::Loaded);
-  EXPECT_EQ(WriteDatabase(loaded, loadedOptions), saved);
+  EXPECT_TRUE(testing::SavesAndLoadsToTheSameText(model, DatabaseOptions()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kordex/store/database_file.h"
+#include "tests/kordex/support/save_load_save.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 
 namespace kordex {
@@ -29,11 +30,7 @@ TEST(DatabaseFuzzRegressions, LoadedFilesSaveAndLoadToTheSameText) {
     DatabaseOptions options;
     if (ReadDatabase(input.bytes, "player.dat", model, options, dialogs) != LoadOutcome::Loaded)
       continue;
-    const std::string saved = WriteDatabase(model, options);
-    StatisticsModel again;
-    DatabaseOptions againOptions;
-    ASSERT_EQ(ReadDatabase(saved, "player.dat", again, againOptions, dialogs), LoadOutcome::Loaded);
-    EXPECT_EQ(WriteDatabase(again, againOptions), saved);
+    EXPECT_TRUE(testing::SavesAndLoadsToTheSameText(model, options));
   }
 }
 

@@ -22,8 +22,8 @@
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/kordex_window.h"
-#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/ui/test_program.h"
 #include "tests/kordex/views/model_fixture.h"
 
 using kordex::testing::AddLevel;
@@ -55,35 +55,13 @@ void WriteSampleDatabase(const QString& dir) {
   QVERIFY(kordex::SaveDataToDisk(b.model, options, settings, dialogs));
 }
 
-struct Program {
-  explicit Program(const QString& dir) {
-    window = std::make_unique<kordex::ui::KordexWindow>(session, dialogs);
-    analysis = std::make_unique<kordex::ui::AnalysisMenu>(*window, session, dialogs);
-    kordex::StartUp(session, dir.toStdString() + "/", dialogs);
-    window->Refresh();
-    window->show();
-  }
-  ~Program() { analysis.reset(); }
-  void Trigger(const char* mnName) {
-    QAction* action = window->Action(QString::fromLatin1(mnName));
-    QVERIFY2(action && action->isEnabled(), mnName);
-    action->trigger();
-  }
-  static void Choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
+struct Program : kordex::testing::TestProgram {
+  explicit Program(const QString& dir) { Start(dir.toStdString() + "/"); }
   static QStringList Row(const kordex::ui::GridView* grid, int row, int cols) {
     QStringList cells;
     for (int c = 0; c < cols; ++c) cells << grid->CellText(row, c);
     return cells;
   }
-
-  kordex::testing::RecordingDesktop desktop;
-  kordex::KordexSession session{desktop};
-  ScriptedDialogs dialogs;
-  std::unique_ptr<kordex::ui::KordexWindow> window;
-  std::unique_ptr<kordex::ui::AnalysisMenu> analysis;
 };
 
 }  // namespace

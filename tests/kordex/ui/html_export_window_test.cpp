@@ -20,40 +20,24 @@
 #include "kordex/ui/scores_menu.h"
 #include "kordex/ui/team_scores_window.h"
 #include "tests/kordex/export/export_fixture.h"
+#include "tests/kordex/ui/test_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The program as main() builds it, its program and data directory a copy of the supplied files.
-struct Program {
+struct Program : kordex::testing::TestProgram {
   explicit Program(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(KORDEX_SOURCE_DATA))
       fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename());
-    window = std::make_unique<kordex::ui::KordexWindow>(session, dialogs);
-    analysis = std::make_unique<kordex::ui::AnalysisMenu>(*window, session, dialogs);
-    scores = std::make_unique<kordex::ui::ScoresMenu>(*window, session, dialogs, *analysis);
-    exports = std::make_unique<kordex::ui::ExportMenu>(*window, session, dialogs, *analysis, *scores);
     kordex::StartUp(session, dir + "/", dialogs);
     session.model = kordex::testing::SampleModel();
     session.options.BrowserLocation = kordex::kNoBrowser;
     session.selection.UpdateChooseDate();
     dialogs.messages.clear();
   }
-  ~Program() {
-    exports.reset();
-    scores.reset();
-    analysis.reset();
-    window.reset();
-  }
   bool Exists(const std::string& name) const { return fs::exists(session.settings.DataDir + name); }
-
-  kordex::KordexSession session;
-  kordex::testing::ScriptedDialogs dialogs;
-  std::unique_ptr<kordex::ui::KordexWindow> window;
-  std::unique_ptr<kordex::ui::AnalysisMenu> analysis;
-  std::unique_ptr<kordex::ui::ScoresMenu> scores;
-  std::unique_ptr<kordex::ui::ExportMenu> exports;
 };
 
 }  // namespace

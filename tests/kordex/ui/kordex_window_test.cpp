@@ -20,45 +20,18 @@
 #include "kordex/ui/options_dialog.h"
 #include "kordex/views/main_menu.h"
 #include "tests/kordex/support/log_builder.h"
-#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/ui/test_program.h"
 
 using kordex::testing::LogBuilder;
 using kordex::testing::ScriptedDialogs;
 
 namespace {
 
-// One running program: its session, its scripted dialogs and its window.
-struct Program {
-  explicit Program(const QString& programDir) {
-    window = std::make_unique<kordex::ui::KordexWindow>(session, dialogs);
-    window->SetEnder([this] { ++ended; });
-    kordex::StartUp(session, programDir.toStdString() + "/", dialogs);
-    window->Refresh();
-    window->show();
-  }
-  void Trigger(const char* mnName) {
-    QAction* action = window->Action(QString::fromLatin1(mnName));
-    QVERIFY2(action, mnName);
-    QVERIFY2(action->isEnabled(), mnName);
-    action->trigger();
-  }
-  void Choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
+// One running program on programDir.
+struct Program : kordex::testing::TestProgram {
+  explicit Program(const QString& programDir) { Start(programDir.toStdString() + "/"); }
   QString Cell(int row, int col) const { return window->Players()->CellText(row, col); }
-  QStringList Items(QComboBox* box) const {
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-    return out;
-  }
-
-  kordex::testing::RecordingDesktop desktop;
-  kordex::KordexSession session{desktop};
-  ScriptedDialogs dialogs;
-  std::unique_ptr<kordex::ui::KordexWindow> window;
-  int ended = 0;
 };
 
 }  // namespace

@@ -18,37 +18,25 @@
 #include "kordex/ui/scores_menu.h"
 #include "kordex/ui/team_scores_window.h"
 #include "tests/kordex/support/log_builder.h"
-#include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/ui/test_program.h"
 
 using kordex::testing::Flag;
 using kordex::testing::LogBuilder;
 
 namespace {
 
-QStringList Items(const QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
+using kordex::testing::TestProgram;
 
-QStringList Items(const QComboBox* box) {
-  QStringList out;
-  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-  return out;
-}
+QStringList Items(const QListWidget* list) { return TestProgram::Items(list); }
+QStringList Items(const QComboBox* box) { return TestProgram::Items(box); }
 
 // The program as main() builds it, on a database of one CTF game: red Ann and Dan against
 // blue Bob and Cat on ctf1; on ctf2 Dan plays blue. Ann and Dan are clan Alpha, Bob and Cat
 // clan Bravo.
-struct Program {
+struct Program : kordex::testing::TestProgram {
   explicit Program(const QString& dir) {
-    window = std::make_unique<kordex::ui::KordexWindow>(session, dialogs);
-    analysis = std::make_unique<kordex::ui::AnalysisMenu>(*window, session, dialogs);
-    scores = std::make_unique<kordex::ui::ScoresMenu>(*window, session, dialogs, *analysis);
-    kordex::StartUp(session, dir.toStdString() + "/", dialogs);
-    window->Refresh();
-    window->show();
+    Start(dir.toStdString() + "/");
 
     LogBuilder log;
     log.Level("ctf1");
@@ -72,22 +60,6 @@ struct Program {
     for (const char* name : {"Bob", "Cat"}) m.SetPlayerClan(m.FindSlot(0, name), 2);
     window->Refresh();
   }
-  void Trigger(const char* mnName) {
-    QAction* action = window->Action(QString::fromLatin1(mnName));
-    QVERIFY2(action && action->isEnabled(), mnName);
-    action->trigger();
-  }
-  void Choose(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
-
-  kordex::testing::RecordingDesktop desktop;
-  kordex::KordexSession session{desktop};
-  kordex::testing::ScriptedDialogs dialogs;
-  std::unique_ptr<kordex::ui::KordexWindow> window;
-  std::unique_ptr<kordex::ui::AnalysisMenu> analysis;
-  std::unique_ptr<kordex::ui::ScoresMenu> scores;
 };
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The check of the database tests and of the model fuzzers: a model saves to a database text
+// that loads and saves again to the same text.
+
+#include <string>
+
+#include "kordex/platform/silent_dialogs.h"
+#include "kordex/store/database_file.h"
+
+namespace kordex::testing {
+
+inline bool SavesAndLoadsToTheSameText(const StatisticsModel& model, const DatabaseOptions& options) {
+  SilentDialogs dialogs;
+  const std::string saved = WriteDatabase(model, options);
+  StatisticsModel loaded;
+  DatabaseOptions loadedOptions;
+  return ReadDatabase(saved, "player.dat", loaded, loadedOptions, dialogs) == LoadOutcome::Loaded &&
+         WriteDatabase(loaded, loadedOptions) == saved;
+}
+
+}  // namespace kordex::testing
