@@ -62,7 +62,7 @@ HistoryWindow* AnalysisMenu::History() {
 }
 
 EditorWindow* AnalysisMenu::Editor() {
-  if (!editor_) editor_ = new EditorWindow(session_.selection, dialogs_, session_.settings, &main_);
+  if (!editor_) editor_ = new EditorWindow(session_.selection, dialogs_, session_.settings, session_.desktop, &main_);
   return editor_;
 }
 

@@ -296,9 +296,9 @@ void HistoryWindow::ShowView() {
 
 // --- player and clan editor ---------------------------------------------------------------------------
 
-EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const KordexSettings& settings,
+EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const KordexSettings& settings, Desktop& desktop,
                            QWidget* parent)
-    : AnalysisDialog(parent), view_(selection, dialogs), dialogs_(dialogs), settings_(settings) {
+    : AnalysisDialog(parent), view_(selection, dialogs), dialogs_(dialogs), settings_(settings), desktop_(desktop) {
   setObjectName(QStringLiteral("PlayerEdit"));
   setWindowTitle(QStringLiteral("Kordex"));
   auto* layout = new QGridLayout(this);
@@ -336,7 +336,7 @@ EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const Kor
   connect(merge, &QPushButton::clicked, this, &EditorWindow::Merge);
   QPushButton* aliases = ui::Button("Aliases", "Aliases...", this);
   playerButtons->addWidget(aliases);
-  connect(aliases, &QPushButton::clicked, this, [this] { OpenAliasFile(settings_, dialogs_); });
+  connect(aliases, &QPushButton::clicked, this, [this] { OpenAliasFile(settings_, desktop_, dialogs_); });
   playerButtons->addStretch();
   clanButtons->addStretch();
   layout->addLayout(playerButtons, 1, 1);

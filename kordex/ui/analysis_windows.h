@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "kordex/platform/desktop.h"
 #include "kordex/store/settings.h"
 #include "kordex/views/history_view.h"
 #include "kordex/views/league_view.h"
@@ -148,7 +149,8 @@ class HistoryWindow : public AnalysisDialog {
 class EditorWindow : public AnalysisDialog {
   Q_OBJECT
  public:
-  EditorWindow(MainSelection& selection, Dialogs& dialogs, const KordexSettings& settings, QWidget* parent = nullptr);
+  EditorWindow(MainSelection& selection, Dialogs& dialogs, const KordexSettings& settings, Desktop& desktop,
+               QWidget* parent = nullptr);
   PlayerEditor& View() { return view_; }
   QListWidget* Players() const { return players_; }
   QListWidget* Clans() const { return clans_; }
@@ -169,6 +171,7 @@ class EditorWindow : public AnalysisDialog {
   PlayerEditor view_;
   Dialogs& dialogs_;
   const KordexSettings& settings_;
+  Desktop& desktop_;
   QListWidget* players_;
   QListWidget* clans_;
   bool showing_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "kordex/analysis/aliases.h"
-#include "kordex/platform/desktop.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/store/statistics_model.h"
@@ -70,7 +69,7 @@ std::vector<std::string> RemoveHideRules(const KordexSettings& settings, const s
   return still;
 }
 
-void OpenAliasFile(const KordexSettings& settings, Dialogs& dialogs) {
+void OpenAliasFile(const KordexSettings& settings, Desktop& desktop, Dialogs& dialogs) {
   const std::string path = AliasFilePath(settings);
   try {
     if (!ReadWholeFile(path)) WriteFileReplacing(path, kExplanation);
@@ -78,7 +77,7 @@ void OpenAliasFile(const KordexSettings& settings, Dialogs& dialogs) {
     dialogs.Message("The alias file " + path + " could not be made: " + GeneralErrorMessage(e));
     return;
   }
-  if (!OpenWithDefaultHandler(path)) dialogs.Message("No program was found to open " + path + ".");
+  if (!desktop.OpenWithDefaultHandler(path)) dialogs.Message("No program was found to open " + path + ".");
 }
 
 }  // namespace kordex

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kordex/platform/desktop.h"
 #include "kordex/platform/dialogs.h"
 #include "kordex/store/settings.h"
 
@@ -24,6 +25,6 @@ std::vector<std::string> RemoveHideRules(const KordexSettings& settings, const s
 
 // "Aliases...": opens the file with the desktop's default handler, creating it with a few
 // lines that explain the rules when there is none; failures are messages.
-void OpenAliasFile(const KordexSettings& settings, Dialogs& dialogs);
+void OpenAliasFile(const KordexSettings& settings, Desktop& desktop, Dialogs& dialogs);
 
 }  // namespace kordex

@@ -25,8 +25,8 @@ class PlayerMerge : public AnalysisTest {
   MergePlan Merged(const LogBuilder& log, const std::string& from, const std::string& into) {
     model = StatisticsModel();
     EXPECT_EQ(Add(log), AddLogOutcome::Analysed);
-    DatabaseOptions options;
-    MainSelection selection(model, options);
+    DatabaseOptions shownOptions;
+    MainSelection selection(model, shownOptions);
     PlayerEditor editor(selection, dialogs);
     editor.Load();
     const MergePlan plan = PlanMerge(model, model.FindSlot(0, from), model.FindSlot(0, into));
@@ -69,8 +69,8 @@ TEST_F(PlayerMerge, KeepsTheClanAndHiddenMarkAndRefusesHimself) {
   model.SetClanCount(2);
   model.SetPlayerClan(1, 1);  // Ann
   model.SetPlayerClan(4, 2);  // Dee
-  DatabaseOptions options;
-  MainSelection selection(model, options);
+  DatabaseOptions shownOptions;
+  MainSelection selection(model, shownOptions);
   PlayerEditor editor(selection, dialogs);
   editor.Load();
   model.SetPlayerHidden(4, true);
