@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "kordex/analysis/added_logs.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/text_fields.h"
 
@@ -61,6 +62,26 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     return AddLogOutcome::Refused;
   }
   const std::string logout = context.dataDir + kLogoutFile;
+  // Without a database file there is no list of the logs it holds.
+  const std::string addedLogs = context.databasePath.empty() ? "" : AddedLogsPath(context.databasePath);
+  std::string digest;
+  try {
+    if (!addedLogs.empty()) digest = LogDigest(logPath);
+  } catch (const KordexError& e) {
+    context.dialogs.Message(GeneralErrorMessage(e) + "\r" + e.detail());
+    return AddLogOutcome::Refused;
+  }
+  if (const std::optional<AddedLog> earlier =
+          addedLogs.empty() ? std::nullopt : FindAddedLog(addedLogs, digest, context.model)) {
+    const std::string when = "as game " + earlier->game + " on " + earlier->date;
+    if (!context.addAgain) {
+      if (!context.dialogs.AskYesNo("This log was already added " + when + ". Add it again?"))
+        return AddLogOutcome::Refused;
+    } else if (!*context.addAgain) {
+      context.dialogs.Message(logPath + " was already added " + when + "; give --again to add it once more.");
+      return AddLogOutcome::Refused;
+    }
+  }
   AnalysisOptions options = context.options;
   AliasRules aliases;
   if (!LoadAliasRules(context.dataDir, aliases, context.dialogs)) return AddLogOutcome::Refused;
@@ -92,6 +113,14 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     throw;
   }
   if (outcome == AddLogOutcome::Abandoned) context.model = before;
+  if (outcome == AddLogOutcome::Analysed && !addedLogs.empty()) {
+    try {
+      RecordAddedLog(addedLogs, digest, gameName);
+    } catch (const KordexError& e) {
+      // The log is in; only the warning of a second add is lost.
+      context.dialogs.Message(GeneralErrorMessage(e) + "\r" + addedLogs);
+    }
+  }
   context.observer.AnalysisFinished();
   return outcome;
 }

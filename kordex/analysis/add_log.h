@@ -3,6 +3,7 @@
 // Whatever goes wrong while the log is read (a full roster, any error, a cancel), the log is
 // abandoned and the model is restored to exactly what it was before the action.
 
+#include <optional>
 #include <string>
 
 #include "kordex/analysis/log_analysis.h"
@@ -30,6 +31,9 @@ struct AddLogContext {
   std::string dataDir;
   // The database file, which is refused as a log like logout.log.
   std::string databasePath;
+  // A log that the database already holds (added_logs.h): asked about when unset, added
+  // again when true, refused when false.
+  std::optional<bool> addAgain = std::nullopt;
 };
 
 // Empties logout.log (path) for a new game, when it exists: one line holding a carriage
@@ -49,7 +53,7 @@ bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& di
 // Reads logPath into a new game named gameName (the command line calls this directly).
 // Messages: "You have to specify a name for this game!" for an empty name, a refusal of a
 // name holding a line break, "File not found!" for a missing log, a refusal of logout.log and
-// of the database, the roster message, and "Something went wrong: " + number + " " +
+// of the database, the question or refusal of a log added before, the roster message, and "Something went wrong: " + number + " " +
 // description for any other error.
 AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName);
 

@@ -111,7 +111,9 @@ bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
     dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
     return false;
   }
-  MapDelete(model, model.GameMaps(k, g));
+  model.CurrentMap = model.GameMaps(k, g);
+  MapAusZeroEntfernen(model);
+  MapDelete(model, model.CurrentMap);
   CalcSkillForAllMaps(model);
   dialogs.Message("Map is deleted!");
   return true;
@@ -128,7 +130,10 @@ bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs
     dialogs.Message("You can't delete this Player!");
     return false;
   }
+  model.CurrentMap = static_cast<decltype(model.CurrentMap)>(m);
+  MapAusZeroEntfernen(model);
   DeletePlayerFromRecord(model, m, slot);
+  AccumulateMap(model, m, AllDataRecord);
   CalcSkillForAllMaps(model);
   dialogs.Message("Player has been deleted!");
   return true;
@@ -141,6 +146,13 @@ bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs) {
   }
   std::string name = AskNewName("Type in the new name for the displayed Game!", "The game name", dialogs);
   if (name.empty()) return false;
+  // Two games of one name could not be told apart in the selectors and the command line.
+  for (int other = 1; other <= model.GameCount(); ++other) {
+    if (other != g && SameName(model.GameName(other), name)) {
+      dialogs.Message("There is already a game named " + model.GameName(other) + "!");
+      return false;
+    }
+  }
   model.SetGameName(g, std::move(name));
   return true;
 }
@@ -176,8 +188,10 @@ AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgress
 }
 
 AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
-                               const std::string& logPath, const std::string& gameName, bool patchCTF) {
+                               const std::string& logPath, const std::string& gameName, bool patchCTF,
+                               std::optional<bool> addAgain) {
   AddLogContext context = AddLogContextOf(session, dialogs, observer, patchCTF);
+  context.addAgain = addAgain;
   return AddLogFile(context, logPath, gameName);
 }
 

@@ -9,6 +9,7 @@
 // selector (0 = "All Maps"); -1 means nothing is selected. Every refusal is a message and
 // changes nothing.
 
+#include <optional>
 #include <string>
 
 #include "kordex/analysis/add_log.h"
@@ -50,17 +51,22 @@ bool NewDatabaseAction(KordexSession& session, Dialogs& dialogs);
 // database: the menu entry (the open dialog and the game name input box, MnAddLog) with
 // the options dialog's PatchCTF, and the command line's log read as game gameName.
 AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer);
+// addAgain as AddLogContext::addAgain (the command line's --again).
 AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
-                               const std::string& logPath, const std::string& gameName, bool patchCTF);
+                               const std::string& logPath, const std::string& gameName, bool patchCTF,
+                               std::optional<bool> addAgain = std::nullopt);
 
 // Deletes game g when it has no maps; true when deleted.
 bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs);
-// Deletes record GameMaps[k, g], replays the skills and shows "Map is deleted!".
+// Deletes record GameMaps[k, g], takes it out of "All Data", replays the skills and shows
+// "Map is deleted!".
 bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs);
 // Deletes slot `slot` (0 when no player column is marked) from record GameMaps[k, g],
-// recomputes the record and the skills, and shows "Player has been deleted!".
+// recomputes the record, its share of "All Data" and the skills, and shows "Player has been
+// deleted!". After either deletion the totals are those of the records that remain.
 bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs& dialogs);
-// Ask for a new name of game g or of record GameMaps[k, g]; true when renamed.
+// Ask for a new name of game g or of record GameMaps[k, g]; true when renamed. A game is not
+// given the name of another game.
 bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs);
 bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs);
 

@@ -46,6 +46,7 @@ class AnalysisTest : public ::testing::Test {
 
   AddLogOutcome Add(const LogBuilder& log, const std::string& game = "game") {
     AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
+    context.addAgain = true;  // the tests read one log in several ways
     return AddLogFile(context, log.WriteTo(dir_.string(), "test.log"), game);
   }
 

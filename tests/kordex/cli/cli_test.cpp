@@ -194,7 +194,7 @@ TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
 TEST_F(CliTest, ADamagedDatabaseIsKeptUntilStartEmptySetsItAside) {
   const std::string other = testing::LogBuilder().Level("dm7").Frag("Dee", "Eve").WriteTo(dir_, "saturday.log");
   ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
-  ASSERT_EQ(Cli({"add-log", log_, "--game", "Thursday"}).code, 0);
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Thursday", "--again"}).code, 0);
   const std::string backup = FileText(dir_ + "player.bak");
   std::string damaged = Database();
   damaged.replace(damaged.find("\r\n2\r\n"), 5, "\r\nx\r\n");

@@ -93,6 +93,23 @@ TEST_F(MainActions, StartWithoutDatabaseThenSaveLoadAndQuit) {
   EXPECT_TRUE(fs::exists(dir / "Kordex.ini"));
 }
 
+TEST_F(MainActions, ALogAddedBeforeIsAskedAbout) {
+  KordexSession session;
+  ScriptedDialogs dialogs;
+  Start(session, dialogs);
+  const std::string log = Path("friday.log");
+  std::ofstream(log, std::ios::binary) << "\x1D" + std::string(35, '\x1E') + "\x1F\r\n\r\n#dm1\r\n";
+  LogProgressObserver observer;
+  ASSERT_EQ(AddLogFileAction(session, dialogs, observer, log, "Friday", false), AddLogOutcome::Analysed);
+  dialogs.yesNoAnswers = {false, true};
+  EXPECT_EQ(AddLogFileAction(session, dialogs, observer, log, "Again", false), AddLogOutcome::Refused);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].substr(0, 47), "This log was already added as game Friday on 20");
+  EXPECT_EQ(dialogs.questions[0].substr(dialogs.questions[0].size() - 15), ". Add it again?");
+  EXPECT_EQ(AddLogFileAction(session, dialogs, observer, log, "Again", false), AddLogOutcome::Analysed);
+  EXPECT_EQ(session.model.GameCount(), 2);
+}
+
 TEST_F(MainActions, QuitWithSavingKeepsTheBackup) {
   KordexSession session;
   ScriptedDialogs dialogs;

@@ -72,10 +72,11 @@ TEST(Maintenance, SkillsAreReplayedAfterADeletion) {
   const int g = b.AddGame("night");
   b.AddLevel(g, "dm1", {"A", "B"}, {{2, 1}, {2, 1}});
   b.AddLevel(g, "dm2", {"C", "B"}, {{2, 1}});
+  for (int m = 1; m <= 2; ++m) AddMapFinals(b.model, AllDataRecord, m);
   CalcSkillForAllMaps(b.model);
   ASSERT_EQ(b.model.LastSkill(1), 1010);  // A: two frags of B at 1000
   ASSERT_EQ(b.model.LastSkill(3), 1005);
-  const float allDataKills = b.model.Stat(0, 1, ColKills);
+  ASSERT_EQ(b.model.Stat(0, 1, ColKills), 2);
 
   ScriptedDialogs dialogs;
   ASSERT_TRUE(DeleteMap(b.model, g, 1, dialogs));
@@ -83,7 +84,9 @@ TEST(Maintenance, SkillsAreReplayedAfterADeletion) {
   EXPECT_EQ(b.model.LastSkill(1), 1000);
   EXPECT_EQ(b.model.LastSkill(3), 1005);
   EXPECT_EQ(b.model.Stat(1, 1, ColSkill), 1005);
-  EXPECT_EQ(b.model.Stat(0, 1, ColKills), allDataKills);  // "All Data" keeps the level's totals
+  // "All Data" holds what remains: A's kills went with the level, C's stay.
+  EXPECT_EQ(b.model.Stat(0, 1, ColKills), 0);
+  EXPECT_EQ(b.model.Stat(0, 3, ColKills), 1);
 }
 
 TEST(Maintenance, DeletingTheOnlyMapThenTheGame) {

@@ -1,0 +1,84 @@
+#include "kordex/analysis/added_logs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+#include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
+
+namespace kordex {
+
+namespace {
+
+// The entries of the list, oldest first; lines that are no entry are passed over.
+std::vector<AddedLog> ReadList(const std::string& listPath) {
+  std::vector<AddedLog> entries;
+  const std::string text = ReadWholeFile(listPath).value_or("");
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find('\t');
+    const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    if (second == std::string::npos) continue;
+    entries.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::string AddedLogsPath(const std::string& databasePath) { return databasePath + ".logs"; }
+
+std::string LogDigest(const std::string& logPath) {
+  std::ifstream in(logPath, std::ios::binary);
+  if (!in) throw KordexError(ErrorCode::FileNotFound, logPath);
+  // FNV-1a over eight bytes at a time: a log of a hundred megabytes costs a few tens of ms.
+  uint64_t hash = 14695981039346656037ull;
+  uint64_t size = 0;
+  std::vector<char> buffer(1 << 20);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    size += got;
+    for (size_t i = 0; i < got; i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, buffer.data() + i, std::min<size_t>(8, got - i));
+      hash = (hash ^ word) * 1099511628211ull;
+    }
+  }
+  if (in.bad()) throw KordexError(ErrorCode::DeviceIOError, logPath);
+  char digest[48];
+  std::snprintf(digest, sizeof digest, "%llu-%016llx", static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(hash));
+  return digest;
+}
+
+std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::string& digest,
+                                     const StatisticsModel& model) {
+  std::optional<AddedLog> found;
+  for (const AddedLog& entry : ReadList(listPath)) {
+    if (entry.digest != digest) continue;
+    for (int g = 1; g <= model.GameCount(); ++g)
+      if (model.GameName(g) == entry.game) found = entry;
+  }
+  return found;
+}
+
+void RecordAddedLog(const std::string& listPath, const std::string& digest, const std::string& game) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  std::string text = ReadWholeFile(listPath).value_or("");
+  text += digest + "\t" + date + "\t" + game + "\r\n";
+  WriteFileReplacing(listPath, text);
+}
+
+}  // namespace kordex

@@ -1,0 +1,35 @@
+#pragma once
+// The logs a database holds, so the same log is not added twice by mistake: beside the
+// database file (its name + ".logs"), one line per added log with its digest, the date it was
+// added and the game it became.
+
+#include <optional>
+#include <string>
+
+#include "kordex/store/statistics_model.h"
+
+namespace kordex {
+
+struct AddedLog {
+  std::string digest;
+  std::string date;  // "YYYY-MM-DD HH:MM", local time
+  std::string game;
+};
+
+// The list beside the database file databasePath.
+std::string AddedLogsPath(const std::string& databasePath);
+
+// The digest of a log's bytes (its size and a 64-bit hash). Raises KordexError naming the
+// file when it cannot be read.
+std::string LogDigest(const std::string& logPath);
+
+// The entry of the digest whose game the model still holds (a game deleted, or never saved
+// with the database, does not count), or std::nullopt.
+std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::string& digest,
+                                     const StatisticsModel& model);
+
+// Adds an entry for the digest as game `game`, dated now; raises KordexError when the list
+// cannot be written.
+void RecordAddedLog(const std::string& listPath, const std::string& digest, const std::string& game);
+
+}  // namespace kordex

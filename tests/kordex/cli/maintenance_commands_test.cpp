@@ -1,0 +1,98 @@
+// kordex-cli's corrections of the database: deletions and renames, and a log added twice.
+
+#include <gtest/gtest.h>
+
+#include "tests/kordex/cli/cli_run.h"
+#include "tests/kordex/support/log_builder.h"
+
+namespace kordex {
+namespace {
+
+using testing::RunCli;
+using testing::RunCliOn;
+
+class MaintenanceCommands : public ::testing::Test {
+ protected:
+  MaintenanceCommands() {
+    friday_ = testing::LogBuilder()
+                  .Level("dm1").Frag("Ann", "Bob").Frag("Bob", "Cy").Suicide("Cy")
+                  .Level("e1m1").Frag("Cy", "Ann").Frag("Ann", "Cy")
+                  .WriteTo(dir_, "friday.log");
+    saturday_ = testing::LogBuilder()
+                    .Level("dm2").Frag("Bob", "Ann").Frag("Dee", "Bob").Frag("Bob", "Dee")
+                    .WriteTo(dir_, "saturday.log");
+  }
+  testing::CliRun Cli(const std::vector<std::string>& args, const std::string& dir) { return RunCli(dir, args); }
+
+  testing::TempDir temp_, other_;
+  const std::string dir_ = temp_.path();
+  const std::string otherDir_ = other_.path();
+  std::string friday_, saturday_;
+};
+
+// After the deletions the totals are those of a database built from the log that remains.
+TEST_F(MaintenanceCommands, DeletionsLeaveTheTotalsOfWhatRemains) {
+  ASSERT_EQ(Cli({"add-log", friday_, "--game", "Friday"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, otherDir_).code, 0);
+
+  const testing::CliRun refused = Cli({"delete-game", "Friday"}, dir_);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "You have to delete the maps in the game first!\n");
+  for (int i = 0; i < 2; ++i) {
+    const testing::CliRun deleted = Cli({"delete-map", "--game", "Friday", "--map", "1"}, dir_);
+    EXPECT_EQ(deleted.code, 0) << deleted.err;
+    EXPECT_EQ(deleted.err, "Map is deleted!\n");
+  }
+  EXPECT_EQ(Cli({"delete-game", "Friday"}, dir_).code, 0);
+  // The roster keeps its players (Cy played only on Friday); the totals are Saturday's.
+  const auto totals = [](const std::string& dir) {
+    const std::string info = RunCliOn(dir, {"info"}).value_or("");
+    return info.substr(info.find("Total Frags:"));
+  };
+  EXPECT_EQ(totals(dir_), totals(otherDir_));
+  EXPECT_EQ(totals(dir_), "Total Frags:\t3\nTotal CTF:\t0\nTotal Points:\t3\n");
+
+  // One player out of one map: the totals follow too.
+  EXPECT_EQ(Cli({"delete-player", "Dee", "--game", "1", "--map", "1"}, dir_).err, "Player has been deleted!\n");
+  EXPECT_EQ(totals(dir_), "Total Frags:\t1\nTotal CTF:\t0\nTotal Points:\t1\n");
+}
+
+TEST_F(MaintenanceCommands, RenamesAndPlayerDeletionWithTheWindowsMessages) {
+  ASSERT_EQ(Cli({"add-log", friday_, "--game", "Friday"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
+  const testing::CliRun taken = Cli({"rename-game", "2", "friday"}, dir_);
+  EXPECT_EQ(taken.code, 1);
+  EXPECT_EQ(taken.err, "There is already a game named Friday!\n");
+  EXPECT_EQ(Cli({"rename-game", "Saturday", "Sunday"}, dir_).code, 0);
+  EXPECT_EQ(Cli({"rename-map", "--game", "Sunday", "--map", "1", "Hollow Keep"}, dir_).code, 0);
+  EXPECT_EQ(RunCliOn(dir_, {"maps", "--game", "Sunday"}), "0\tAll Maps\n1\tHollow Keep\n");
+  EXPECT_EQ(Cli({"rename-map", "--game", "0", "--map", "0", "x"}, dir_).err,
+            "You cannot rename 'All ...'!\rChoose a Game and a Map!\n");
+
+  const testing::CliRun no = RunCli(dir_, {"--no", "delete-player", "Cy"});
+  EXPECT_EQ(no.code, 1);
+  EXPECT_EQ(Cli({"delete-player", "Cy"}, dir_).code, 0);
+  EXPECT_EQ(RunCliOn(dir_, {"players"}), "Player\tClan\nAnn\tNo Clan\nBob\tNo Clan\nDee\tNo Clan\n");
+  EXPECT_EQ(Cli({"delete-player", "Nobody"}, dir_).err, "There is no player named Nobody!\n");
+}
+
+TEST_F(MaintenanceCommands, ALogAlreadyAddedIsRefusedUnlessAgain) {
+  ASSERT_EQ(Cli({"add-log", friday_, "--game", "Friday"}, dir_).code, 0);
+  const std::string database = testing::FileText(dir_ + "player.dat");
+  const testing::CliRun twice = Cli({"add-log", friday_, "--game", "Friday2"}, dir_);
+  EXPECT_EQ(twice.code, 1);
+  EXPECT_EQ(twice.err.substr(0, twice.err.find(" on ")), friday_ + " was already added as game Friday");
+  EXPECT_NE(twice.err.find("; give --again to add it once more.\n"), std::string::npos) << twice.err;
+  EXPECT_EQ(testing::FileText(dir_ + "player.dat"), database);
+  EXPECT_EQ(Cli({"add-log", friday_, "--game", "Friday2", "--again"}, dir_).code, 0);
+
+  // A game deleted no longer holds the log.
+  ASSERT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"delete-map", "--game", "Saturday", "--map", "1"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"delete-game", "Saturday"}, dir_).code, 0);
+  EXPECT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
+}
+
+}  // namespace
+}  // namespace kordex
