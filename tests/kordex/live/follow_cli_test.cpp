@@ -114,8 +114,9 @@ TEST(FollowCli, TwoAddLogRunsAtOnceNeverLoseAGame) {
   int games = 0;
   for (int round = 0; round < 10; ++round) {
     const std::string one = "r" + std::to_string(round) + "a", two = "r" + std::to_string(round) + "b";
-    Background first(dir.path(), {"add-log", Sample("2026-12-18.log"), "--game", one});
-    Background second(dir.path(), {"add-log", Sample("2026-12-20.log"), "--game", two});
+    // The same two logs every round: --again, as the database holds them from round two on.
+    Background first(dir.path(), {"add-log", Sample("2026-12-18.log"), "--game", one, "--again"});
+    Background second(dir.path(), {"add-log", Sample("2026-12-20.log"), "--game", two, "--again"});
     const int codes[] = {first.Wait(), second.Wait()};
     const std::string errs[] = {first.Err(), second.Err()};
     EXPECT_TRUE(codes[0] == 0 || codes[1] == 0);

@@ -36,6 +36,7 @@ class DatabaseWatchTest : public QObject {
                                 .WriteTo(Dir(), "server.log");
     kordex::LogProgressObserver ignored;
     kordex::AddLogContext context{model, session_->patterns, {}, quiet, ignored, Dir(), settings.DatabasePath()};
+    context.addAgain = true;  // the same log each time, as another game
     QCOMPARE(kordex::AddLogFile(context, log, game), kordex::AddLogOutcome::Analysed);
     QVERIFY(kordex::SaveDataToDisk(model, options, settings, quiet));
   }
