@@ -3,6 +3,7 @@
 // with a scratch directory for logs and logout.log.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,7 @@ class AnalysisTest : public ::testing::Test {
   AnalysisTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("kordex-analysis-" + std::string(info->test_suite_name()) + "-" + info->name());
+           ("kordex-analysis-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
