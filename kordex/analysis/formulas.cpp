@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "kordex/store/maintenance.h"
 
@@ -183,18 +184,31 @@ void UpDateLastSkill(StatisticsModel& model) {
 void CalcSkillForAllMaps(StatisticsModel& model) {
   const int16_t current = model.CurrentMap;
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, kStartSkill);
+  // Every record's slots are found in the roster by name, as BuildSlotMap finds them (the
+  // first player of a name); the roster is lowered once, not once per record.
+  std::unordered_map<std::string, int> roster;
+  for (int p = 1; p <= model.PlayerCount(); ++p) roster.emplace(LowerName(model.SlotName(AllDataRecord, p)), p);
+  std::vector<int> players;
   for (int r = 1; r <= model.MapRecordCount(); ++r) {
     model.CurrentMap = static_cast<int16_t>(r);
-    model.BuildSlotMap(r, AllDataRecord);
     const int slots = model.MapPlayerCount(r);
-    for (int s = 1; s <= slots; ++s) model.SetStat(r, s, ColSkill, model.LastSkill(model.SlotMap(s)));
+    players.assign(static_cast<size_t>(slots) + 1, 0);
+    for (int s = 1; s <= slots; ++s) {
+      const auto found = roster.find(LowerName(model.SlotName(r, s)));
+      players[static_cast<size_t>(s)] = found == roster.end() ? 0 : found->second;
+      model.SetStat(r, s, ColSkill, model.LastSkill(players[static_cast<size_t>(s)]));
+    }
     const int events = model.MapEvents(0, 0, r);
     for (int j = 1; j <= events; ++j) {
       const int killer = model.MapEvents(2, j, r);
       if (killer > 0) UpdateSkill(model, killer, model.MapEvents(1, j, r));
     }
-    UpDateLastSkill(model);
+    // UpDateLastSkill of the record, with the players found above.
+    for (int s = 1; s <= slots; ++s)
+      model.SetLastSkill(players[static_cast<size_t>(s)], ToInt16(std::lrint(model.Stat(r, s, ColSkill))));
   }
+  // The slot map is left as the last record's, as it always was.
+  if (model.MapRecordCount() > 0) model.BuildSlotMap(model.MapRecordCount(), AllDataRecord);
   model.CurrentMap = current;
 }
 

@@ -1,6 +1,8 @@
 #include "kordex/views/player_merge.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "kordex/analysis/formulas.h"
@@ -55,11 +57,18 @@ long JoinSlot(StatisticsModel& model, int m, int keep, int drop, bool withSkill)
   return between;
 }
 
+// The roster players by lower-case name, the first of a name as BuildSlotMap finds it.
+std::unordered_map<std::string, int> RosterIndex(const StatisticsModel& model) {
+  std::unordered_map<std::string, int> roster;
+  for (int p = 1; p <= model.PlayerCount(); ++p) roster.emplace(LowerName(model.SlotName(AllDataRecord, p)), p);
+  return roster;
+}
+
 // Adds (sign 1) or takes away (sign -1) the Skill column of record m in "All Data".
-void AddSkillsToAllData(StatisticsModel& model, int m, int sign) {
-  model.BuildSlotMap(m, AllDataRecord);
+void AddSkillsToAllData(StatisticsModel& model, const std::unordered_map<std::string, int>& roster, int m, int sign) {
   for (int s = 1; s <= model.MapPlayerCount(m); ++s)
-    if (const int p = model.SlotMap(s); p > 0) model.AddStat(AllDataRecord, p, ColSkill, sign * model.Stat(m, s, ColSkill));
+    if (const auto p = roster.find(LowerName(model.SlotName(m, s))); p != roster.end())
+      model.AddStat(AllDataRecord, p->second, ColSkill, sign * model.Stat(m, s, ColSkill));
 }
 
 }  // namespace
@@ -101,9 +110,10 @@ void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
   // every level's Skill goes out and comes back after the replay, so the sums stay those of
   // the levels (and of whatever deleted levels left in them).
   std::vector<int> touched;
+  const std::unordered_map<std::string, int> before = RosterIndex(model);
   for (int m = 1; m <= model.MapRecordCount(); ++m) {
     if (LastSlotOf(model, m, fromName) == 0) {
-      AddSkillsToAllData(model, m, -1);
+      AddSkillsToAllData(model, before, m, -1);
       continue;
     }
     touched.push_back(m);
@@ -134,12 +144,13 @@ void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
   marks[static_cast<size_t>(keep - 1)] = hidden;
 
   CalcSkillForAllMaps(model);
+  const std::unordered_map<std::string, int> after = RosterIndex(model);
   for (int m = 1, next = 0; m <= model.MapRecordCount(); ++m) {
     if (next < static_cast<int>(touched.size()) && touched[static_cast<size_t>(next)] == m) {
       ++next;
       AccumulateMap(model, m, AllDataRecord);
     } else {
-      AddSkillsToAllData(model, m, 1);
+      AddSkillsToAllData(model, after, m, 1);
     }
   }
   CalcMapFinals(model, AllDataRecord);
