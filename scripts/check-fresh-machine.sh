@@ -172,7 +172,7 @@ set -euxo pipefail
 export DEBIAN_FRONTEND=noninteractive
 cd /tmp/try
 apt-get update -q
-apt-get install -y -q --no-install-recommends man-db desktop-file-utils appstream
+apt-get install -y -q --no-install-recommends man-db desktop-file-utils appstream systemd
 apt-get install -y -q --no-install-recommends ./*.deb
 kordex-cli --help
 mkdir stats
@@ -183,7 +183,12 @@ MANPAGER=cat man kordex-cli | sed -n 1,12p
 MANPAGER=cat man lumora | sed -n 1,12p
 desktop-file-validate /usr/share/applications/kordex.desktop /usr/share/applications/tessary.desktop
 appstreamcli validate --no-net $(dpkg -L kordex tessary | grep 'metainfo\.xml$')
-for unit in "$@"; do dpkg -L kordex | grep -q "/$unit\$"; done
+for unit in "$@"; do
+  dpkg -L kordex | grep -q "/$unit\$"
+  # A template is verified as an instance of it; verify also looks for the command it runs.
+  cp "$(dpkg -L kordex | grep -m 1 "/$unit\$")" "/tmp/${unit/@./@check.}"
+  systemd-analyze verify "/tmp/${unit/@./@check.}"
+done
 # The window programs start and wait in their first window until the time-out ends them.
 for program in kordex tessary; do
   status=0
