@@ -103,6 +103,12 @@ make_root() {
   fi
   # Every installed machine has an /etc/hosts naming localhost; mmdebstrap writes none.
   cp /etc/hosts "$root/etc/hosts"
+  # This machine's own local certificate authorities, like its package sources: on a network
+  # that inspects TLS, the npm registry (https) is reached only with them.
+  if compgen -G "/usr/local/share/ca-certificates/*" >/dev/null; then
+    cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+    chroot "$root" update-ca-certificates >/dev/null
+  fi
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
   mount --bind /dev "$root/dev"
