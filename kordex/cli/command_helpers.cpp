@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kordex/store/database_file.h"
+#include "kordex/views/main_actions.h"
 
 namespace kordex::cli {
 
@@ -18,6 +19,11 @@ int PickEntry(const std::vector<std::string>& entries, const std::string& wanted
 
 int SaveDatabase(CommandContext& context) {
   KordexSession& s = context.session;
+  // --data-dir and --database may name a file of the program's own.
+  if (const std::string refusal = SaveTargetRefusal(s.settings, s.settings.DatabasePath()); !refusal.empty()) {
+    context.dialogs.Message(refusal);
+    return kExitRefused;
+  }
   return SaveDataToDisk(s.model, s.options, s.settings, context.dialogs) ? kExitOk : kExitRefused;
 }
 

@@ -5,6 +5,7 @@
 #include "kordex/cli/command_helpers.h"
 #include "kordex/store/database_file.h"
 #include "kordex/views/info_view.h"
+#include "kordex/views/main_actions.h"
 
 namespace kordex::cli {
 namespace {
@@ -29,7 +30,7 @@ int RunOptions(CommandContext& c) {
   bool saveFailed = false;
   const OptionsView::Outcome outcome =
       view.Apply(s.model, s.options, s.selection, c.dialogs, [&](int16_t maxMaps, int16_t maxPlayers) {
-        saveFailed = !SaveDataToDisk(s.model, s.options, s.settings, c.dialogs, SavedLimits{maxMaps, maxPlayers});
+        saveFailed = !SaveWithLimits(s, c.dialogs, maxMaps, maxPlayers);
         return !saveFailed;
       });
   switch (outcome) {

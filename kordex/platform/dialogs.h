@@ -15,6 +15,8 @@ struct FileDialogRequest {
   std::string initialDirectory;
 };
 
+enum class Answer { Yes, No, Cancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -22,6 +24,8 @@ class Dialogs {
   virtual void Message(const std::string& text) = 0;
   // A Yes/No question; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // A question with Yes, No and Cancel. Front ends that cannot cancel answer Yes or No.
+  virtual Answer AskYesNoCancel(const std::string& text) { return AskYesNo(text) ? Answer::Yes : Answer::No; }
   // A one-line input box; std::nullopt when cancelled.
   virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText) = 0;

@@ -101,4 +101,25 @@ void SplitChosenFile(const std::string& path, std::string& dir, std::string& fil
   file = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+const std::vector<std::string>& SuppliedProgramFiles() {
+  static const std::vector<std::string> files = {"zwisch.dat", "Kordex.txt", "main.htm", "kordex.jpg",
+                                                 "game.jpg",   "map.jpg",    "wall.jpg"};
+  return files;
+}
+
+std::string ProgramFileAt(const KordexSettings& settings, const std::string& path) {
+  namespace fs = std::filesystem;
+  // Compared as the files they name, whatever way the path was written ("./", "..", links).
+  std::error_code error;
+  const fs::path target = fs::weakly_canonical(path, error);
+  if (error) return {};
+  std::vector<std::string> own = {settings.IniPath(), settings.ProgramDir + kIniFile};
+  for (const std::string& file : SuppliedProgramFiles()) own.push_back(settings.ProgramDir + file);
+  for (const std::string& file : own) {
+    std::error_code ownError;
+    if (fs::weakly_canonical(file, ownError) == target && !ownError) return file;
+  }
+  return {};
+}
+
 }  // namespace kordex

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kordex {
 
@@ -56,6 +57,13 @@ KordexSettings DefaultSettings(const std::string& programDir, bool programDirWri
 
 // The program directory of the running executable: <dir of executable>/../share/kordex.
 std::string DefaultProgramDir();
+
+// The files supplied with the program in ProgramDir (pattern table, readme, the site's frameset
+// and pictures).
+const std::vector<std::string>& SuppliedProgramFiles();
+// The program's own file that a file written at path would replace: a supplied file of
+// ProgramDir or the ini file, as its full path; empty when path is none of them.
+std::string ProgramFileAt(const KordexSettings& settings, const std::string& path);
 
 // Reads the ini file. Any failure (missing, too short, not numeric) keeps DataDir at its
 // default and sets DatabaseFile to "player.dat" without a placement. A DataDir that no longer

@@ -43,6 +43,7 @@ class DroppedFileDialogs : public Dialogs {
   DroppedFileDialogs(Dialogs& inner, std::string path) : inner_(inner), path_(std::move(path)) {}
   void Message(const std::string& text) override { inner_.Message(text); }
   bool AskYesNo(const std::string& text) override { return inner_.AskYesNo(text); }
+  Answer AskYesNoCancel(const std::string& text) override { return inner_.AskYesNoCancel(text); }
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override {
     return inner_.InputBox(prompt, title, defaultText);
@@ -182,22 +183,25 @@ void KordexWindow::BuildMenus() {
   }
   Action(QStringLiteral("MnLoad"))->setShortcut(QKeySequence::Open);
   Action(QStringLiteral("MnSave"))->setShortcut(QKeySequence::Save);
+  Action(QStringLiteral("MnSaveAs"))->setShortcut(QKeySequence::SaveAs);
   Action(QStringLiteral("MnQuit"))->setShortcut(QKeySequence::Quit);
   Action(QStringLiteral("MnHelp"))->setShortcut(QKeySequence::HelpContents);
   Action(QStringLiteral("MnScoresbyMaps"))->setCheckable(true);
 
   Connect("MnNew", [this] {
-    if (NewDatabaseAction(session_, dialogs_)) {
+    if (AskToSaveChanges(session_, dialogs_) && NewDatabaseAction(session_, dialogs_)) {
       ending_ = true;
       end_();
     }
   });
   Connect("MnLoad", [this] {
-    LoadDatabaseAction(session_, dialogs_);
-    watch_->Synced(true);
+    if (LoadDatabaseAction(session_, dialogs_)) watch_->Synced(true);
   });
   Connect("MnSave", [this] {
     if (SaveDatabaseAction(session_, dialogs_)) watch_->Synced(false);
+  });
+  Connect("MnSaveAs", [this] {
+    if (SaveDatabaseAsAction(session_, dialogs_)) watch_->Synced(false);
   });
   Connect("MnAddLog", [this] { AddLog(); });
   Connect("MnQuit", [this] { close(); });
@@ -244,7 +248,7 @@ void KordexWindow::Refresh() {
   if (refreshing_) return;
   refreshing_ = true;
   const MainSelection& sel = session_.selection;
-  setWindowTitle(FromPath(session_.caption));
+  setWindowTitle(FromPath(MainWindowCaption(session_)));
   // The lists are refilled only when the selection refilled them (a database may hold
   // thousands of maps); the current entries follow every time.
   const bool refill = sel.ListsVersion() != shownListsVersion_;

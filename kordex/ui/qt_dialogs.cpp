@@ -35,6 +35,15 @@ bool QtDialogs::AskYesNo(const std::string& text) {
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+Answer QtDialogs::AskYesNoCancel(const std::string& text) {
+  switch (QMessageBox::question(Asker(), QStringLiteral("Kordex"), FromMessage(text),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;  // Cancel, Escape or the title bar's button
+  }
+}
+
 std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
                                                const std::string& defaultText) {
   bool ok = false;

@@ -16,6 +16,7 @@ class QtDialogs : public Dialogs {
 
   void Message(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;

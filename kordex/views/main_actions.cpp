@@ -42,25 +42,20 @@ void TakeChosenFile(KordexSession& session, const std::string& path) {
   session.optionsView.DataDirLabel = session.settings.DataDir;
 }
 
-// The window saves only while no other kordex writes its data directory (a follower saving
-// levels, a command-line run); it holds the lock just for the save.
+// Saves to the settings' database file: refused over a file of the program's own, and only
+// while no other kordex writes the data directory (a follower saving levels, a command-line
+// run), whose lock it holds just for the save.
 bool SaveLocked(KordexSession& session, Dialogs& dialogs, std::optional<SavedLimits> limits = std::nullopt) {
+  if (const std::string refusal = SaveTargetRefusal(session.settings, session.settings.DatabasePath());
+      !refusal.empty()) {
+    dialogs.Message(refusal);
+    return false;
+  }
   std::shared_ptr<void> lock;
   if (session.lockForSave && !(lock = session.lockForSave(session.settings.DataDir, dialogs))) return false;
-  return SaveDataToDisk(session.model, session.options, session.settings, dialogs, limits);
-}
-
-enum class SaveResult { Cancelled, Failed, Saved };
-
-SaveResult SaveChosen(KordexSession& session, Dialogs& dialogs) {
-  const auto chosen = dialogs.SaveFile(DatabaseDialog(session, "Save Player Data"));
-  if (!chosen) {
-    dialogs.Message(kSaveAborted);
-    return SaveResult::Cancelled;
-  }
-  TakeChosenFile(session, *chosen);
-  session.caption = DatabaseCaption(session.settings);
-  return SaveLocked(session, dialogs) ? SaveResult::Saved : SaveResult::Failed;
+  if (!SaveDataToDisk(session.model, session.options, session.settings, dialogs, limits)) return false;
+  session.selection.MarkSaved();
+  return true;
 }
 
 }  // namespace
@@ -184,7 +179,10 @@ AddLogContext AddLogContextOf(KordexSession& session, Dialogs& dialogs, LogProgr
 
 AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer) {
   AddLogContext context = AddLogContextOf(session, dialogs, observer, session.optionsView.PatchCTF);
-  return MnAddLog(context);
+  const int games = session.model.GameCount();
+  const AddLogOutcome outcome = MnAddLog(context);
+  if (outcome == AddLogOutcome::Analysed && session.model.GameCount() != games) session.selection.MarkChanged();
+  return outcome;
 }
 
 AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
@@ -204,35 +202,68 @@ void WriteIniFile(KordexSession& session, Dialogs& dialogs) {
   }
 }
 
+std::string SaveTargetRefusal(const KordexSettings& settings, const std::string& path) {
+  const std::string own = ProgramFileAt(settings, path);
+  if (own.empty()) return {};
+  return "The database cannot be saved as " + own + ": that file belongs to Kordex itself. Choose another name.";
+}
+
+std::string MainWindowCaption(const KordexSession& session) {
+  return session.caption + (session.selection.ChangedSinceSaved() ? "*" : "");
+}
+
 bool SaveDatabaseAction(KordexSession& session, Dialogs& dialogs) {
-  if (SaveChosen(session, dialogs) != SaveResult::Saved) return false;
+  if (!SaveLocked(session, dialogs)) return false;
+  session.caption = DatabaseCaption(session.settings);
   WriteIniFile(session, dialogs);
   return true;
 }
 
-void LoadDatabaseAction(KordexSession& session, Dialogs& dialogs) {
+bool SaveDatabaseAsAction(KordexSession& session, Dialogs& dialogs) {
+  const auto chosen = dialogs.SaveFile(DatabaseDialog(session, "Save Player Data"));
+  if (!chosen) {
+    dialogs.Message(kSaveAborted);
+    return false;
+  }
+  // Refused before the choice becomes the database file, so Ctrl+S never writes there.
+  if (const std::string refusal = SaveTargetRefusal(session.settings, *chosen); !refusal.empty()) {
+    dialogs.Message(refusal);
+    return false;
+  }
+  TakeChosenFile(session, *chosen);
+  return SaveDatabaseAction(session, dialogs);
+}
+
+bool AskToSaveChanges(KordexSession& session, Dialogs& dialogs) {
+  if (!session.selection.ChangedSinceSaved()) return true;
+  switch (dialogs.AskYesNoCancel("Save data to disk?")) {
+    case Answer::Yes: return SaveDatabaseAction(session, dialogs);
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
+}
+
+bool LoadDatabaseAction(KordexSession& session, Dialogs& dialogs) {
+  if (!AskToSaveChanges(session, dialogs)) return false;
   const auto chosen = dialogs.OpenFile(DatabaseDialog(session, "Load Player Data"));
   if (!chosen) {
     dialogs.Message("Load aborted!");
-    return;
+    return false;
   }
   TakeChosenFile(session, *chosen);
   const std::string& file = session.settings.DatabaseFile;
-  if (file.empty() || file.find('*') != std::string::npos || !std::filesystem::is_regular_file(session.settings.DatabasePath())) {
+  if (file.empty() || file.find('*') != std::string::npos ||
+      !std::filesystem::is_regular_file(session.settings.DatabasePath())) {
     dialogs.Message("No File has been selected!");
-    return;
+    return false;
   }
   if (LoadDatabase(session, dialogs) == LoadOutcome::Unreadable) SetDamagedDatabaseAside(session, dialogs);
+  return true;
 }
 
 bool QuitAction(KordexSession& session, Dialogs& dialogs) {
-  if (dialogs.AskYesNo("Save data to disk?")) {
-    switch (SaveChosen(session, dialogs)) {
-      case SaveResult::Cancelled: return true;  // ends without the ini file
-      case SaveResult::Failed: return false;    // the message is shown; keep the data in hand
-      case SaveResult::Saved: break;
-    }
-  }
+  if (!AskToSaveChanges(session, dialogs)) return false;
   WriteIniFile(session, dialogs);
   return true;
 }
@@ -242,12 +273,15 @@ bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int16_t maxMaps, i
 }
 
 void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {
-  if (DeleteGame(session.model, session.selection.GameIndex(), dialogs)) session.selection.UpdateChooseDate();
+  if (!DeleteGame(session.model, session.selection.GameIndex(), dialogs)) return;
+  session.selection.MarkChanged();
+  session.selection.UpdateChooseDate();
 }
 
 void DeleteMapAction(KordexSession& session, Dialogs& dialogs) {
   MainSelection& sel = session.selection;
   if (!DeleteMap(session.model, sel.GameIndex(), sel.MapIndex(), dialogs)) return;
+  sel.MarkChanged();
   sel.UpdateChooseMap();
   sel.SelectMap(0);
 }
@@ -262,6 +296,7 @@ void DeletePlayerAction(KordexSession& session, Dialogs& dialogs) {
   if (g > 0 && k > 0 && table.Col >= 1 && table.Col < table.Cols())
     slot = session.model.FindSlot(session.model.GameMaps(k, g), table.Text(0, table.Col));
   if (!DeletePlayerFromMap(session.model, g, k, slot, dialogs)) return;
+  sel.MarkChanged();
   sel.UpdateChooseMap();
   sel.SelectMap(k);
 }
@@ -269,6 +304,7 @@ void DeletePlayerAction(KordexSession& session, Dialogs& dialogs) {
 void RenameGameAction(KordexSession& session, Dialogs& dialogs) {
   const int g = session.selection.GameIndex();
   if (!RenameGame(session.model, g, dialogs)) return;
+  session.selection.MarkChanged();
   session.selection.UpdateChooseDate();
   session.selection.SelectGame(g);
 }
@@ -277,6 +313,7 @@ void RenameMapAction(KordexSession& session, Dialogs& dialogs) {
   MainSelection& sel = session.selection;
   const int k = sel.MapIndex();
   if (!RenameMap(session.model, sel.GameIndex(), k, dialogs)) return;
+  sel.MarkChanged();
   sel.UpdateChooseMap();
   sel.SelectMap(k);
 }

@@ -19,18 +19,36 @@
 
 namespace kordex {
 
-// "Save Database": the save dialog, the database (after the backup) and the ini file.
-// False when the dialog was cancelled ("Save aborted") or the file could not be written.
+// "Save Database" (Ctrl+S): the data goes to the current database file (DataDir +
+// DatabaseFile) without asking, after the backup, then the ini file. False, after a message,
+// when the file is one of the program's own or could not be written.
 bool SaveDatabaseAction(KordexSession& session, Dialogs& dialogs);
 
-// "Load Database": the open dialog; DataDir and DatabaseFile follow the choice, then the
-// database is read and shown.
-void LoadDatabaseAction(KordexSession& session, Dialogs& dialogs);
+// "Save Database As...": the save dialog ("Save aborted" when cancelled); DataDir and
+// DatabaseFile follow the choice, then as Save Database. A file of the program's own is
+// refused before it becomes the database file.
+bool SaveDatabaseAsAction(KordexSession& session, Dialogs& dialogs);
 
-// "Quit" and closing the window: asks "Save data to disk?", saves on Yes, writes the ini
-// file (not after a cancelled save dialog). True when the program may end now; false when
-// the save failed (the message is shown and the data stays in hand).
+// Before New, Load and Quit: when the data changed since it was loaded or saved, asks
+// "Save data to disk?" with Yes, No and Cancel, and saves on Yes as Save Database does. True
+// when the action may go on (nothing changed, No, or saved); false on Cancel or a failed save.
+bool AskToSaveChanges(KordexSession& session, Dialogs& dialogs);
+
+// "Load Database": asks to save changes first, then the open dialog; DataDir and
+// DatabaseFile follow the choice, then the database is read and shown. True when it was read.
+bool LoadDatabaseAction(KordexSession& session, Dialogs& dialogs);
+
+// "Quit" and closing the window: asks to save changes first, then writes the ini file. True
+// when the program may end now; false on Cancel or when the save failed (the message is
+// shown and the data stays in hand).
 bool QuitAction(KordexSession& session, Dialogs& dialogs);
+
+// The refusal of a database written at path: the message naming the program's own file it
+// would replace (a supplied file of ProgramDir or Kordex.ini), or empty when path is free.
+std::string SaveTargetRefusal(const KordexSettings& settings, const std::string& path);
+
+// The main window's caption, with "*" after it while the data holds changes not saved.
+std::string MainWindowCaption(const KordexSession& session);
 
 // Writes the ini file; a failure is shown as a message (the settings are a convenience).
 void WriteIniFile(KordexSession& session, Dialogs& dialogs);

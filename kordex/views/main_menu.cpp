@@ -13,6 +13,7 @@ const std::vector<MenuEntry>& MainMenu() {
       {"MnFile", "MnNew", "New", 'N'},
       {"MnFile", "MnLoad", "Load Database", 'L'},
       {"MnFile", "MnSave", "Save Database", 'S'},
+      {"MnFile", "MnSaveAs", "Save Database As...", 'A'},
       {"MnFile", "MnAddLog", "Add a Zentor Log", 'd'},
       {"MnFile", "MnExport", "Export Table", 'E'},
       {"MnExport", "MnExportThisMapHtml", "This Map to HTML (zresult.htm)", 'H'},
@@ -68,7 +69,7 @@ const MenuEntry& MainMenuEntry(const std::string& name) {
 std::map<std::string, bool> MnControl(const StatisticsModel& model, const MainSelection& selection) {
   const bool data = model.GameCount() > 0 && model.MapRecordCount() > 0;
   std::map<std::string, bool> enabled;
-  for (const char* name : {"MnLiga", "MnHistory", "MnDelete", "MnSave", "MnRanking", "MnRename", "MnPvP", "MnInfo",
+  for (const char* name : {"MnLiga", "MnHistory", "MnDelete", "MnSave", "MnSaveAs", "MnRanking", "MnRename", "MnPvP", "MnInfo",
                            "MnGraphs", "MnScoresbyMaps", "MnEdit"})
     enabled[name] = data;
   const bool allTotals = selection.GameIndex() == 0 && selection.MapIndex() == 0;

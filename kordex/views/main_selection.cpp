@@ -100,4 +100,12 @@ void MainSelection::SelectTitle(int i) {
   Show(model_.ScratchRecord());
 }
 
+void MainSelection::MarkSaved() {
+  changed_ = false;
+  saved_ = StoredOptions();
+  Changed();
+}
+
+MainSelection::Stored MainSelection::StoredOptions() const { return {model_.SuicideFactor, options_}; }
+
 }  // namespace kordex

@@ -79,6 +79,18 @@ class MainSelection {
   // "Width of the Colums:": the number at the start of the option text, in twips.
   int ColumnWidth() const;
 
+  // --- changes not saved yet -----------------------------------------------------------------
+  // Every change of what the database keeps marks the data in hand (an added log, the
+  // editor, the maintenance, team moves); the options count when they differ from those of
+  // the last load or save.
+  void MarkChanged() {
+    changed_ = true;
+    Changed();
+  }
+  // After a load or a save: the data in hand is what the file holds.
+  void MarkSaved();
+  bool ChangedSinceSaved() const { return changed_ || StoredOptions() != saved_; }
+
   // Grows whenever one of the three lists is refilled, so a window refills its lists only then.
   int ListsVersion() const { return listsVersion_; }
 
@@ -90,6 +102,13 @@ class MainSelection {
   void Changed() {
     if (listener_) listener_();
   }
+  // The options the database file keeps.
+  struct Stored {
+    int suicideFactor = 0;
+    DatabaseOptions options;
+    bool operator==(const Stored&) const = default;
+  };
+  Stored StoredOptions() const;
 
   StatisticsModel& model_;
   const DatabaseOptions& options_;
@@ -104,6 +123,8 @@ class MainSelection {
   bool scoresByMaps_ = false;
   Grid players_;
   std::function<void()> listener_;
+  bool changed_ = false;
+  Stored saved_ = StoredOptions();
 };
 
 }  // namespace kordex

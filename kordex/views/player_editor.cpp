@@ -3,8 +3,8 @@
 #include "kordex/analysis/formulas.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/maintenance.h"
-#include "kordex/views/player_merge.h"
 #include "kordex/store/text_fields.h"
+#include "kordex/views/player_merge.h"
 
 namespace kordex {
 
@@ -113,6 +113,7 @@ void PlayerEditor::NewPlayer() {
   model.SetLastSkill(p, kStartSkill);
   model.SetPlayerClan(p, 0);
   model.SetMapPlayerCount(AllDataRecord, static_cast<int16_t>(p));
+  selection_.MarkChanged();
   UpDatePlayerList();
 }
 
@@ -137,6 +138,7 @@ void PlayerEditor::RenamePlayer() {
   for (int m = 0; m <= model.MapRecordCount(); ++m)
     for (int s = 1; s <= model.MapPlayerCount(m); ++s)
       if (SameName(model.SlotName(m, s), old)) model.SetSlotName(m, s, name);
+  selection_.MarkChanged();
   UpDatePlayerList();
 }
 
@@ -167,6 +169,7 @@ void PlayerEditor::DeletePlayer() {
   CalcMapFinals(model, AllDataRecord);
   CalcSkillForAllMaps(model);
   selection_.SetCurrentMap(AllDataRecord);
+  selection_.MarkChanged();
   selection_.Show(AllDataRecord);
   UpDatePlayerList();
 }
@@ -182,6 +185,7 @@ bool PlayerEditor::MergeInto(int into) {
   const MergePlan plan = PlanMerge(model, current_ + 1, into + 1);
   if (!dialogs_.AskYesNo(MergeQuestion(model, plan))) return false;
   MergePlayers(model, plan);
+  selection_.MarkChanged();
   model.CurrentMap = AllDataRecord;
   selection_.Show(AllDataRecord);
   FillPlayerNames();  // the marks stay, the kept player's with him
@@ -191,8 +195,12 @@ bool PlayerEditor::MergeInto(int into) {
 void PlayerEditor::AssignClan() {
   StatisticsModel& model = Model();
   const int x = clanIndex_ < 0 ? 0 : clanIndex_;
-  for (int i = 0; i < static_cast<int>(players_.size()); ++i)
-    if (PlayerSelected(i)) model.SetPlayerClan(i + 1, static_cast<int16_t>(x));
+  for (int i = 0; i < static_cast<int>(players_.size()); ++i) {
+    if (PlayerSelected(i) && model.PlayerClan(i + 1) != x) {
+      model.SetPlayerClan(i + 1, static_cast<int16_t>(x));
+      selection_.MarkChanged();
+    }
+  }
 }
 
 void PlayerEditor::NewClan() {
@@ -205,6 +213,7 @@ void PlayerEditor::NewClan() {
   if (!name.empty()) {
     model.SetClanName(model.ClanCount() + 1, std::move(name));
     model.SetClanCount(static_cast<int16_t>(model.ClanCount() + 1));
+    selection_.MarkChanged();
   }
   UpDateClanName();
 }
@@ -224,7 +233,10 @@ void PlayerEditor::RenameClan() {
   }
   const int x = clanIndex_;
   std::string name = Ask(dialogs_, "Type in new name for " + clans_[static_cast<size_t>(x)] + ":", "The clan name");
-  if (!name.empty()) model.SetClanName(x, std::move(name));
+  if (!name.empty()) {
+    model.SetClanName(x, std::move(name));
+    selection_.MarkChanged();
+  }
   UpDateClanName();
 }
 
@@ -246,6 +258,7 @@ void PlayerEditor::DeleteClan() {
     if (clan == x) model.SetPlayerClan(p, 0);
     if (clan > x) model.SetPlayerClan(p, static_cast<int16_t>(clan - 1));
   }
+  selection_.MarkChanged();
   UpDateClanName();
 }
 

@@ -36,6 +36,7 @@ LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
   session.optionsView.Prepare(session.model, session.settings, session.options);
   ApplyHideRules(session, dialogs);
   session.selection.UpdateChooseDate();
+  session.selection.MarkSaved();
   return outcome;
 }
 

@@ -222,8 +222,12 @@ void TeamScores::DisplayTeamScore() {
 void TeamScores::Move(const std::string& name, int16_t team) {
   if (!MovesEnabled()) return;
   const int m = model_.CurrentMap;
-  for (int s = 1; s <= model_.MapPlayerCount(m); ++s)
-    if (model_.SlotName(m, s) == name) model_.SetSlotTeam(m, s, team);
+  for (int s = 1; s <= model_.MapPlayerCount(m); ++s) {
+    if (model_.SlotName(m, s) == name && model_.SlotTeam(m, s) != team) {
+      model_.SetSlotTeam(m, s, team);
+      selection_.MarkChanged();
+    }
+  }
   UpDateTeams();
 }
 

@@ -190,6 +190,16 @@ TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
   EXPECT_EQ(info.out, "");
 }
 
+// --data-dir and --database never make the database replace a file of the program's own.
+TEST_F(CliTest, TheDatabaseIsNotSavedOverTheProgramsOwnFiles) {
+  std::filesystem::copy_file(KORDEX_SOURCE_DATA "/zwisch.dat", dir_ + "zwisch.dat");
+  const Outcome run = Cli({"--program-dir", dir_, "--database", "Kordex.ini", "add-log", log_, "--game", "Friday"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "No Data on Players!\nThe database cannot be saved as " + dir_ +
+                         "Kordex.ini: that file belongs to Kordex itself. Choose another name.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "Kordex.ini"));
+}
+
 // A damaged database is never saved over, and neither is its backup.
 TEST_F(CliTest, ADamagedDatabaseIsKeptUntilStartEmptySetsItAside) {
   const std::string other = testing::LogBuilder().Level("dm7").Frag("Dee", "Eve").WriteTo(dir_, "saturday.log");

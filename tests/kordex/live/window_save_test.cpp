@@ -26,18 +26,16 @@ TEST(WindowSave, EverySaveIsRefusedWhileAnotherWriterHoldsTheDataDirectory) {
     LockHolder holder;
     const std::optional<DataDirLock> follower = DataDirLock::TryTake(dir.path(), "follow", holder);
     ASSERT_TRUE(follower);
-    dialogs.fileAnswers = {dir.path() + "player.dat"};
     EXPECT_FALSE(SaveDatabaseAction(session, dialogs));
     EXPECT_FALSE(SaveWithLimits(session, dialogs, 200, 60));
-    dialogs.yesNoAnswers = {true};
-    dialogs.fileAnswers = {dir.path() + "player.dat"};
+    session.selection.MarkChanged();
+    dialogs.yesNoCancelAnswers = {Answer::Yes};
     EXPECT_FALSE(QuitAction(session, dialogs));  // the data stays in hand
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{busy, busy, busy}));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "player.dat"));
     EXPECT_EQ(DataDirLock::Holder(dir.path())->command, "follow");
   }
   EXPECT_FALSE(DataDirLock::Holder(dir.path()));
-  dialogs.fileAnswers = {dir.path() + "player.dat"};
   EXPECT_TRUE(SaveDatabaseAction(session, dialogs));
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "player.dat"));
   // The window does not keep the lock after its save.

@@ -30,6 +30,12 @@ bool ScriptedDialogs::AskYesNo(const std::string& text) {
   return TakeFront(yesNoAnswers, "question: " + text, false);
 }
 
+Answer ScriptedDialogs::AskYesNoCancel(const std::string& text) {
+  shown.push_back(text);
+  questions.push_back(text);
+  return TakeFront(yesNoCancelAnswers, "question: " + text, Answer::Cancel);
+}
+
 std::optional<std::string> ScriptedDialogs::InputBox(const std::string& prompt, const std::string&,
                                                      const std::string&) {
   shown.push_back(prompt);

@@ -14,6 +14,7 @@ class ScriptedDialogs : public Dialogs {
  public:
   void Message(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
@@ -22,6 +23,7 @@ class ScriptedDialogs : public Dialogs {
 
   // Answers, used front first. An unscripted question or dialog fails the test.
   std::deque<bool> yesNoAnswers;
+  std::deque<Answer> yesNoCancelAnswers;
   std::deque<std::optional<std::string>> inputAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
 

@@ -174,7 +174,7 @@ class KordexWindowTest : public QObject {
       Program p(Dir());
       AddLog(p);
       p.dialogs.fileAnswers.push_back(Dir().toStdString() + "/week.dat");
-      p.Trigger("MnSave");
+      p.Trigger("MnSaveAs");
       QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: week.dat"));
     }
     Program p(Dir());  // starts on the ini file's database
@@ -188,15 +188,23 @@ class KordexWindowTest : public QObject {
     QCOMPARE(p.dialogs.messages.back(), std::string("Map is deleted!"));
     QCOMPARE(p.Items(p.window->ChooseMap()), (QStringList{"All Maps", "dm1", "dm1"}));
 
+    QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: week.dat*"));
+    p.dialogs.yesNoCancelAnswers.push_back(kordex::Answer::No);
     p.dialogs.fileAnswers.push_back(Dir().toStdString() + "/week.dat");
     p.Trigger("MnLoad");  // the deletion was not saved
+    QCOMPARE(p.dialogs.questions.back(), std::string("Save data to disk?"));
+    QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: week.dat"));
     QCOMPARE(p.Items(p.window->ChooseMap()), (QStringList{"All Maps", "dm1", "e1m1", "dm1"}));
   }
 
   void quitAsksToSave() {
     Program p(Dir());
     AddLog(p);
-    p.dialogs.yesNoAnswers.push_back(false);
+    p.dialogs.yesNoCancelAnswers.push_back(kordex::Answer::Cancel);
+    p.window->close();
+    QCOMPARE(p.ended, 0);
+    QVERIFY(!QFile::exists(Dir() + "/Kordex.ini"));
+    p.dialogs.yesNoCancelAnswers.push_back(kordex::Answer::No);
     p.window->close();
     QCOMPARE(p.dialogs.questions.back(), std::string("Save data to disk?"));
     QCOMPARE(p.ended, 1);
@@ -205,10 +213,10 @@ class KordexWindowTest : public QObject {
 
     Program q(Dir());
     AddLog(q);
-    q.dialogs.yesNoAnswers.push_back(true);
-    q.dialogs.fileAnswers.push_back(Dir().toStdString() + "/player.dat");
+    q.dialogs.yesNoCancelAnswers.push_back(kordex::Answer::Yes);
     q.Trigger("MnQuit");
     QCOMPARE(q.ended, 1);
+    QVERIFY(q.dialogs.fileRequests.size() == 1);  // the log's; Yes saves without a dialog
     QVERIFY(QFile::exists(Dir() + "/player.dat"));
   }
 
@@ -248,15 +256,25 @@ class KordexWindowTest : public QObject {
     {
       Program p(Dir());
       AddLog(p);
-      p.dialogs.fileAnswers.push_back(Dir().toStdString() + "/player.dat");
+      QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex*"));
+      // With the log not saved New asks first; Cancel keeps everything.
+      p.dialogs.yesNoCancelAnswers.push_back(kordex::Answer::Cancel);
+      p.Trigger("MnNew");
+      QCOMPARE(p.dialogs.questions, std::vector<std::string>{"Save data to disk?"});
+      QVERIFY(p.desktop.started.empty());
+      // Ctrl+S saves to the current file without a dialog.
+      QCOMPARE(p.window->Action("MnSave")->shortcut(), QKeySequence(QKeySequence::Save));
       p.Trigger("MnSave");
+      QVERIFY(QFile::exists(Dir() + "/player.dat"));
+      QCOMPARE(p.dialogs.fileRequests.size(), size_t{1});  // the log's
+      QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: player.dat"));
       p.Trigger("MnNew");
       QCOMPARE(p.desktop.started.size(), size_t{1});
       // The program started again is this one, on the same program directory.
       QVERIFY(p.desktop.started[0] ==
               (std::vector<std::string>{kordex::ExecutablePath(), "--program-dir", p.session.settings.ProgramDir}));
       QCOMPARE(p.ended, 1);
-      QVERIFY(p.dialogs.questions.empty());  // New does not ask to save
+      QCOMPARE(p.dialogs.questions.size(), size_t{1});  // nothing changed since the save
     }
     Program next(Dir());
     QCOMPARE(next.dialogs.messages, std::vector<std::string>{"No Data on Players!"});

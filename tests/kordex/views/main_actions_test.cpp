@@ -5,8 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "kordex/store/database_file.h"
+#include "kordex/store/safe_file.h"
+#include "kordex/views/player_editor.h"
+#include "kordex/views/team_scores.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/views/model_fixture.h"
 
@@ -55,14 +60,19 @@ TEST_F(MainActions, StartWithoutDatabaseThenSaveLoadAndQuit) {
   AddTwoMaps(session);
 
   dialogs.fileAnswers = {std::nullopt, Path("mine.dat")};
-  EXPECT_FALSE(SaveDatabaseAction(session, dialogs));
+  EXPECT_FALSE(SaveDatabaseAsAction(session, dialogs));
   EXPECT_EQ(dialogs.messages.back(), "Save aborted");
-  EXPECT_TRUE(SaveDatabaseAction(session, dialogs));
+  EXPECT_TRUE(SaveDatabaseAsAction(session, dialogs));
   EXPECT_EQ(dialogs.fileRequests.back().title, "Save Player Data");
   EXPECT_EQ(dialogs.fileRequests.back().filter, "*.dat");
   EXPECT_EQ(dialogs.fileRequests.back().initialDirectory, dir.string() + "/");
   EXPECT_EQ(session.caption, "Kordex: mine.dat");
   EXPECT_TRUE(fs::exists(dir / "mine.dat"));
+  // Save Database writes the same file again without a dialog.
+  const size_t dialogsShown = dialogs.fileRequests.size();
+  EXPECT_TRUE(SaveDatabaseAction(session, dialogs));
+  EXPECT_EQ(dialogs.fileRequests.size(), dialogsShown);
+  EXPECT_TRUE(fs::exists(dir / "player.bak"));
 
   // The next start reads the ini file and finds the saved database.
   KordexSession again;
@@ -81,15 +91,10 @@ TEST_F(MainActions, StartWithoutDatabaseThenSaveLoadAndQuit) {
   EXPECT_EQ(quiet.fileRequests.back().title, "Load Player Data");
   EXPECT_EQ(again.model.MapRecordCount(), 2);
 
-  // Quit: No writes only the ini file; Yes with a cancelled dialog writes nothing.
+  // Quit without changes asks nothing and writes the ini file.
   fs::remove(dir / "Kordex.ini");
-  quiet.yesNoAnswers = {true, false};
-  quiet.fileAnswers = {std::nullopt};
   EXPECT_TRUE(QuitAction(again, quiet));
-  EXPECT_EQ(quiet.questions.back(), "Save data to disk?");
-  EXPECT_EQ(quiet.messages.back(), "Save aborted");
-  EXPECT_FALSE(fs::exists(dir / "Kordex.ini"));
-  EXPECT_TRUE(QuitAction(again, quiet));
+  EXPECT_TRUE(quiet.questions.empty());
   EXPECT_TRUE(fs::exists(dir / "Kordex.ini"));
 }
 
@@ -115,12 +120,174 @@ TEST_F(MainActions, QuitWithSavingKeepsTheBackup) {
   ScriptedDialogs dialogs;
   Start(session, dialogs);
   AddTwoMaps(session);
-  dialogs.yesNoAnswers = {true, true};
-  dialogs.fileAnswers = {Path("player.dat"), Path("player.dat")};
+  dialogs.yesNoCancelAnswers = {Answer::Yes, Answer::Yes};
+  session.selection.MarkChanged();
   EXPECT_TRUE(QuitAction(session, dialogs));
+  session.selection.MarkChanged();
   EXPECT_TRUE(QuitAction(session, dialogs));
   EXPECT_TRUE(fs::exists(dir / "player.dat"));
   EXPECT_TRUE(fs::exists(dir / "player.bak"));
+}
+
+// Every change of what the database keeps marks the data in hand, and the caption shows it;
+// a load or a save clears it, and options changed back are no change.
+TEST_F(MainActions, ChangesSinceSavedAreTrackedAndShownInTheCaption) {
+  KordexSession session;
+  ScriptedDialogs dialogs;
+  Start(session, dialogs);
+  AddTwoMaps(session);
+  dialogs.fileAnswers = {Path("player.dat")};
+  ASSERT_TRUE(SaveDatabaseAsAction(session, dialogs));
+  EXPECT_FALSE(session.selection.ChangedSinceSaved());
+  EXPECT_EQ(MainWindowCaption(session), "Kordex: player.dat");
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  PlayerEditor editor(session.selection, dialogs);
+  TeamScores teams(session.selection);
+  const std::vector<Change> changes = {
+      {"rename a game",
+       [&] {
+         session.selection.SelectGame(1);
+         dialogs.inputAnswers = {"tue"};
+         RenameGameAction(session, dialogs);
+       }},
+      {"rename a map",
+       [&] {
+         session.selection.SelectGame(1);
+         session.selection.SelectMap(1);
+         dialogs.inputAnswers = {"dm9"};
+         RenameMapAction(session, dialogs);
+       }},
+      {"delete a map",
+       [&] {
+         session.selection.SelectGame(1);
+         session.selection.SelectMap(2);
+         dialogs.yesNoAnswers = {true};
+         DeleteMapAction(session, dialogs);
+       }},
+      {"new clan",
+       [&] {
+         editor.Load();
+         dialogs.inputAnswers = {"OX"};
+         editor.NewClan();
+       }},
+      {"rename a player",
+       [&] {
+         editor.Load();
+         editor.ClickPlayer(0, false);
+         dialogs.inputAnswers = {"Ace"};
+         editor.RenamePlayer();
+       }},
+      {"team move",
+       [&] {
+         session.selection.SelectGame(1);
+         session.selection.SelectMap(1);
+         ASSERT_TRUE(teams.Open(dialogs));
+         teams.MoveToRed(session.selection.Players().Text(0, 1));
+       }},
+      {"suicide rule", [&] { session.optionsView.SetSubtractSuicides(session.model, false); }},
+      {"column width", [&] { session.options.ColumnWidth = "1200"; }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    EXPECT_TRUE(session.selection.ChangedSinceSaved()) << change.what;
+    EXPECT_EQ(MainWindowCaption(session), "Kordex: player.dat*") << change.what;
+    ASSERT_TRUE(SaveDatabaseAction(session, dialogs)) << change.what;
+    EXPECT_FALSE(session.selection.ChangedSinceSaved()) << change.what;
+  }
+  // Looking is no change, nor is an option changed and changed back.
+  editor.Load();
+  editor.ClickPlayer(1, false);
+  session.options.MinimumPoints = "5";
+  session.options.MinimumPoints = "0";
+  EXPECT_FALSE(session.selection.ChangedSinceSaved());
+  session.options.MinimumPoints = "5";
+  ASSERT_TRUE(LoadDatabase(session, dialogs) == LoadOutcome::Loaded);
+  EXPECT_FALSE(session.selection.ChangedSinceSaved());
+}
+
+// New, Load and Quit ask "Save data to disk?" first whenever the data changed: Cancel does
+// nothing, No goes on without saving, Yes saves to the current file and goes on.
+TEST_F(MainActions, LoadAndQuitAskToSaveChangesFirst) {
+  KordexSession session;
+  ScriptedDialogs dialogs;
+  Start(session, dialogs);
+  AddTwoMaps(session);
+  dialogs.fileAnswers = {Path("player.dat")};
+  ASSERT_TRUE(SaveDatabaseAsAction(session, dialogs));
+  const auto fileSize = fs::file_size(dir / "player.dat");
+  session.selection.SelectGame(1);
+  dialogs.inputAnswers = {"a much longer name of the game"};
+  RenameGameAction(session, dialogs);
+  ASSERT_TRUE(session.selection.ChangedSinceSaved());
+
+  dialogs.questions.clear();
+  dialogs.yesNoCancelAnswers = {Answer::Cancel, Answer::Cancel};
+  EXPECT_FALSE(LoadDatabaseAction(session, dialogs));
+  EXPECT_FALSE(QuitAction(session, dialogs));
+  EXPECT_EQ(dialogs.questions, (std::vector<std::string>{"Save data to disk?", "Save data to disk?"}));
+  EXPECT_EQ(dialogs.fileRequests.size(), 1u);  // no open dialog after Cancel
+  EXPECT_EQ(session.model.GameName(1), "a much longer name of the game");
+  EXPECT_EQ(fs::file_size(dir / "player.dat"), fileSize);
+
+  // No: the file's data replaces the changes.
+  dialogs.yesNoCancelAnswers = {Answer::No};
+  dialogs.fileAnswers = {Path("player.dat")};
+  EXPECT_TRUE(LoadDatabaseAction(session, dialogs));
+  EXPECT_EQ(session.model.GameName(1), "mon");
+  EXPECT_FALSE(session.selection.ChangedSinceSaved());
+
+  // Yes: saved to the current file without a dialog, then the program may end.
+  session.selection.SelectGame(1);
+  dialogs.inputAnswers = {"a much longer name of the game"};
+  RenameGameAction(session, dialogs);
+  const size_t fileDialogs = dialogs.fileRequests.size();
+  dialogs.yesNoCancelAnswers = {Answer::Yes};
+  EXPECT_TRUE(QuitAction(session, dialogs));
+  EXPECT_EQ(dialogs.fileRequests.size(), fileDialogs);
+  EXPECT_GT(fs::file_size(dir / "player.dat"), fileSize);
+  EXPECT_FALSE(session.selection.ChangedSinceSaved());
+}
+
+// The database is never saved over a file that the program itself needs.
+TEST_F(MainActions, SavingOverTheProgramsOwnFilesIsRefused) {
+  KordexSession session;
+  ScriptedDialogs dialogs;
+  Start(session, dialogs);
+  AddTwoMaps(session);
+  const std::string program = session.settings.ProgramDir;
+  fs::create_directories(dir / "sub");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {program + "zwisch.dat", program + "zwisch.dat"},
+      {program + "./Kordex.txt", program + "Kordex.txt"},
+      {program + "sub/../main.htm", program + "main.htm"},
+      {session.settings.IniPath(), session.settings.IniPath()},
+  };
+  // Every file supplied in the program folder is one of them.
+  std::set<std::string> supplied;
+  for (const fs::directory_entry& e : fs::directory_iterator(KORDEX_SOURCE_DATA))
+    if (e.path().filename().string()[0] != '.') supplied.insert(e.path().filename());
+  EXPECT_EQ(supplied, std::set<std::string>(SuppliedProgramFiles().begin(), SuppliedProgramFiles().end()));
+  for (const auto& [path, named] : refused)
+    EXPECT_EQ(SaveTargetRefusal(session.settings, path),
+              "The database cannot be saved as " + named + ": that file belongs to Kordex itself. Choose another name.")
+        << path;
+  for (const std::string& path : {program + "player.dat", program + "sub/zwisch.dat", program + "zwisch.dat.old"})
+    EXPECT_EQ(SaveTargetRefusal(session.settings, path), "") << path;
+
+  const std::string patterns = ReadWholeFile(Path("zwisch.dat")).value();
+  dialogs.fileAnswers = {Path("zwisch.dat")};
+  EXPECT_FALSE(SaveDatabaseAsAction(session, dialogs));
+  EXPECT_EQ(dialogs.messages.back(), SaveTargetRefusal(session.settings, Path("zwisch.dat")));
+  EXPECT_EQ(session.settings.DatabaseFile, "player.dat");
+  EXPECT_EQ(ReadWholeFile(Path("zwisch.dat")).value(), patterns);
+  // A current database file of that name is refused by Save Database as well.
+  session.settings.DatabaseFile = "Kordex.ini";
+  EXPECT_FALSE(SaveDatabaseAction(session, dialogs));
+  EXPECT_EQ(dialogs.messages.back(), SaveTargetRefusal(session.settings, Path("Kordex.ini")));
 }
 
 TEST_F(MainActions, ADamagedDatabaseIsSetAsideAtStartAndAtLoad) {
