@@ -229,12 +229,12 @@ BENCHMARK(BM_LineMatching)->Name("LineMatching/100MB")->Iterations(3)->Unit(benc
 StatisticsModel LargeDatabase(int levels, int roster) {
   std::mt19937 rng(5000);
   StatisticsModel model;
-  model.SetArrays(static_cast<int16_t>(levels + 2), static_cast<int16_t>(roster));
+  model.SetArrays(static_cast<int32_t>(levels + 2), static_cast<int32_t>(roster));
   for (int p = 1; p <= roster; ++p) {
     model.SetSlotName(0, p, "Player" + std::to_string(p));
-    model.SetLastSkill(p, static_cast<int16_t>(1000 + rng() % 400));
+    model.SetLastSkill(p, static_cast<int32_t>(1000 + rng() % 400));
   }
-  model.SetMapPlayerCount(0, static_cast<int16_t>(roster));
+  model.SetMapPlayerCount(0, static_cast<int32_t>(roster));
   std::vector<int> players(static_cast<size_t>(roster));
   for (int p = 0; p < roster; ++p) players[static_cast<size_t>(p)] = p + 1;
   for (int r = 1; r <= levels; ++r) {
@@ -242,16 +242,16 @@ StatisticsModel LargeDatabase(int levels, int roster) {
     for (int s = 1; s <= kPlayersPerLevel; ++s) {
       model.SetSlotName(r, s, "player" + std::to_string(players[static_cast<size_t>(s) - 1]));
       for (int v = 1; v <= kPlayersPerLevel; ++v)
-        if (v != s && rng() % 3 == 0) model.SetFragMatrix(r, v, s, static_cast<int16_t>(1 + rng() % 8));
+        if (v != s && rng() % 3 == 0) model.SetFragMatrix(r, v, s, static_cast<int32_t>(1 + rng() % 8));
       model.SetStat(r, s, ColSuicides, static_cast<float>(rng() % 4));
       model.SetStat(r, s, ColSkill, 1000 + static_cast<float>(rng() % 300));
     }
     model.SetMapPlayerCount(r, kPlayersPerLevel);
     model.SetMapName(r, "dm" + std::to_string(r % 30));
     CalcMapFinals(model, r);
-    model.SetGameMaps(r, 0, static_cast<int16_t>(r));
+    model.SetGameMaps(r, 0, static_cast<int32_t>(r));
   }
-  model.SetGameMaps(0, 0, static_cast<int16_t>(levels));
+  model.SetGameMaps(0, 0, static_cast<int32_t>(levels));
   return model;
 }
 

@@ -36,32 +36,32 @@ StatisticsModel LargeModel() {
   model.SetMapPlayerCount(0, kRoster);
   for (int p = 1; p <= kRoster; ++p) {
     model.SetSlotName(0, p, "Player " + std::to_string(p));
-    model.SetLastSkill(p, static_cast<int16_t>(1000 + p));
+    model.SetLastSkill(p, static_cast<int32_t>(1000 + p));
   }
   const int games = kLevels / 50;
-  model.SetGameCount(static_cast<int16_t>(games));
+  model.SetGameCount(static_cast<int32_t>(games));
   for (int m = 1; m <= kLevels; ++m) {
     const int g = (m - 1) / 50 + 1;
     if (m % 50 == 1) model.SetGameName(g, "2026-12-" + std::to_string(g));
-    model.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    model.SetGameMaps(m, 0, static_cast<int32_t>(m));
     const int k = model.GameMaps(0, g) + 1;
-    model.SetGameMaps(0, g, static_cast<int16_t>(k));
-    model.SetGameMaps(k, g, static_cast<int16_t>(m));
+    model.SetGameMaps(0, g, static_cast<int32_t>(k));
+    model.SetGameMaps(k, g, static_cast<int32_t>(m));
     model.SetMapName(m, "dm" + std::to_string(m % 7));
     model.SetMapPlayerCount(m, kSlotsPerLevel);
     for (int s = 1; s <= kSlotsPerLevel; ++s) {
       model.SetSlotName(m, s, model.SlotName(0, player(rng)));
-      model.SetSlotTeam(m, s, static_cast<int16_t>(s % 2));
+      model.SetSlotTeam(m, s, static_cast<int32_t>(s % 2));
       for (int v = 1; v <= kSlotsPerLevel; ++v)
-        if (v != s) model.SetFragMatrix(m, s, v, static_cast<int16_t>(frags(rng)));
+        if (v != s) model.SetFragMatrix(m, s, v, static_cast<int32_t>(frags(rng)));
       for (int c = 1; c <= ColumnCount; ++c)
         model.SetStat(m, s, c, c == ColEfficiency ? static_cast<float>(frags(rng)) * 7.125f + 0.333f
                                                   : static_cast<float>(frags(rng) * 11));
     }
     model.SetMapEvents(0, 0, m, kEventsPerLevel);
     for (int i = 1; i <= kEventsPerLevel; ++i) {
-      model.SetMapEvents(1, i, m, static_cast<int16_t>(slot(rng)));
-      model.SetMapEvents(2, i, m, static_cast<int16_t>(i % 10 ? slot(rng) : -2));
+      model.SetMapEvents(1, i, m, static_cast<int32_t>(slot(rng)));
+      model.SetMapEvents(2, i, m, static_cast<int32_t>(i % 10 ? slot(rng) : -2));
     }
   }
   model.SetGameMaps(0, 0, kLevels);

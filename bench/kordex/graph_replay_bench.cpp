@@ -1,4 +1,4 @@
-// The largest event graph the default limits allow, and the ranking and league passes over
+// The largest event graph the old default limits allowed, and the ranking and league passes over
 // the same records.
 //
 //   EventGraph/<column>  99 records of 3000 events (24 of 50 roster players per record, one
@@ -20,7 +20,7 @@ namespace kordex {
 namespace {
 
 constexpr int kRecords = 99;
-constexpr int kEvents = kMaxEvents;
+constexpr int kEvents = 3000;
 constexpr int kRoster = 50;
 constexpr int kPerRecord = 24;
 
@@ -37,23 +37,23 @@ StatisticsModel& LargeModel() {
     m.SetGameName(1, "bench");
     std::uniform_int_distribution<int> slot(1, kPerRecord), kind(2, 10), roll(0, 9);
     for (int r = 1; r <= kRecords; ++r) {
-      m.SetGameMaps(0, 0, static_cast<int16_t>(r));
-      m.SetGameMaps(r, 0, static_cast<int16_t>(r));
-      m.SetGameMaps(0, 1, static_cast<int16_t>(r));
-      m.SetGameMaps(r, 1, static_cast<int16_t>(r));
+      m.SetGameMaps(0, 0, static_cast<int32_t>(r));
+      m.SetGameMaps(r, 0, static_cast<int32_t>(r));
+      m.SetGameMaps(0, 1, static_cast<int32_t>(r));
+      m.SetGameMaps(r, 1, static_cast<int32_t>(r));
       m.SetMapName(r, "dm" + std::to_string(r % 7));
       m.SetMapPlayerCount(r, kPerRecord);
       for (int s = 1; s <= kPerRecord; ++s) {
         m.SetSlotName(r, s, "player" + std::to_string((r + s * 7) % kRoster + 1));
-        m.SetSlotTeam(r, s, static_cast<int16_t>(s % 2));
+        m.SetSlotTeam(r, s, static_cast<int32_t>(s % 2));
       }
       m.SetMapEvents(0, 0, r, kEvents);
       for (int i = 1; i <= kEvents; ++i) {
         const int subject = slot(rng);
         int second = roll(rng) == 0 ? -kind(rng) : slot(rng);
         if (second == subject) second = subject % kPerRecord + 1;
-        m.SetMapEvents(1, i, r, static_cast<int16_t>(subject));
-        m.SetMapEvents(2, i, r, static_cast<int16_t>(second));
+        m.SetMapEvents(1, i, r, static_cast<int32_t>(subject));
+        m.SetMapEvents(2, i, r, static_cast<int32_t>(second));
         if (second > 0) m.AddFragMatrix(r, subject, second, 1);
       }
       CalcMapFinals(m, r);

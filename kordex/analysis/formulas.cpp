@@ -12,7 +12,7 @@ namespace kordex {
 
 namespace {
 
-using SlotMapping = std::vector<int16_t>;
+using SlotMapping = std::vector<int32_t>;
 
 // Efficiency, Frags and Tot. Points of a sum are recomputed from the summed columns, so
 // adding them up first would be overwritten anyway.
@@ -24,11 +24,11 @@ bool IsRecomputed(int column) { return column == ColEfficiency || column == ColF
 void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign,
                  bool derivedFollow) {
   const int slots = model.MapPlayerCount(srcMap);
-  std::vector<int16_t> row(static_cast<size_t>(slots));
+  std::vector<int32_t> row(static_cast<size_t>(slots));
   for (int v = 1; v <= slots; ++v) {
     model.FragRow(srcMap, v, slots, row.data());
     for (int k = 1; k <= slots; ++k) {
-      const int16_t frags = row[static_cast<size_t>(k) - 1];
+      const int32_t frags = row[static_cast<size_t>(k) - 1];
       if (frags != 0)
         model.AddFragMatrix(destMap, map[static_cast<size_t>(v)], map[static_cast<size_t>(k)],
                             sign * static_cast<long>(frags));
@@ -69,7 +69,7 @@ class SlotIndex {
  public:
   SlotIndex(const StatisticsModel& model, int destMap) {
     for (int d = model.MapPlayerCount(destMap); d >= 1; --d)  // the first equal slot wins
-      slots_[LowerName(model.SlotName(destMap, d))] = static_cast<int16_t>(d);
+      slots_[LowerName(model.SlotName(destMap, d))] = static_cast<int32_t>(d);
   }
   const SlotMapping& Map(const StatisticsModel& model, int srcMap) {
     const int slots = model.MapPlayerCount(srcMap);
@@ -82,7 +82,7 @@ class SlotIndex {
   }
 
  private:
-  std::unordered_map<std::string, int16_t> slots_;
+  std::unordered_map<std::string, int32_t> slots_;
   SlotMapping map_;
 };
 
@@ -143,7 +143,7 @@ void CalcMapFinals(StatisticsModel& model, int m) {
   // A victim's row holds its deaths; each cell is a kill of that column's slot.
   std::vector<long> kills(static_cast<size_t>(slots) + 1, 0);
   std::vector<long> deaths(static_cast<size_t>(slots) + 1, 0);
-  std::vector<int16_t> row(static_cast<size_t>(slots));
+  std::vector<int32_t> row(static_cast<size_t>(slots));
   for (int v = 1; v <= slots; ++v) {
     model.FragRow(m, v, slots, row.data());
     for (int k = 1; k <= slots; ++k) {
@@ -178,11 +178,11 @@ void UpDateLastSkill(StatisticsModel& model) {
   model.BuildSlotMap(m, AllDataRecord);
   const int slots = model.MapPlayerCount(m);
   for (int s = 1; s <= slots; ++s)
-    model.SetLastSkill(model.SlotMap(s), ToInt16(std::lrint(model.Stat(m, s, ColSkill))));
+    model.SetLastSkill(model.SlotMap(s), ToInt32(std::lrint(model.Stat(m, s, ColSkill))));
 }
 
 void CalcSkillForAllMaps(StatisticsModel& model) {
-  const int16_t current = model.CurrentMap;
+  const int32_t current = model.CurrentMap;
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, kStartSkill);
   // Every record's slots are found in the roster by name, as BuildSlotMap finds them (the
   // first player of a name); the roster is lowered once, not once per record.
@@ -190,7 +190,7 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
   for (int p = 1; p <= model.PlayerCount(); ++p) roster.emplace(LowerName(model.SlotName(AllDataRecord, p)), p);
   std::vector<int> players;
   for (int r = 1; r <= model.MapRecordCount(); ++r) {
-    model.CurrentMap = static_cast<int16_t>(r);
+    model.CurrentMap = static_cast<int32_t>(r);
     const int slots = model.MapPlayerCount(r);
     players.assign(static_cast<size_t>(slots) + 1, 0);
     for (int s = 1; s <= slots; ++s) {
@@ -205,7 +205,7 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
     }
     // UpDateLastSkill of the record, with the players found above.
     for (int s = 1; s <= slots; ++s)
-      model.SetLastSkill(players[static_cast<size_t>(s)], ToInt16(std::lrint(model.Stat(r, s, ColSkill))));
+      model.SetLastSkill(players[static_cast<size_t>(s)], ToInt32(std::lrint(model.Stat(r, s, ColSkill))));
   }
   // The slot map is left as the last record's, as it always was.
   if (model.MapRecordCount() > 0) model.BuildSlotMap(model.MapRecordCount(), AllDataRecord);
@@ -215,14 +215,14 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
 void PrepareScratchRecord(StatisticsModel& model) {
   const int scratch = model.ScratchRecord();
   model.ZeroTheMap(scratch);
-  const int16_t players = model.PlayerCount();
+  const int32_t players = model.PlayerCount();
   for (int p = 1; p <= players; ++p) model.SetSlotName(scratch, p, model.SlotName(AllDataRecord, p));
   model.SetMapPlayerCount(scratch, players);
 }
 
 void CalcAllMapsTotals(StatisticsModel& model) {
   const int scratch = model.ScratchRecord();
-  model.CurrentMap = static_cast<int16_t>(scratch);
+  model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   SlotIndex index(model, scratch);
   std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
@@ -239,7 +239,7 @@ void CalcGameTotals(StatisticsModel& model) {
 
 void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   const int scratch = model.ScratchRecord();
-  model.CurrentMap = static_cast<int16_t>(scratch);
+  model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   SetAllSkills(model, scratch, kStartSkill);
   SlotIndex index(model, scratch);

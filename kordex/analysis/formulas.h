@@ -13,7 +13,7 @@
 
 namespace kordex {
 
-inline constexpr int16_t kStartSkill = 1000;  // rating of a new player and the floor
+inline constexpr int32_t kStartSkill = 1000;  // rating of a new player and the floor
 
 // 100 x F / (F + D) when F > 1 and F + D > 0, else 0 (one frag earns no efficiency).
 // Not rounded; see StoredEfficiency for the column value.

@@ -11,7 +11,7 @@
 #include "kordex/analysis/ctf_events.h"
 #include "kordex/analysis/formulas.h"
 #include "kordex/analysis/glyph_text.h"
-#include "kordex/store/checked_int16.h"
+#include "kordex/store/checked_int.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/text_fields.h"
 
@@ -275,8 +275,8 @@ bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logo
     dialogs_.Message(ModelFullMessage(model_));
     return false;
   }
-  model_.SetGameCount(CheckedAdd16(model_.GameCount(), 1));
-  const int16_t game = model_.GameCount();
+  model_.SetGameCount(CheckedAdd32(model_.GameCount(), 1));
+  const int32_t game = model_.GameCount();
   model_.SetGameName(game, gameName);
   model_.CurrentGame = game;
   levelRunning_ = false;
@@ -285,7 +285,7 @@ bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logo
   return true;
 }
 
-void LogAnalysis::ContinueGame(int16_t game, const std::string& logoutPath, LevelCarry carry) {
+void LogAnalysis::ContinueGame(int32_t game, const std::string& logoutPath, LevelCarry carry) {
   OpenLogout(logoutPath);
   model_.CurrentGame = game;
   levelRunning_ = false;
@@ -309,10 +309,10 @@ bool LogAnalysis::CloseLog() {
 bool LogAnalysis::EndGame(const std::string& logPath) {
   const bool kept = levelFound_ || stopped_;
   if (!kept) {
-    const int16_t game = model_.CurrentGame;
+    const int32_t game = model_.CurrentGame;
     model_.SetGameName(game, "");
-    model_.SetGameCount(static_cast<int16_t>(game - 1));
-    model_.CurrentGame = static_cast<int16_t>(game - 1);
+    model_.SetGameCount(static_cast<int32_t>(game - 1));
+    model_.CurrentGame = static_cast<int32_t>(game - 1);
     dialogs_.Message(logPath + " holds no level of a game: nothing was added.");
   }
   progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
@@ -471,11 +471,11 @@ void LogAnalysis::NeueMap() {
 void LogAnalysis::OpenLevel() {
   levelRunning_ = true;
   levelFound_ = true;
-  const int16_t m = CheckedAdd16(model_.MapRecordCount(), 1);
+  const int32_t m = CheckedAdd32(model_.MapRecordCount(), 1);
   model_.SetGameMaps(0, 0, m);
   model_.ZeroTheMap(m);
   const int g = model_.CurrentGame;
-  const int16_t k = CheckedAdd16(model_.GameMaps(0, g), 1);
+  const int32_t k = CheckedAdd32(model_.GameMaps(0, g), 1);
   model_.SetGameMaps(k, g, m);
   model_.SetGameMaps(0, g, k);
   model_.SetGameMaps(m, 0, m);
@@ -495,11 +495,11 @@ void LogAnalysis::RemoveRejectedLevel() {
   const int g = model_.CurrentGame;
   const int k = model_.GameMaps(0, g);
   model_.SetGameMaps(k, g, 0);
-  model_.SetGameMaps(0, g, static_cast<int16_t>(k - 1));
+  model_.SetGameMaps(0, g, static_cast<int32_t>(k - 1));
   model_.SetGameMaps(m, 0, 0);
   model_.ZeroTheMap(m);
   model_.SetMapName(m, "");
-  model_.SetGameMaps(0, 0, static_cast<int16_t>(model_.MapRecordCount() - 1));
+  model_.SetGameMaps(0, 0, static_cast<int32_t>(model_.MapRecordCount() - 1));
 }
 
 void LogAnalysis::ClearLevel() {
@@ -517,7 +517,7 @@ void LogAnalysis::ReachSlot(int s) {
   if (s >= fragSide_) {
     // Geometric growth keeps adding slots one by one linear.
     const int side = std::max(s + 1, 2 * fragSide_);
-    std::vector<int16_t> frags(static_cast<size_t>(side) * side);
+    std::vector<int32_t> frags(static_cast<size_t>(side) * side);
     for (int v = 0; v < held; ++v)
       std::copy_n(frags_.begin() + static_cast<long>(v) * fragSide_, held, frags.begin() + static_cast<long>(v) * side);
     frags_.swap(frags);
@@ -636,13 +636,13 @@ int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
 
 int LogAnalysis::NewSlot(std::string_view name, const std::string& lower) {
   const int m = model_.CurrentMap;
-  const int16_t slot = CheckedAdd16(model_.MapPlayerCount(m), 1);
+  const int32_t slot = CheckedAdd32(model_.MapPlayerCount(m), 1);
   const auto player = rosterByLower_.find(lower);
-  int16_t skill = kStartSkill;
+  int32_t skill = kStartSkill;
   if (player != rosterByLower_.end()) {
     skill = model_.LastSkill(player->second);
   } else if (model_.PlayerCount() < model_.MaxPlayers()) {
-    const int16_t p = static_cast<int16_t>(model_.PlayerCount() + 1);
+    const int32_t p = static_cast<int32_t>(model_.PlayerCount() + 1);
     model_.SetSlotName(AllDataRecord, p, std::string(name));
     model_.SetMapPlayerCount(AllDataRecord, p);
     model_.SetLastSkill(p, kStartSkill);
@@ -660,9 +660,8 @@ int LogAnalysis::NewSlot(std::string_view name, const std::string& lower) {
 }
 
 void LogAnalysis::AppendEvent(int subject, int second) {
-  // The model's event list of a level ends at kMaxEvents.
-  if (events_.size() >= static_cast<size_t>(kMaxEvents)) throw KordexError(ErrorCode::SubscriptOutOfRange);
-  events_.push_back({static_cast<int16_t>(subject), static_cast<int16_t>(second)});
+  if (events_.size() >= static_cast<size_t>(INT32_MAX)) throw KordexError(ErrorCode::Overflow);
+  events_.push_back({static_cast<int32_t>(subject), static_cast<int32_t>(second)});
 }
 
 void LogAnalysis::PunkteVergeben() {
@@ -670,8 +669,8 @@ void LogAnalysis::PunkteVergeben() {
   if (victimSlot_ == killerSlot_) return;
   const int kind = match_.kind;
   if (killerSlot_ >= 0 && kind == KindFrag) {
-    int16_t& frags = FragCell(victimSlot_, killerSlot_);  // reaches both slots
-    frags = CheckedAdd16(frags, 1);
+    int32_t& frags = FragCell(victimSlot_, killerSlot_);  // reaches both slots
+    frags = CheckedAdd32(frags, 1);
     linePoints_ = 1;
     TransferSkill(stats_[static_cast<size_t>(killerSlot_)][ColSkill], stats_[static_cast<size_t>(victimSlot_)][ColSkill]);
     AppendEvent(victimSlot_, killerSlot_);
@@ -684,20 +683,20 @@ void LogAnalysis::PunkteVergeben() {
     if (!options_.PatchCTF && prevVictimSlot_ == victimSlot_ && prevKillerSlot_ > 0) {
       const CtfAward award = CtfAwardOf(kind);
       AddTo(SlotStats(prevKillerSlot_)[static_cast<size_t>(award.column)], award.amount);
-      linePoints_ = static_cast<int16_t>(award.amount);
+      linePoints_ = static_cast<int32_t>(award.amount);
       AppendEvent(prevKillerSlot_, -kind);
     }
   } else {
     const CtfAward award = CtfAwardOf(kind);
     if (award.column != 0 && (kind != KindCarrierFragPatched || options_.PatchCTF)) {
       AddTo(SlotStats(victimSlot_)[static_cast<size_t>(award.column)], award.amount);
-      linePoints_ = static_cast<int16_t>(award.amount);
+      linePoints_ = static_cast<int32_t>(award.amount);
     }
     AppendEvent(victimSlot_, -kind);
   }
   prevVictimSlot_ = victimSlot_;
   prevKillerSlot_ = killerSlot_;
-  levelPoints_ = CheckedAdd16(levelPoints_, linePoints_);
+  levelPoints_ = CheckedAdd32(levelPoints_, linePoints_);
 }
 
 }  // namespace kordex

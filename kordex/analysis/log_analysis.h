@@ -119,7 +119,7 @@ class LogAnalysis {
   bool StartGame(const std::string& gameName, const std::string& logoutPath);
   // Goes on with game, whose levels so far are in the model, with no level running: the log
   // continues at a separator line.
-  void ContinueGame(int16_t game, const std::string& logoutPath, LevelCarry carry);
+  void ContinueGame(int32_t game, const std::string& logoutPath, LevelCarry carry);
   // Reads the lines of log (followed by MultiMatcher::kReadAhead readable bytes). With atEnd
   // the log ends there and everything is read; otherwise only what more bytes cannot change:
   // whole lines, and a separator once its title has ended. Returns the bytes read.
@@ -175,7 +175,7 @@ class LogAnalysis {
     if (static_cast<size_t>(s) >= stats_.size()) ReachSlot(s);
     return stats_[static_cast<size_t>(s)];
   }
-  int16_t& FragCell(int v, int k) {
+  int32_t& FragCell(int v, int k) {
     if (static_cast<size_t>(std::max(v, k)) >= stats_.size()) ReachSlot(std::max(v, k));
     return frags_[static_cast<size_t>(v) * static_cast<size_t>(fragSide_) + static_cast<size_t>(k)];
   }
@@ -199,7 +199,7 @@ class LogAnalysis {
   bool levelRunning_ = false;
   bool levelFound_ = false;   // a level was opened in this game
   size_t separatorAt_ = 0;    // where the separator of the running boundary starts
-  int16_t levelPoints_ = 0;
+  int32_t levelPoints_ = 0;
   std::string levelTitle_;
   std::string titleLine_;
   long pointsSoFar_ = 0;
@@ -210,7 +210,7 @@ class LogAnalysis {
   LineMatcher::Result match_;
   int victimSlot_ = -1;
   int killerSlot_ = -1;
-  int16_t linePoints_ = 0;
+  int32_t linePoints_ = 0;
   int prevVictimSlot_ = 0;
   int prevKillerSlot_ = 0;
 
@@ -218,7 +218,7 @@ class LogAnalysis {
   // while its lines are read and written to the model once when it closes: a line then costs
   // a few array cells instead of a dozen bounds-checked model calls.
   std::vector<std::array<float, 16>> stats_;
-  std::vector<int16_t> frags_;  // fragSide_ x fragSide_, slots stats_.size() x stats_.size() in use
+  std::vector<int32_t> frags_;  // fragSide_ x fragSide_, slots stats_.size() x stats_.size() in use
   int fragSide_ = 0;
   std::vector<StatisticsModel::EventPair> events_;
 

@@ -35,7 +35,7 @@ class PatternTable {
     bool operator==(const Row&) const = default;
   };
 
-  int16_t PatternCount() const { return static_cast<int16_t>(rows_.size()); }
+  int PatternCount() const { return static_cast<int>(rows_.size()); }
   // DeathPattern[j, i] for j = 1 or 2 and rows i = 1..PatternCount; other indices raise
   // "Subscript out of range".
   const std::string& DeathPattern(int j, int i) const;

@@ -29,7 +29,7 @@ int RunOptions(CommandContext& c) {
   }
   bool saveFailed = false;
   const OptionsView::Outcome outcome =
-      view.Apply(s.model, s.options, s.selection, c.dialogs, [&](int16_t maxMaps, int16_t maxPlayers) {
+      view.Apply(s.model, s.options, s.selection, c.dialogs, [&](int32_t maxMaps, int32_t maxPlayers) {
         saveFailed = !SaveWithLimits(s, c.dialogs, maxMaps, maxPlayers);
         return !saveFailed;
       });

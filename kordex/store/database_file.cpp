@@ -20,14 +20,14 @@ namespace kordex {
 
 namespace {
 
-constexpr int16_t kUnreadableMaxMaps = 200;
-constexpr int16_t kUnreadableMaxPlayers = 20;
+constexpr int32_t kUnreadableMaxMaps = 200;
+constexpr int32_t kUnreadableMaxPlayers = 20;
 constexpr const char* kAllDataTitle = "All Data";
 
 // A number that indexes something of the file, checked against it: a bad one is damage.
-int16_t ReadIndex(FieldReader& in, int lowest, int highest) {
+int32_t ReadIndex(FieldReader& in, int lowest, int highest) {
   const size_t start = in.Position();
-  const int16_t value = in.ReadInt16();
+  const int32_t value = in.ReadInt32();
   if (value < lowest || value > highest) throw in.NumberError(ErrorCode::SubscriptOutOfRange, start);
   return value;
 }
@@ -37,7 +37,7 @@ void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
   out.Text(model.MapName(m));
   out.Whole(n);
   for (int s = 1; s <= n; ++s) out.Text(model.SlotName(m, s));
-  std::vector<int16_t> frags(static_cast<size_t>(n));
+  std::vector<int32_t> frags(static_cast<size_t>(n));
   for (int s = 1; s <= n; ++s) {
     out.Text(model.SlotName(m, s));
     out.Whole(model.SlotTeam(m, s));
@@ -49,7 +49,7 @@ void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
   const std::vector<StatisticsModel::EventPair> events = model.EventList(m);
   out.Whole(static_cast<long>(events.size()));
   // Pair 0 carries nothing.
-  std::vector<int16_t> values(2, 0);
+  std::vector<int32_t> values(2, 0);
   values.reserve(2 * events.size() + 2);
   for (const auto& [subject, second] : events) {
     values.push_back(subject);
@@ -60,29 +60,31 @@ void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
 
 void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   model.SetMapName(m, in.ReadText());
-  const int16_t n = in.ReadInt16();
+  const int32_t n = in.ReadInt32();
   model.SetMapPlayerCount(m, n);
   for (int s = 1; s <= n; ++s) model.SetSlotName(m, s, in.ReadText());
-  std::vector<int16_t> frags(static_cast<size_t>(n));
+  // Made after the names, so that its size is one the file has shown it holds.
+  std::vector<int32_t> frags(static_cast<size_t>(n));
   std::array<float, 16> stats{};
   for (int s = 1; s <= n; ++s) {
     model.SetSlotName(m, s, in.ReadText());
-    model.SetSlotTeam(m, s, in.ReadInt16());
-    for (int16_t& f : frags) f = in.ReadInt16();
+    model.SetSlotTeam(m, s, in.ReadInt32());
+    for (int32_t& f : frags) f = in.ReadInt32();
     model.SetFragRow(m, s, frags.data(), n);
     for (int c = 1; c <= ColumnCount; ++c) stats[static_cast<size_t>(c)] = in.ReadSingle();
     model.SetStatRow(m, s, stats);
   }
-  const int16_t count = in.ReadInt16();
-  if (count < 0 || count > kMaxEvents) throw KordexError(ErrorCode::SubscriptOutOfRange, "events of map " + std::to_string(m));
+  const int32_t count = in.ReadInt32();
+  // Every pair takes two bytes at least: a larger count is damage, not a list to make room for.
+  if (count < 0 || static_cast<size_t>(count) > in.BytesLeft() / 2) throw KordexError(ErrorCode::SubscriptOutOfRange, "events of map " + std::to_string(m));
   // Pair 0 carries nothing; it is read past whatever it holds.
-  in.ReadInt16();
-  in.ReadInt16();
+  in.ReadInt32();
+  in.ReadInt32();
   std::vector<StatisticsModel::EventPair> events(static_cast<size_t>(count));
   // The subject is a slot of the level; the second is a slot too (the killer) or a kind (<= 0).
   for (auto& [subject, second] : events) {
     subject = ReadIndex(in, 1, n);
-    second = ReadIndex(in, INT16_MIN, n);
+    second = ReadIndex(in, INT32_MIN, n);
   }
   model.SetEventList(m, std::move(events));
 }
@@ -115,7 +117,7 @@ size_t SkipLines(std::string_view text, size_t pos, size_t lines) {
 // The whole number at pos, or -1 when there is none.
 int CountAt(std::string_view text, size_t pos) {
   try {
-    return FieldReader(text, pos).ReadInt16();
+    return FieldReader(text, pos).ReadInt32();
   } catch (const KordexError&) {
     return -1;
   }
@@ -134,7 +136,7 @@ std::vector<size_t> GuessBlockStarts(std::string_view text, size_t pos, int reco
     const auto slots = static_cast<size_t>(n);
     p = SkipLines(text, p, 1 + slots + slots * (slots + 2 + ColumnCount));
     const int events = p == npos ? -1 : CountAt(text, p);
-    if (events < 0 || events > kMaxEvents) break;
+    if (events < 0) break;
     p = SkipLines(text, p, 1 + 2 * (static_cast<size_t>(events) + 1));
     if (p == npos) break;
     starts.push_back(pos = p);
@@ -147,6 +149,7 @@ std::vector<size_t> GuessBlockStarts(std::string_view text, size_t pos, int reco
 // again in order, so a damaged file gives the same model and the same error as an ordered read.
 void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& model, int records) {
   const std::vector<size_t> starts = GuessBlockStarts(text, in.Position(), records, model.MaxPlayers());
+  model.MakeRecords(records);
   const size_t guessed = starts.size() - 1;
   std::vector<char> read(guessed, 0);
   const auto readRange = [&](size_t first, size_t last) {
@@ -191,38 +194,38 @@ void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model
   const bool current = first == kVersionMark;
   FieldReader firstAgain(first);
   if (!current) dialogs.Message(kOldVersionMessage);
-  const int16_t maxMaps = current ? in.ReadInt16() : firstAgain.ReadInt16();
-  const int16_t maxPlayers = in.ReadInt16();
+  const int32_t maxMaps = current ? in.ReadInt32() : firstAgain.ReadInt32();
+  const int32_t maxPlayers = in.ReadInt32();
   model.SetArrays(maxMaps, maxPlayers);
-  const int16_t records = in.ReadInt16();
+  const int32_t records = in.ReadInt32();
   // The last record is the scratch record of the totals, never a level.
   if (records < 0 || records > maxMaps - 1) throw KordexError(ErrorCode::SubscriptOutOfRange, "map count");
   model.SetGameMaps(0, 0, records);
-  model.SetGameCount(in.ReadInt16());
+  model.SetGameCount(in.ReadInt32());
   options.MinimumPoints = in.ReadText();
-  model.SuicideFactor = in.ReadInt16();
+  model.SuicideFactor = in.ReadInt32();
   options.ColumnWidth = in.ReadText();
   if (options.ColumnWidth.empty()) options.ColumnWidth = "900";
 
   ReadMapBlocks(in, content, model, records);
-  model.SetGameCount(in.ReadInt16());
+  model.SetGameCount(in.ReadInt32());
   for (int g = 0; g <= model.GameCount(); ++g) {
     model.SetGameName(g, in.ReadText());
-    const int16_t maps = in.ReadInt16();
+    const int32_t maps = in.ReadInt32();
     // Game 0 lists every record, so its count is the record count and has the same bound.
     if (maps < 0 || (g == 0 && maps > maxMaps - 1))
       throw KordexError(ErrorCode::SubscriptOutOfRange, "game " + std::to_string(g));
     model.SetGameMaps(0, g, maps);
     for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, ReadIndex(in, 1, records));
   }
-  for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, in.ReadInt16());
+  for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, in.ReadInt32());
   // The older layout may end here; the file holds every record it announced.
   section = Section::Tail;
   if (!in.AtEnd()) options.BrowserLocation = in.ReadText();
   if (!current) return;
 
   section = Section::Clans;
-  const int16_t clans = in.ReadInt16();
+  const int32_t clans = in.ReadInt32();
   model.SetClanCount(clans);
   for (int c = 1; c <= clans; ++c) model.SetClanName(c, in.ReadText());
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetPlayerClan(p, ReadIndex(in, 0, clans));

@@ -10,6 +10,7 @@
 // Map block: title, slot count n, the n slot names, then per slot its name again, team,
 // its n frag cells (as victim) and its 14 statistics; then the event count E and E + 1
 // event pairs (pair 0 two zeros). Game block: name, map count c, the c record numbers.
+// Whole numbers are 32-bit; values within 16 bits are written exactly as they always were.
 
 #include <optional>
 #include <string>
@@ -30,8 +31,8 @@ inline constexpr const char* kNoDataMessage = "No Data on Players!";
 // Limits written in place of the model's own (the options dialog saves new limits that take
 // effect when the file is loaded again).
 struct SavedLimits {
-  int16_t maxMaps;
-  int16_t maxPlayers;
+  int32_t maxMaps;
+  int32_t maxPlayers;
 };
 
 // The file's text for the model and options, in the current layout.

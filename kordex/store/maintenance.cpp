@@ -16,7 +16,7 @@ void RemoveGame(StatisticsModel& model, int g) {
   }
   for (int k = model.GameMaps(0, games); k >= 0; --k) model.SetGameMaps(k, games, 0);
   model.SetGameName(games, "");
-  model.SetGameCount(static_cast<int16_t>(games - 1));
+  model.SetGameCount(static_cast<int32_t>(games - 1));
 }
 
 void MapDelete(StatisticsModel& model, int delMap) {
@@ -33,16 +33,16 @@ void RemoveFromGameLists(StatisticsModel& model, int delMap) {
     const int maps = model.GameMaps(0, g);
     int kept = 0;
     for (int k = 1; k <= maps; ++k) {
-      const int16_t r = model.GameMaps(k, g);
+      const int32_t r = model.GameMaps(k, g);
       if (r == delMap) continue;
-      model.SetGameMaps(++kept, g, static_cast<int16_t>(r > delMap ? r - 1 : r));
+      model.SetGameMaps(++kept, g, static_cast<int32_t>(r > delMap ? r - 1 : r));
     }
     for (int k = kept + 1; k <= maps; ++k) model.SetGameMaps(k, g, 0);
-    model.SetGameMaps(0, g, static_cast<int16_t>(kept));
+    model.SetGameMaps(0, g, static_cast<int32_t>(kept));
   }
   model.SetGameMaps(records, 0, 0);
-  model.SetGameMaps(0, 0, static_cast<int16_t>(records - 1));
-  for (int k = 1; k < records; ++k) model.SetGameMaps(k, 0, static_cast<int16_t>(k));
+  model.SetGameMaps(0, 0, static_cast<int32_t>(records - 1));
+  for (int k = 1; k < records; ++k) model.SetGameMaps(k, 0, static_cast<int32_t>(k));
 }
 
 void FragTotMove(StatisticsModel& model, int m, int s) {
@@ -67,25 +67,25 @@ void FragTotMove(StatisticsModel& model, int m, int s) {
   for (int c = 1; c <= ColumnCount; ++c) model.SetStat(m, n, c, 0);
   model.SetSlotTeam(m, n, 0);
   model.SetSlotName(m, n, "");
-  model.SetMapPlayerCount(m, static_cast<int16_t>(n - 1));
+  model.SetMapPlayerCount(m, static_cast<int32_t>(n - 1));
 }
 
 void DelPlayerFromFragHis(StatisticsModel& model, int m, int delP) {
   const int events = model.MapEvents(0, 0, m);
   int kept = 0;
   for (int i = 1; i <= events; ++i) {
-    const int16_t subject = model.MapEvents(1, i, m);
-    const int16_t second = model.MapEvents(2, i, m);
+    const int32_t subject = model.MapEvents(1, i, m);
+    const int32_t second = model.MapEvents(2, i, m);
     if (subject == delP || second == delP) continue;
     ++kept;
-    model.SetMapEvents(1, kept, m, static_cast<int16_t>(subject > delP ? subject - 1 : subject));
-    model.SetMapEvents(2, kept, m, static_cast<int16_t>(second > delP ? second - 1 : second));
+    model.SetMapEvents(1, kept, m, static_cast<int32_t>(subject > delP ? subject - 1 : subject));
+    model.SetMapEvents(2, kept, m, static_cast<int32_t>(second > delP ? second - 1 : second));
   }
   for (int i = kept + 1; i <= events; ++i) {
     model.SetMapEvents(1, i, m, 0);
     model.SetMapEvents(2, i, m, 0);
   }
-  model.SetMapEvents(0, 0, m, static_cast<int16_t>(kept));
+  model.SetMapEvents(0, 0, m, static_cast<int32_t>(kept));
 }
 
 }  // namespace kordex

@@ -14,6 +14,13 @@ void Check(bool inRange) {
   if (!inRange) throw KordexError(ErrorCode::SubscriptOutOfRange);
 }
 
+// Element i of an array that grows on write (the index already checked against its bound).
+template <typename T>
+T& Cell(std::vector<T>& array, int i) {
+  if (array.size() <= static_cast<size_t>(i)) array.resize(static_cast<size_t>(i) + 1);
+  return array[static_cast<size_t>(i)];
+}
+
 }  // namespace
 
 const std::array<std::string, 16>& ColumnName() {
@@ -47,20 +54,25 @@ bool SameName(const std::string& a, const std::string& b) {
 
 StatisticsModel::StatisticsModel() { SetArrays(kDefaultMaxMaps, kDefaultMaxPlayers); }
 
-void StatisticsModel::SetArrays(int16_t maxMaps, int16_t maxPlayers) {
+void StatisticsModel::SetArrays(int32_t maxMaps, int32_t maxPlayers) {
   if (maxMaps < 1 || maxPlayers < 1) throw KordexError(ErrorCode::SubscriptOutOfRange);
   maxMaps_ = maxMaps;
   maxPlayers_ = maxPlayers;
-  const size_t maps = static_cast<size_t>(maxMaps) + 1;
-  const size_t players = static_cast<size_t>(maxPlayers) + 1;
-  gameName_.assign(maps, std::string());
-  gameMaps_.assign(maps, std::vector<int16_t>());
-  records_.assign(maps, Record());
-  lastSkill_.assign(players, 0);
-  playerClan_.assign(players, 0);
-  playerHidden_.assign(players, 0);
+  // Nothing is sized by the limits: every array grows with what is written.
+  gameName_.clear();
+  gameMaps_.clear();
+  records_.clear();
+  scratch_ = Record();
+  lastSkill_.clear();
+  playerClan_.clear();
+  playerHidden_.clear();
   clanName_.resize(kMaxClans + 1);
-  slotMap_.assign(players, 0);
+  slotMap_.clear();
+}
+
+void StatisticsModel::MakeRecords(int last) {
+  CheckRecord(last);
+  if (last < maxMaps_ && records_.size() <= static_cast<size_t>(last)) records_.resize(static_cast<size_t>(last) + 1);
 }
 
 void StatisticsModel::CheckRecord(int m) const { Check(m >= 0 && m <= maxMaps_); }
@@ -68,12 +80,16 @@ void StatisticsModel::CheckSlot(int s) const { Check(s >= 0 && s <= maxPlayers_)
 
 StatisticsModel::Record& StatisticsModel::RecordAt(int m) {
   CheckRecord(m);
+  if (m == maxMaps_) return scratch_;
+  MakeRecords(m);
   return records_[static_cast<size_t>(m)];
 }
 
 const StatisticsModel::Record& StatisticsModel::RecordAt(int m) const {
+  static const Record kEmptyRecord;
   CheckRecord(m);
-  return records_[static_cast<size_t>(m)];
+  if (m == maxMaps_) return scratch_;
+  return static_cast<size_t>(m) < records_.size() ? records_[static_cast<size_t>(m)] : kEmptyRecord;
 }
 
 void StatisticsModel::GrowSlots(Record& r, int s) {
@@ -88,8 +104,8 @@ void StatisticsModel::GrowSlots(Record& r, int s) {
 void StatisticsModel::GrowFrag(Record& r, int side) {
   if (r.fragSide >= side) return;
   // Grow geometrically so that adding slots one by one stays linear.
-  int newSide = std::max(side, std::min<int>(maxPlayers_ + 1, r.fragSide * 2));
-  std::vector<int16_t> grown(static_cast<size_t>(newSide) * newSide, 0);
+  const int newSide = static_cast<int>(std::max<int64_t>(side, std::min<int64_t>(int64_t{maxPlayers_} + 1, int64_t{r.fragSide} * 2)));
+  std::vector<int32_t> grown(static_cast<size_t>(newSide) * newSide, 0);
   for (int v = 0; v < r.fragSide; ++v)
     std::copy_n(r.frag.begin() + static_cast<long>(v) * r.fragSide, r.fragSide,
                 grown.begin() + static_cast<long>(v) * newSide);
@@ -116,23 +132,23 @@ void StatisticsModel::ZeroTheMap(int m) {
 void StatisticsModel::BuildSlotMap(int srcMap, int destMap) {
   const int srcCount = MapPlayerCount(srcMap);
   const int destCount = MapPlayerCount(destMap);
-  std::fill(slotMap_.begin(), slotMap_.end(), 0);
+  slotMap_.assign(static_cast<size_t>(srcCount) + 1, 0);
   std::vector<std::string> destNames(static_cast<size_t>(destCount) + 1);
   for (int d = 1; d <= destCount; ++d) destNames[static_cast<size_t>(d)] = LowerName(SlotName(destMap, d));
   for (int s = 1; s <= srcCount; ++s) {
     const std::string name = LowerName(SlotName(srcMap, s));
     for (int d = 1; d <= destCount; ++d) {
       if (destNames[static_cast<size_t>(d)] == name) {
-        slotMap_[static_cast<size_t>(s)] = static_cast<int16_t>(d);
+        slotMap_[static_cast<size_t>(s)] = static_cast<int32_t>(d);
         break;
       }
     }
   }
 }
 
-int16_t StatisticsModel::SlotMap(int s) const {
+int32_t StatisticsModel::SlotMap(int s) const {
   CheckSlot(s);
-  return slotMap_[static_cast<size_t>(s)];
+  return static_cast<size_t>(s) < slotMap_.size() ? slotMap_[static_cast<size_t>(s)] : 0;
 }
 
 bool StatisticsModel::IsCTF(int ctfMap) const {
@@ -157,57 +173,51 @@ void StatisticsModel::CopyRecord(int from, int to) {
 
 void StatisticsModel::ClearRecord(int m) { RecordAt(m) = Record(); }
 
-void StatisticsModel::SetGameCount(int16_t n) {
+void StatisticsModel::SetGameCount(int32_t n) {
   Check(n >= 0 && n <= maxMaps_);
   gameCount_ = n;
 }
 
-void StatisticsModel::SetClanCount(int16_t n) {
+void StatisticsModel::SetClanCount(int32_t n) {
   Check(n >= 0 && n <= kMaxClans);
   clanCount_ = n;
 }
 
 const std::string& StatisticsModel::GameName(int g) const {
   CheckRecord(g);
-  return gameName_[static_cast<size_t>(g)];
+  return static_cast<size_t>(g) < gameName_.size() ? gameName_[static_cast<size_t>(g)] : kEmpty;
 }
 
 void StatisticsModel::SetGameName(int g, std::string name) {
   CheckRecord(g);
-  gameName_[static_cast<size_t>(g)] = std::move(name);
+  Cell(gameName_, g) = std::move(name);
 }
 
-int16_t StatisticsModel::GameMaps(int k, int g) const {
+int32_t StatisticsModel::GameMaps(int k, int g) const {
   CheckRecord(k);
   CheckRecord(g);
+  if (static_cast<size_t>(g) >= gameMaps_.size()) return 0;
   const auto& column = gameMaps_[static_cast<size_t>(g)];
   return static_cast<size_t>(k) < column.size() ? column[static_cast<size_t>(k)] : 0;
 }
 
-void StatisticsModel::SetGameMaps(int k, int g, int16_t value) {
+void StatisticsModel::SetGameMaps(int k, int g, int32_t value) {
   CheckRecord(k);
   CheckRecord(g);
-  auto& column = gameMaps_[static_cast<size_t>(g)];
-  if (column.size() <= static_cast<size_t>(k)) {
-    if (value == 0) return;
-    column.resize(static_cast<size_t>(k) + 1, 0);
-  }
-  column[static_cast<size_t>(k)] = value;
+  if (value == 0 && GameMaps(k, g) == 0) return;
+  Cell(Cell(gameMaps_, g), k) = value;
 }
 
 const std::string& StatisticsModel::MapName(int m) const { return RecordAt(m).mapName; }
 void StatisticsModel::SetMapName(int m, std::string name) { RecordAt(m).mapName = std::move(name); }
 
-int16_t StatisticsModel::MapPlayerCount(int m) const { return RecordAt(m).playerCount; }
+int32_t StatisticsModel::MapPlayerCount(int m) const { return RecordAt(m).playerCount; }
 
-void StatisticsModel::SetMapPlayerCount(int m, int16_t n) {
+void StatisticsModel::SetMapPlayerCount(int m, int32_t n) {
   CheckSlot(n);
   Check(n >= 0);
-  Record& r = RecordAt(m);
-  r.playerCount = n;
-  // The slots are about to be written: make room for their names and statistics at once.
-  // The frag matrix still grows only with frags, so a count alone costs no n x n cells.
-  GrowSlots(r, n);
+  // Slots grow as they are written, so a count alone (from a damaged file) costs nothing.
+  RecordAt(m).playerCount = n;
 }
 
 const std::string& StatisticsModel::SlotName(int m, int s) const {
@@ -218,7 +228,7 @@ const std::string& StatisticsModel::SlotName(int m, int s) const {
 
 std::span<const std::string> StatisticsModel::SlotNames(int m) const {
   const Record& r = RecordAt(m);
-  // Writing a count makes room for that many slots, so a record with slots holds every name.
+  // Slots beyond those written have empty names, which no search matches.
   return {r.slotName.data(), std::min(r.slotName.size(), static_cast<size_t>(r.playerCount) + 1)};
 }
 
@@ -229,13 +239,13 @@ void StatisticsModel::SetSlotName(int m, int s, std::string name) {
   r.slotName[static_cast<size_t>(s)] = std::move(name);
 }
 
-int16_t StatisticsModel::SlotTeam(int m, int s) const {
+int32_t StatisticsModel::SlotTeam(int m, int s) const {
   const Record& r = RecordAt(m);
   CheckSlot(s);
   return static_cast<size_t>(s) < r.slotTeam.size() ? r.slotTeam[static_cast<size_t>(s)] : 0;
 }
 
-void StatisticsModel::SetSlotTeam(int m, int s, int16_t team) {
+void StatisticsModel::SetSlotTeam(int m, int s, int32_t team) {
   Record& r = RecordAt(m);
   CheckSlot(s);
   GrowSlots(r, s);
@@ -261,7 +271,7 @@ void StatisticsModel::AddStat(int m, int s, int c, double amount) {
   SetStat(m, s, c, static_cast<float>(static_cast<double>(Stat(m, s, c)) + amount));
 }
 
-int16_t StatisticsModel::FragMatrix(int m, int v, int k) const {
+int32_t StatisticsModel::FragMatrix(int m, int v, int k) const {
   const Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(k);
@@ -269,7 +279,7 @@ int16_t StatisticsModel::FragMatrix(int m, int v, int k) const {
   return r.frag[static_cast<size_t>(v) * r.fragSide + k];
 }
 
-void StatisticsModel::SetFragMatrix(int m, int v, int k, int16_t value) {
+void StatisticsModel::SetFragMatrix(int m, int v, int k, int32_t value) {
   Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(k);
@@ -279,25 +289,25 @@ void StatisticsModel::SetFragMatrix(int m, int v, int k, int16_t value) {
 }
 
 void StatisticsModel::AddFragMatrix(int m, int v, int k, long amount) {
-  SetFragMatrix(m, v, k, CheckedAdd16(FragMatrix(m, v, k), amount));
+  SetFragMatrix(m, v, k, CheckedAdd32(FragMatrix(m, v, k), amount));
 }
 
-int16_t StatisticsModel::MapEvents(int i, int j, int m) const {
+int32_t StatisticsModel::MapEvents(int i, int j, int m) const {
   const Record& r = RecordAt(m);
-  Check(i >= 0 && i <= 2 && j >= 0 && j <= kMaxEvents);
+  Check(i >= 0 && i <= 2 && j >= 0);
   if (i == 0) return j == 0 ? r.eventCount : 0;
   if (j == 0 || static_cast<size_t>(j) > r.events.size()) return 0;
   return r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1];
 }
 
-void StatisticsModel::SetMapEvents(int i, int j, int m, int16_t value) {
+void StatisticsModel::SetMapEvents(int i, int j, int m, int32_t value) {
   Record& r = RecordAt(m);
-  Check(i >= 0 && i <= 2 && j >= 0 && j <= kMaxEvents);
+  Check(i >= 0 && i <= 2 && j >= 0);
   if (i == 0) {
     // Only [0, 0] holds a value (the count); the rest of row 0 stays zero.
     Check(j == 0 || value == 0);
     if (j == 0) {
-      Check(value >= 0 && value <= kMaxEvents);
+      Check(value >= 0);
       r.eventCount = value;
       r.events.reserve(static_cast<size_t>(value));
     }
@@ -314,7 +324,7 @@ void StatisticsModel::SetMapEvents(int i, int j, int m, int16_t value) {
   r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1] = value;
 }
 
-void StatisticsModel::FragRow(int m, int v, int n, int16_t* out) const {
+void StatisticsModel::FragRow(int m, int v, int n, int32_t* out) const {
   const Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(n);
@@ -322,7 +332,7 @@ void StatisticsModel::FragRow(int m, int v, int n, int16_t* out) const {
     out[k - 1] = v < r.fragSide && k < r.fragSide ? r.frag[static_cast<size_t>(v) * r.fragSide + k] : 0;
 }
 
-void StatisticsModel::SetFragRow(int m, int v, const int16_t* values, int n) {
+void StatisticsModel::SetFragRow(int m, int v, const int32_t* values, int n) {
   Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(n);
@@ -357,40 +367,40 @@ std::vector<StatisticsModel::EventPair> StatisticsModel::EventList(int m) const 
 
 void StatisticsModel::SetEventList(int m, std::vector<EventPair> events) {
   Record& r = RecordAt(m);
-  Check(events.size() <= static_cast<size_t>(kMaxEvents));
-  r.eventCount = static_cast<int16_t>(events.size());
+  Check(events.size() <= static_cast<size_t>(INT32_MAX));
+  r.eventCount = static_cast<int32_t>(events.size());
   r.events = std::move(events);
 }
 
-int16_t StatisticsModel::LastSkill(int p) const {
+int32_t StatisticsModel::LastSkill(int p) const {
   CheckSlot(p);
-  return lastSkill_[static_cast<size_t>(p)];
+  return static_cast<size_t>(p) < lastSkill_.size() ? lastSkill_[static_cast<size_t>(p)] : 0;
 }
 
-void StatisticsModel::SetLastSkill(int p, int16_t skill) {
+void StatisticsModel::SetLastSkill(int p, int32_t skill) {
   CheckSlot(p);
-  lastSkill_[static_cast<size_t>(p)] = skill;
+  Cell(lastSkill_, p) = skill;
 }
 
-int16_t StatisticsModel::PlayerClan(int p) const {
+int32_t StatisticsModel::PlayerClan(int p) const {
   CheckSlot(p);
-  return playerClan_[static_cast<size_t>(p)];
+  return static_cast<size_t>(p) < playerClan_.size() ? playerClan_[static_cast<size_t>(p)] : 0;
 }
 
-void StatisticsModel::SetPlayerClan(int p, int16_t clan) {
+void StatisticsModel::SetPlayerClan(int p, int32_t clan) {
   CheckSlot(p);
   Check(clan >= 0 && clan <= kMaxClans);
-  playerClan_[static_cast<size_t>(p)] = clan;
+  Cell(playerClan_, p) = clan;
 }
 
 bool StatisticsModel::PlayerHidden(int p) const {
   CheckSlot(p);
-  return playerHidden_[static_cast<size_t>(p)] != 0;
+  return static_cast<size_t>(p) < playerHidden_.size() && playerHidden_[static_cast<size_t>(p)] != 0;
 }
 
 void StatisticsModel::SetPlayerHidden(int p, bool hidden) {
   CheckSlot(p);
-  playerHidden_[static_cast<size_t>(p)] = hidden ? 1 : 0;
+  if (hidden || PlayerHidden(p)) Cell(playerHidden_, p) = hidden ? 1 : 0;
 }
 
 void StatisticsModel::ClearPlayerHidden() {

@@ -6,7 +6,8 @@
 // running totals), records 1..MaxMaps-1 are levels, record MaxMaps is the scratch record for
 // totals. Every index is checked against its bound; an index out of range raises
 // KordexError(SubscriptOutOfRange) instead of being performed. Storage grows with what is
-// written (slots, events), not with the bounds, so large limits cost nothing until used.
+// written (records, slots, events, roster), not with the bounds, so large limits cost nothing
+// until used. Counts, indices and frag cells are 32-bit; nothing else bounds them.
 
 #include <array>
 #include <cstdint>
@@ -14,13 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "kordex/store/checked_int16.h"
+#include "kordex/store/checked_int.h"
 
 namespace kordex {
 
-inline constexpr int16_t kDefaultMaxMaps = 100;
-inline constexpr int16_t kDefaultMaxPlayers = 50;
-inline constexpr int kMaxEvents = 3000;        // middle bound of MapEvents
+inline constexpr int32_t kDefaultMaxMaps = 100;
+inline constexpr int32_t kDefaultMaxPlayers = 50;
 inline constexpr int kMaxClans = 100;          // upper bound of ClanName
 inline constexpr int ColumnCount = 14;
 inline constexpr int BasicColumnCount = 6;
@@ -47,8 +47,8 @@ enum Column : int {
 // Header names of the columns, indices 0..15; 0 and 15 are empty.
 const std::array<std::string, 16>& ColumnName();
 
-inline constexpr int16_t kTeamBlue = 0;
-inline constexpr int16_t kTeamRed = 1;
+inline constexpr int32_t kTeamBlue = 0;
+inline constexpr int32_t kTeamRed = 1;
 
 class StatisticsModel {
  public:
@@ -57,7 +57,7 @@ class StatisticsModel {
 
   // (Re)creates every array with the given bounds, all cells zero or empty, and sets the
   // limits. Keeps GameCount, ClanCount and the clan names; the caller sets the counts.
-  void SetArrays(int16_t maxMaps, int16_t maxPlayers);
+  void SetArrays(int32_t maxMaps, int32_t maxPlayers);
   // Clears record m: frags, statistics and team of slots 0..PlayerCount, its events, slot
   // count and title. Slot names stay (they are overwritten when slots are added again).
   void ZeroTheMap(int m);
@@ -71,67 +71,69 @@ class StatisticsModel {
   // Makes record `to` an exact copy of record `from` (title, slots, frags, statistics,
   // events), as deleting a record moves the later ones down.
   void CopyRecord(int from, int to);
+  // Storage for records 0..last at once, so that they can then be written side by side.
+  void MakeRecords(int last);
   // Makes record m as empty as in a new model, its storage released.
   void ClearRecord(int m);
 
   // --- limits and counts -----------------------------------------------------------
-  int16_t MaxMaps() const { return maxMaps_; }
-  int16_t MaxPlayers() const { return maxPlayers_; }
-  int16_t ScratchRecord() const { return maxMaps_; }
-  int16_t GameCount() const { return gameCount_; }
-  void SetGameCount(int16_t n);
-  int16_t MapRecordCount() const { return GameMaps(0, 0); }
-  int16_t PlayerCount() const { return MapPlayerCount(0); }
-  int16_t ClanCount() const { return clanCount_; }
-  void SetClanCount(int16_t n);
+  int32_t MaxMaps() const { return maxMaps_; }
+  int32_t MaxPlayers() const { return maxPlayers_; }
+  int32_t ScratchRecord() const { return maxMaps_; }
+  int32_t GameCount() const { return gameCount_; }
+  void SetGameCount(int32_t n);
+  int32_t MapRecordCount() const { return GameMaps(0, 0); }
+  int32_t PlayerCount() const { return MapPlayerCount(0); }
+  int32_t ClanCount() const { return clanCount_; }
+  void SetClanCount(int32_t n);
 
   // --- games -------------------------------------------------------------------------
   const std::string& GameName(int g) const;
   void SetGameName(int g, std::string name);
   // GameMaps[k, g]: [0, g] the number of maps of game g, [k, g] its k-th record number.
-  int16_t GameMaps(int k, int g) const;
-  void SetGameMaps(int k, int g, int16_t value);
+  int32_t GameMaps(int k, int g) const;
+  void SetGameMaps(int k, int g, int32_t value);
 
   // --- map records ---------------------------------------------------------------------
   const std::string& MapName(int m) const;
   void SetMapName(int m, std::string name);
-  int16_t MapPlayerCount(int m) const;
-  void SetMapPlayerCount(int m, int16_t n);
+  int32_t MapPlayerCount(int m) const;
+  void SetMapPlayerCount(int m, int32_t n);
   const std::string& SlotName(int m, int s) const;
   // The names of slots 0..MapPlayerCount(m) at once, for a search through all of them.
   std::span<const std::string> SlotNames(int m) const;
   void SetSlotName(int m, int s, std::string name);
-  int16_t SlotTeam(int m, int s) const;
-  void SetSlotTeam(int m, int s, int16_t team);
+  int32_t SlotTeam(int m, int s) const;
+  void SetSlotTeam(int m, int s, int32_t team);
   float Stat(int m, int s, int c) const;
   void SetStat(int m, int s, int c, float value);
   void AddStat(int m, int s, int c, double amount);
   // FragMatrix[m, v, k]: how often victim slot v was fragged by killer slot k.
-  int16_t FragMatrix(int m, int v, int k) const;
-  void SetFragMatrix(int m, int v, int k, int16_t value);
+  int32_t FragMatrix(int m, int v, int k) const;
+  void SetFragMatrix(int m, int v, int k, int32_t value);
   void AddFragMatrix(int m, int v, int k, long amount);
   // MapEvents[i, j, m]: [0, 0, m] the event count; [1, j, m] the subject slot; [2, j, m] the
-  // killer slot, or the negated kind of a single-player event.
-  int16_t MapEvents(int i, int j, int m) const;
-  void SetMapEvents(int i, int j, int m, int16_t value);
+  // killer slot, or the negated kind of a single-player event. The list has no fixed length.
+  int32_t MapEvents(int i, int j, int m) const;
+  void SetMapEvents(int i, int j, int m, int32_t value);
 
   // --- whole rows at once (the database file) -----------------------------------------------
   // FragMatrix[m, v, 1..n] into out[0..n-1], and back.
-  void FragRow(int m, int v, int n, int16_t* out) const;
-  void SetFragRow(int m, int v, const int16_t* values, int n);
+  void FragRow(int m, int v, int n, int32_t* out) const;
+  void SetFragRow(int m, int v, const int32_t* values, int n);
   // The statistics columns 0..15 of slot s of record m, and back.
   std::array<float, 16> StatRow(int m, int s) const;
   void SetStatRow(int m, int s, const std::array<float, 16>& values);
   // Events 1..count of record m as (subject, second) pairs; SetEventList sets the count too.
-  using EventPair = std::array<int16_t, 2>;
+  using EventPair = std::array<int32_t, 2>;
   std::vector<EventPair> EventList(int m) const;
   void SetEventList(int m, std::vector<EventPair> events);
 
   // --- roster ----------------------------------------------------------------------------
-  int16_t LastSkill(int p) const;
-  void SetLastSkill(int p, int16_t skill);
-  int16_t PlayerClan(int p) const;
-  void SetPlayerClan(int p, int16_t clan);
+  int32_t LastSkill(int p) const;
+  void SetLastSkill(int p, int32_t skill);
+  int32_t PlayerClan(int p) const;
+  void SetPlayerClan(int p, int32_t clan);
   // Players marked in the editor are hidden from the tables and graphs (see the selection below).
   bool PlayerHidden(int p) const;
   void SetPlayerHidden(int p, bool hidden);
@@ -144,11 +146,11 @@ class StatisticsModel {
   void SetClanName(int c, std::string name);
 
   // Work array of BuildSlotMap, indices 0..slot count of the source record.
-  const std::vector<int16_t>& SlotMap() const { return slotMap_; }
-  int16_t SlotMap(int s) const;
+  const std::vector<int32_t>& SlotMap() const { return slotMap_; }
+  int32_t SlotMap(int s) const;
 
   // -1 when suicides are subtracted from kills for Frags (the default), else 0.
-  int16_t SuicideFactor = -1;
+  int32_t SuicideFactor = -1;
   // --- the selection: CurrentMap, CurrentGame and the hidden players ------------------------
   // Who may change them, and when:
   // - The views change them only through MainSelection (kordex/views/main_selection.h): a
@@ -165,9 +167,9 @@ class StatisticsModel {
   // Nothing else writes them; exports and the command line drive MainSelection as a click would.
   //
   // The record being analysed or shown (MaxMaps while a total is shown).
-  int16_t CurrentMap = 0;
+  int32_t CurrentMap = 0;
   // The selected game (0 = "All Games"), or the game being added during analysis.
-  int16_t CurrentGame = 0;
+  int32_t CurrentGame = 0;
 
   // Exact equality, storage included (as a copy restored after a failed action must be); two
   // models with the same contents grown in another order may differ. Compare saved texts for
@@ -177,14 +179,14 @@ class StatisticsModel {
  private:
   struct Record {
     std::string mapName;
-    int16_t playerCount = 0;
+    int32_t playerCount = 0;
     std::vector<std::string> slotName;   // grown on write, index = slot
-    std::vector<int16_t> slotTeam;
+    std::vector<int32_t> slotTeam;
     std::vector<std::array<float, 16>> stat;
     int fragSide = 0;                    // frag matrix is fragSide x fragSide
-    std::vector<int16_t> frag;
-    int16_t eventCount = 0;
-    std::vector<std::array<int16_t, 2>> events;  // index j-1 holds [1, j] and [2, j]
+    std::vector<int32_t> frag;
+    int32_t eventCount = 0;
+    std::vector<std::array<int32_t, 2>> events;  // index j-1 holds [1, j] and [2, j]
     bool operator==(const Record&) const = default;
   };
 
@@ -195,19 +197,20 @@ class StatisticsModel {
   void GrowSlots(Record& r, int s);
   void GrowFrag(Record& r, int side);
 
-  int16_t maxMaps_ = kDefaultMaxMaps;
-  int16_t maxPlayers_ = kDefaultMaxPlayers;
-  int16_t gameCount_ = 0;
-  int16_t clanCount_ = 0;
+  int32_t maxMaps_ = kDefaultMaxMaps;
+  int32_t maxPlayers_ = kDefaultMaxPlayers;
+  int32_t gameCount_ = 0;
+  int32_t clanCount_ = 0;
   std::vector<std::string> gameName_;
-  std::vector<std::vector<int16_t>> gameMaps_;  // [g][k], grown on write
-  std::vector<Record> records_;
-  std::vector<int16_t> lastSkill_;
-  std::vector<int16_t> playerClan_;
+  std::vector<std::vector<int32_t>> gameMaps_;  // [g][k], grown on write, as the roster arrays
+  std::vector<Record> records_;  // levels and "All Data", grown on write
+  Record scratch_;                // record MaxMaps
+  std::vector<int32_t> lastSkill_;
+  std::vector<int32_t> playerClan_;
   std::vector<char> playerHidden_;
   std::vector<std::string> hidePatterns_;
   std::vector<std::string> clanName_;
-  std::vector<int16_t> slotMap_;
+  std::vector<int32_t> slotMap_;
 };
 
 // Lower-case form used for every name comparison of players (ASCII letters only; the

@@ -165,10 +165,10 @@ void LineWriter::Whole(long value) {
   used_ = static_cast<size_t>(p - buf_.data());
 }
 
-void LineWriter::Wholes(std::span<const int16_t> values) {
+void LineWriter::Wholes(std::span<const int32_t> values) {
   // One pointer kept in a register for the whole row, instead of the writer's state per value.
   char* p = Room(values.size() * kWholeRoom);
-  for (int16_t v : values) p = PutWhole(p, v);
+  for (int32_t v : values) p = PutWhole(p, v);
   used_ = static_cast<size_t>(p - buf_.data());
 }
 

@@ -40,7 +40,7 @@ class LineWriter {
   void Text(std::string_view text);
   void Whole(long value);
   // Each value on a line of its own, as Whole would write them one by one.
-  void Wholes(std::span<const int16_t> values);
+  void Wholes(std::span<const int32_t> values);
   void Single(float value);
   // Each value on a line of its own, as Single would write them one by one.
   void Singles(std::span<const float> values);
@@ -63,7 +63,7 @@ class LineWriter {
 
 // Reads fields from a buffer held in memory. Each Read raises KordexError: 62 "Input past end
 // of file" at the end, 13 "Type mismatch" for a number that is not one, 6 "Overflow" for a
-// whole number outside 16 bits. The buffer must outlive the reader.
+// whole number outside the range read. The buffer must outlive the reader.
 class FieldReader {
  public:
   explicit FieldReader(std::string_view content) : data_(content) {}
@@ -72,13 +72,14 @@ class FieldReader {
   FieldReader(std::string_view content, size_t start) : data_(content), pos_(start) {}
 
   std::string ReadText();
-  int16_t ReadInt16() {
+  int32_t ReadInt32() {
     long v = 0;
     const size_t start = pos_;
-    if (TryPlainWhole(v)) return static_cast<int16_t>(CheckRange(v, INT16_MIN, INT16_MAX, start));
-    return static_cast<int16_t>(ReadWhole(INT16_MIN, INT16_MAX));
+    if (TryPlainWhole(v)) return static_cast<int32_t>(CheckRange(v, INT32_MIN, INT32_MAX, start));
+    return static_cast<int32_t>(ReadWhole(INT32_MIN, INT32_MAX));
   }
-  int32_t ReadInt32() { return static_cast<int32_t>(ReadWhole(INT32_MIN, INT32_MAX)); }
+  // The pattern file's kinds keep the range they always had.
+  int16_t ReadInt16() { return static_cast<int16_t>(ReadWhole(INT16_MIN, INT16_MAX)); }
   float ReadSingle() {
     long v = 0;
     return TryPlainWhole(v) ? static_cast<float>(v) : ReadSingleField();
@@ -91,6 +92,7 @@ class FieldReader {
   size_t Position() const { return pos_; }
   // The error `code` for the field that starts at fieldStart, naming its line.
   KordexError NumberError(ErrorCode code, size_t fieldStart) const;
+  size_t BytesLeft() const { return data_.size() - pos_; }
 
  private:
   std::string_view ReadRawField(bool& quoted);

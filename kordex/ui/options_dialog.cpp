@@ -117,7 +117,7 @@ void OptionsDialog::ApplyOptions() {
   TakeFields();
   const auto outcome = session_.optionsView.Apply(
       session_.model, session_.options, session_.selection, dialogs_,
-      [this](int16_t maps, int16_t players) { return SaveWithLimits(session_, dialogs_, maps, players); });
+      [this](int32_t maps, int32_t players) { return SaveWithLimits(session_, dialogs_, maps, players); });
   if (outcome == OptionsView::Outcome::TextRefused) return;  // the typed fields stay for mending
   ShowView();
   hide();

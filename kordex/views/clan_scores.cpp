@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "kordex/analysis/formulas.h"
-#include "kordex/store/checked_int16.h"
+#include "kordex/store/checked_int.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
 
@@ -54,7 +54,7 @@ void ClanScores::ClanUpdate() {
 void ClanScores::ClanClick(int index) {
   if (index < 0 || index >= static_cast<int>(clanList_.size())) throw KordexError(ErrorCode::SubscriptOutOfRange);
   clanIndex_ = index;
-  chosenClan_ = ToInt16(index + 1);
+  chosenClan_ = ToInt32(index + 1);
   MapUpdate();
   MapClick(0);
 }
@@ -89,13 +89,13 @@ void ClanScores::MapUpdate() {
       if (clan == chosenClan_) {
         ownSeen = true;
       } else if (clan != 0 && ownSeen) {
-        clanMatchMap_.push_back(ToInt16(r));
+        clanMatchMap_.push_back(ToInt32(r));
         taken = true;
       }
     }
   }
   mapList_ = {"All Maps"};
-  for (int16_t m : clanMatchMap_) mapList_.push_back(model_.MapName(m));
+  for (int32_t m : clanMatchMap_) mapList_.push_back(model_.MapName(m));
   mapIndex_ = 0;
 }
 
@@ -106,13 +106,13 @@ void ClanScores::ClanPlayerUpdate(int dispMap) {
   // Where several other clans took part, the one found last is the opponent.
   opponentClan_ = 0;
   for (int s = 1; s <= model_.MapPlayerCount(dispMap); ++s) {
-    const int16_t clan = model_.PlayerClan(model_.SlotMap(s));
+    const int32_t clan = model_.PlayerClan(model_.SlotMap(s));
     if (clan != 0 && model_.ClanName(clan) != chosenName) opponentClan_ = clan;
   }
   labels_ = {chosenName, model_.ClanName(opponentClan_), kThirdClanCaption};
   for (int s = 1; s <= model_.MapPlayerCount(dispMap); ++s) {
     const int player = model_.SlotMap(s);
-    const int16_t clan = model_.PlayerClan(player);
+    const int32_t clan = model_.PlayerClan(player);
     const int list = clan == 0 ? 2 : clan == chosenClan_ ? 0 : clan == opponentClan_ ? 1 : 2;
     lists_[static_cast<size_t>(list)].push_back(model_.SlotName(AllDataRecord, player));
   }
@@ -182,7 +182,7 @@ void ClanScores::ClanScoresUpdate(int m) {
 
 void ClanScores::AllClanGames() {
   std::vector<SummaryRow> rows{{model_.ClanName(chosenClan_)}};
-  for (int16_t m : clanMatchMap_) {
+  for (int32_t m : clanMatchMap_) {
     ClanPlayerUpdate(m);
     ClanScoresUpdate(m);
     const std::string& opponentName = model_.ClanName(opponentClan_);
@@ -194,17 +194,17 @@ void ClanScores::AllClanGames() {
     SummaryRow& ownRow = rows.front();
     // A draw is neither a win nor a loss.
     if (lastOwn_ > lastOpponent_) {
-      ownRow.wins = CheckedAdd16(ownRow.wins, 1);
-      row->losses = CheckedAdd16(row->losses, 1);
+      ownRow.wins = CheckedAdd32(ownRow.wins, 1);
+      row->losses = CheckedAdd32(row->losses, 1);
     } else if (lastOwn_ < lastOpponent_) {
-      ownRow.losses = CheckedAdd16(ownRow.losses, 1);
-      row->wins = CheckedAdd16(row->wins, 1);
+      ownRow.losses = CheckedAdd32(ownRow.losses, 1);
+      row->wins = CheckedAdd32(row->wins, 1);
     }
     const int last = grid_.Rows() - 1;
     const double ownValue = TextValue(grid_.Text(last, 1));
     const double opponentValue = TextValue(grid_.Text(last, 2));
-    ownRow.balance = ToInt16(RoundToLong(ownRow.balance + ownValue - opponentValue));
-    row->balance = ToInt16(RoundToLong(row->balance + opponentValue - ownValue));
+    ownRow.balance = ToInt32(RoundToLong(ownRow.balance + ownValue - opponentValue));
+    row->balance = ToInt32(RoundToLong(row->balance + opponentValue - ownValue));
   }
   BuildSummaryGrid(rows);
   lists_[0].clear();

@@ -49,18 +49,18 @@ class ClanScores {
   const std::string& Label1(int i) const { return labels_.at(i); }
   bool Label1Visible(int i) const { return labelVisible_.at(i); }
 
-  int16_t ChosenClan() const { return chosenClan_; }
-  int16_t OpponentClan() const { return opponentClan_; }
+  int32_t ChosenClan() const { return chosenClan_; }
+  int32_t OpponentClan() const { return opponentClan_; }
   int ClanMatchCount() const { return static_cast<int>(clanMatchMap_.size()); }
   // k from 1.
-  int16_t ClanMatchMap(int k) const { return clanMatchMap_.at(k - 1); }
+  int32_t ClanMatchMap(int k) const { return clanMatchMap_.at(k - 1); }
 
  private:
   struct SummaryRow {
     std::string clan;
-    int16_t wins = 0;
-    int16_t losses = 0;
-    int16_t balance = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
+    int32_t balance = 0;
   };
 
   void ShowAll(bool on);
@@ -69,9 +69,9 @@ class ClanScores {
   MainSelection& selection_;
   StatisticsModel& model_;
 
-  int16_t chosenClan_ = 0;
-  int16_t opponentClan_ = 0;
-  std::vector<int16_t> clanMatchMap_;
+  int32_t chosenClan_ = 0;
+  int32_t opponentClan_ = 0;
+  std::vector<int32_t> clanMatchMap_;
 
   std::vector<std::string> clanList_;
   int clanIndex_ = -1;

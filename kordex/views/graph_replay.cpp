@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kordex/store/checked_int16.h"
+#include "kordex/store/checked_int.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
 
@@ -84,7 +84,7 @@ void GraphReplay::SortPlayersIntoRoster(int m) {
 void GraphReplay::SortPlayersIntoBlueAndRed(int m) {
   const int n = model_.MapPlayerCount(m);
   slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
-  for (int s = 1; s <= n; ++s) slotSeries_[static_cast<size_t>(s)] = ToInt16(model_.SlotTeam(m, s) + 1L);
+  for (int s = 1; s <= n; ++s) slotSeries_[static_cast<size_t>(s)] = ToInt32(model_.SlotTeam(m, s) + 1L);
   CountSides();
 }
 
@@ -94,7 +94,7 @@ void GraphReplay::SortPlayersIntoZeroClans(int m) {
   slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
   for (int s = 1; s <= n; ++s) {
     const int p = model_.SlotMap(s);
-    slotSeries_[static_cast<size_t>(s)] = p == 0 ? 0 : ToInt16(model_.PlayerClan(p) + 1L);
+    slotSeries_[static_cast<size_t>(s)] = p == 0 ? 0 : ToInt32(model_.PlayerClan(p) + 1L);
   }
   CountSides();
 }
@@ -180,9 +180,9 @@ void GraphReplay::FragIntoArray(double points, int player) {
 void GraphReplay::CalcEff(int killer, int target) {
   Check(killer >= 0 && killer <= seriesCount_ && target >= 0 && target <= seriesCount_);
   auto& kills = seriesKills_[static_cast<size_t>(killer)];
-  kills = CheckedAdd16(kills, 1);
+  kills = CheckedAdd32(kills, 1);
   auto& deaths = seriesDeaths_[static_cast<size_t>(target)];
-  deaths = CheckedAdd16(deaths, 1);
+  deaths = CheckedAdd32(deaths, 1);
   const int t = NewPoint();
   for (int series : {killer, target}) {
     const double k = seriesKills_[static_cast<size_t>(series)];

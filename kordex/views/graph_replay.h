@@ -65,11 +65,11 @@ class GraphReplay {
   int column_ = ColKills;
   int seriesCount_ = 0;
   std::vector<float> values_;  // point-major: [point][series 0..seriesCount]
-  std::vector<int16_t> seriesKills_;
-  std::vector<int16_t> seriesDeaths_;
+  std::vector<int32_t> seriesKills_;
+  std::vector<int32_t> seriesDeaths_;
   std::vector<float> seriesSkill_;
   std::vector<std::string> seriesName_;
-  std::vector<int16_t> slotSeries_;  // per slot of the record being replayed
+  std::vector<int32_t> slotSeries_;  // per slot of the record being replayed
   std::vector<int> sideSize_;        // slots of that record per series
 };
 

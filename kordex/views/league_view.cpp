@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "kordex/store/checked_int16.h"
+#include "kordex/store/checked_int.h"
 #include "kordex/views/number_text.h"
 
 namespace kordex {
@@ -45,13 +45,13 @@ void LeagueView::UpDateLiga() {
 
   struct Place {
     std::string name;
-    int16_t value;
+    int32_t value;
   };
   for (int m = 1; m <= records; ++m) {
     const int n = model_.MapPlayerCount(m);
     std::vector<Place> placing;
     for (int s = 1; s <= n; ++s)
-      placing.push_back({model_.SlotName(m, s), ToInt16(std::lrint(model_.Stat(m, s, column)))});
+      placing.push_back({model_.SlotName(m, s), ToInt32(std::lrint(model_.Stat(m, s, column)))});
     // Largest first; equal values keep slot order, as the exchange passes leave them.
     std::stable_sort(placing.begin(), placing.end(), [](const Place& a, const Place& b) { return a.value > b.value; });
     for (int k = 1; k <= n; ++k) {
@@ -61,8 +61,8 @@ void LeagueView::UpDateLiga() {
       const bool tie = k > 1 && placing[static_cast<size_t>(k) - 1].value == placing[static_cast<size_t>(k) - 2].value;
       for (const size_t e : found->second) {
         LeagueEntry& entry = entries_[e];
-        entry.points = CheckedAdd16(entry.points, tie ? n - k + 1 : n - k);
-        entry.mapsPlayed = CheckedAdd16(entry.mapsPlayed, 1);
+        entry.points = CheckedAdd32(entry.points, tie ? n - k + 1 : n - k);
+        entry.mapsPlayed = CheckedAdd32(entry.mapsPlayed, 1);
       }
     }
     for (size_t i = 0; i < visible.size(); ++i)

@@ -15,8 +15,8 @@ namespace kordex {
 
 struct LeagueEntry {
   std::string name;
-  int16_t points = 0;      // LeaguePoints
-  int16_t mapsPlayed = 0;  // LeagueMapsPlayed
+  int32_t points = 0;      // LeaguePoints
+  int32_t mapsPlayed = 0;  // LeagueMapsPlayed
 };
 
 class LeagueView {

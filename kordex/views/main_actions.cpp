@@ -268,7 +268,7 @@ bool QuitAction(KordexSession& session, Dialogs& dialogs) {
   return true;
 }
 
-bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int16_t maxMaps, int16_t maxPlayers) {
+bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int32_t maxMaps, int32_t maxPlayers) {
   return SaveLocked(session, dialogs, SavedLimits{maxMaps, maxPlayers});
 }
 

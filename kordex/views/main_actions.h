@@ -55,7 +55,7 @@ void WriteIniFile(KordexSession& session, Dialogs& dialogs);
 
 // The options dialog's save of new limits: the database with those limits in its header.
 // False, after a message, when it could not be written.
-bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int16_t maxMaps, int16_t maxPlayers);
+bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int32_t maxMaps, int32_t maxPlayers);
 
 // Starts kordex again on the same program directory; false when it could not be started.
 bool StartKordexAgain(KordexSession& session);

@@ -18,7 +18,7 @@ void MainSelection::UpdateChooseDate() {
 void MainSelection::SelectGame(int g) {
   if (g < 0 || g >= static_cast<int>(games_.size())) return;
   game_ = g;
-  model_.CurrentGame = static_cast<int16_t>(g);
+  model_.CurrentGame = static_cast<int32_t>(g);
   UpdateChooseMap();
   SelectMap(0);
 }

@@ -42,7 +42,7 @@ void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid)
   TableTotals(grid, model.SuicideFactor);
 }
 
-void TableTotals(Grid& grid, int16_t suicideFactor) {
+void TableTotals(Grid& grid, int32_t suicideFactor) {
   const int v = grid.Cols() - 1;
   auto number = [&](int r, int c) { return TextValue(grid.Text(r, c)); };
   for (int c = 1; c <= v; ++c) {

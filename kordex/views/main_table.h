@@ -16,6 +16,6 @@ void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid)
 
 // Recomputes Kills, Deaths, Frags, Efficiency (and Tot. Points in a CTF table) of every
 // player column from the visible frag cells, so hiding a player removes his frags.
-void TableTotals(Grid& grid, int16_t suicideFactor);
+void TableTotals(Grid& grid, int32_t suicideFactor);
 
 }  // namespace kordex

@@ -12,7 +12,7 @@ namespace kordex {
 
 namespace {
 
-constexpr double kLargestLimit = INT16_MAX;
+constexpr double kLargestLimit = INT32_MAX;
 
 // A limit field as a whole number (halves to even), as the question says it is saved.
 double LimitValue(const std::string& text) { return std::nearbyint(TextValue(text)); }
@@ -44,7 +44,7 @@ void OptionsView::SetSubtractSuicides(StatisticsModel& model, bool ticked) {
 
 OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection,
                                         Dialogs& dialogs,
-                                        const std::function<bool(int16_t, int16_t)>& saveWithLimits) {
+                                        const std::function<bool(int32_t, int32_t)>& saveWithLimits) {
   for (const auto& [field, text] : {std::pair{"The minimum points text", &MinFrag}, std::pair{"The column width", &ColWidth}}) {
     if (const std::string refusal = LineBreakRefusal(field, *text); !refusal.empty()) {
       dialogs.Message(refusal);
@@ -82,13 +82,13 @@ OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions&
     const int minMaps = std::max({1, model.MapRecordCount() + 1, static_cast<int>(model.GameCount())});
     const int minPlayers = std::max(1, slots);
     if (maps < minMaps || maps > kLargestLimit || players < minPlayers || players > kLargestLimit) {
-      dialogs.Message("Max maps must be between " + std::to_string(minMaps) + " and 32767 and max players between " +
-                      std::to_string(minPlayers) + " and 32767:\rthe database holds " +
+      dialogs.Message("Max maps must be between " + std::to_string(minMaps) + " and 2147483647 and max players between " +
+                      std::to_string(minPlayers) + " and 2147483647:\rthe database holds " +
                       std::to_string(model.MapRecordCount()) + " maps, " + std::to_string(model.GameCount()) +
                       " games and " + std::to_string(model.PlayerCount()) + " players.\rThe current limits are kept.");
       outcome = Outcome::LimitsRefused;
     } else if (dialogs.AskYesNo(LimitsQuestion()) &&
-               saveWithLimits(static_cast<int16_t>(maps), static_cast<int16_t>(players))) {
+               saveWithLimits(static_cast<int32_t>(maps), static_cast<int32_t>(players))) {
       outcome = Outcome::LimitsSaved;
     } else {
       outcome = Outcome::LimitsKept;

@@ -69,7 +69,7 @@ class OptionsView {
   // tells whether that worked; a failed save keeps the current limits in the fields), store
   // the option texts, select "All Games" when a game was selected, and show CurrentMap again.
   Outcome Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection, Dialogs& dialogs,
-                const std::function<bool(int16_t maxMaps, int16_t maxPlayers)>& saveWithLimits);
+                const std::function<bool(int32_t maxMaps, int32_t maxPlayers)>& saveWithLimits);
 };
 
 }  // namespace kordex

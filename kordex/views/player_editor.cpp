@@ -112,7 +112,7 @@ void PlayerEditor::NewPlayer() {
   model.SetSlotName(AllDataRecord, p, std::move(name));
   model.SetLastSkill(p, kStartSkill);
   model.SetPlayerClan(p, 0);
-  model.SetMapPlayerCount(AllDataRecord, static_cast<int16_t>(p));
+  model.SetMapPlayerCount(AllDataRecord, static_cast<int32_t>(p));
   selection_.MarkChanged();
   UpDatePlayerList();
 }
@@ -197,7 +197,7 @@ void PlayerEditor::AssignClan() {
   const int x = clanIndex_ < 0 ? 0 : clanIndex_;
   for (int i = 0; i < static_cast<int>(players_.size()); ++i) {
     if (PlayerSelected(i) && model.PlayerClan(i + 1) != x) {
-      model.SetPlayerClan(i + 1, static_cast<int16_t>(x));
+      model.SetPlayerClan(i + 1, static_cast<int32_t>(x));
       selection_.MarkChanged();
     }
   }
@@ -212,7 +212,7 @@ void PlayerEditor::NewClan() {
   std::string name = Ask(dialogs_, "Type in name of new clan:", "The clan name");
   if (!name.empty()) {
     model.SetClanName(model.ClanCount() + 1, std::move(name));
-    model.SetClanCount(static_cast<int16_t>(model.ClanCount() + 1));
+    model.SetClanCount(static_cast<int32_t>(model.ClanCount() + 1));
     selection_.MarkChanged();
   }
   UpDateClanName();
@@ -252,11 +252,11 @@ void PlayerEditor::DeleteClan() {
   const int count = model.ClanCount();
   for (int c = x; c < count; ++c) model.SetClanName(c, model.ClanName(c + 1));
   model.SetClanName(count, "");
-  model.SetClanCount(static_cast<int16_t>(count - 1));
+  model.SetClanCount(static_cast<int32_t>(count - 1));
   for (int p = 1; p <= model.PlayerCount(); ++p) {
     const int clan = model.PlayerClan(p);
     if (clan == x) model.SetPlayerClan(p, 0);
-    if (clan > x) model.SetPlayerClan(p, static_cast<int16_t>(clan - 1));
+    if (clan > x) model.SetPlayerClan(p, static_cast<int32_t>(clan - 1));
   }
   selection_.MarkChanged();
   UpDateClanName();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "kordex/analysis/formulas.h"
-#include "kordex/store/checked_int16.h"
+#include "kordex/store/checked_int.h"
 #include "kordex/views/number_text.h"
 
 namespace kordex {
@@ -82,7 +82,7 @@ void TeamScores::FillTeamsOfRecord(int record, const std::vector<std::string>& s
     if (!InSet(shown, name) || InSet(listed, name)) continue;
     const int team = model_.SlotTeam(record, s) != 0 ? kRed : kBlue;
     (team == kRed ? red_ : blue_).push_back(name);
-    teamSize_[team] = CheckedAdd16(teamSize_[team], 1);
+    teamSize_[team] = CheckedAdd32(teamSize_[team], 1);
     listed.insert(std::upper_bound(listed.begin(), listed.end(), LowerName(name)), LowerName(name));
   }
 }
@@ -198,7 +198,7 @@ void TeamScores::CalcScores(int calcMap) {
     const int other = 1 - acting;
     const int p = EventPoints(kind, model_.SuicideFactor);
     const int bonus = p == kCapturePoints ? teamSize_[acting] * 10 - 10 : 0;
-    history_[acting].push_back(ToInt16(p + bonus));
+    history_[acting].push_back(ToInt32(p + bonus));
     history_[other].push_back(0);
 
     const double q = std::floor(teamStat_[ColSkill][other] / 200.0) * p;
@@ -219,7 +219,7 @@ void TeamScores::DisplayTeamScore() {
   }
 }
 
-void TeamScores::Move(const std::string& name, int16_t team) {
+void TeamScores::Move(const std::string& name, int32_t team) {
   if (!MovesEnabled()) return;
   const int m = model_.CurrentMap;
   for (int s = 1; s <= model_.MapPlayerCount(m); ++s) {

@@ -60,15 +60,15 @@ class TeamScores {
   const std::vector<std::string>& Blue() const { return blue_; }
   const std::vector<std::string>& Red() const { return red_; }
   float TeamStat(int column, int team) const { return teamStat_.at(column).at(team); }
-  int16_t TeamSize(int team) const { return teamSize_.at(team); }
+  int32_t TeamSize(int team) const { return teamSize_.at(team); }
   // Steps stored so far (the history counter minus one).
   int Steps() const { return static_cast<int>(history_[kBlue].size()); }
-  int16_t TeamHistory(int team, int step) const { return history_.at(team).at(step - 1); }
+  int32_t TeamHistory(int team, int step) const { return history_.at(team).at(step - 1); }
 
  private:
   void FillTeamsOfRecord(int record, const std::vector<std::string>& shown, std::vector<std::string>& listed);
   int TeamOf(const std::string& name) const;
-  void Move(const std::string& name, int16_t team);
+  void Move(const std::string& name, int32_t team);
 
   MainSelection& selection_;
   StatisticsModel& model_;
@@ -78,11 +78,11 @@ class TeamScores {
   Grid grid_;
   std::vector<std::string> blue_;
   std::vector<std::string> red_;
-  std::array<int16_t, 2> teamSize_{};
+  std::array<int32_t, 2> teamSize_{};
   std::array<std::array<float, 2>, ColumnCount + 1> teamStat_{};
   // Sized from the data: a game total of long CTF maps may hold more than the 5000 steps the
   // program once allowed.
-  std::array<std::vector<int16_t>, 2> history_;
+  std::array<std::vector<int32_t>, 2> history_;
   std::vector<std::string> blueSet_;  // lower-case names, sorted
   std::vector<std::string> redSet_;
 };

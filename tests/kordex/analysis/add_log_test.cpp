@@ -112,15 +112,11 @@ TEST_F(AddLog, AnErrorWhileReadingShowsTheGeneralMessageAndRestoresTheModel) {
     LogBuilder log;
     std::string message;
   };
-  LogBuilder tooManyEvents;
-  tooManyEvents.Level("dm2");
-  for (int i = 0; i < 1501; ++i) tooManyEvents.Frag("A", "B").Frag("B", "A");
   LogBuilder flagFirst;
   flagFirst.Level("dm3").Frag("A", "B").Line(Glyphs("got") + " the flag");
   LogBuilder secondTextFirst;
   secondTextFirst.Level("dm4").Frag("A", "B").Line("A's arc rifle: A was split by B");
   const Case cases[] = {
-      {tooManyEvents, "Something went wrong: 9 Subscript out of range"},
       {flagFirst, "Something went wrong: 5 Invalid procedure call or argument"},
       {secondTextFirst, "Something went wrong: 5 Invalid procedure call or argument"},
   };

@@ -28,8 +28,8 @@ StatisticsModel OneRecord(std::initializer_list<const char*> names) {
     model.SetLastSkill(s, kStartSkill);
     model.SetStat(1, s, ColSkill, kStartSkill);
   }
-  model.SetMapPlayerCount(1, static_cast<int16_t>(s));
-  model.SetMapPlayerCount(0, static_cast<int16_t>(s));
+  model.SetMapPlayerCount(1, static_cast<int32_t>(s));
+  model.SetMapPlayerCount(0, static_cast<int32_t>(s));
   model.SetGameMaps(0, 0, 1);
   model.SetGameMaps(1, 0, 1);
   model.CurrentMap = 1;
@@ -114,13 +114,13 @@ TEST(UpDateLastSkill, RoundsHalvesToEven) {
 StatisticsModel TwoGames() {
   StatisticsModel model = OneRecord({"a", "b"});
   auto addFrag = [&](int m, int victim, int killer) {
-    model.CurrentMap = static_cast<int16_t>(m);
+    model.CurrentMap = static_cast<int32_t>(m);
     model.AddFragMatrix(m, victim, killer, 1);
     UpdateSkill(model, killer, victim);
     const int n = model.MapEvents(0, 0, m) + 1;
-    model.SetMapEvents(0, 0, m, static_cast<int16_t>(n));
-    model.SetMapEvents(1, n, m, static_cast<int16_t>(victim));
-    model.SetMapEvents(2, n, m, static_cast<int16_t>(killer));
+    model.SetMapEvents(0, 0, m, static_cast<int32_t>(n));
+    model.SetMapEvents(1, n, m, static_cast<int32_t>(victim));
+    model.SetMapEvents(2, n, m, static_cast<int32_t>(killer));
   };
   addFrag(1, 2, 1);
   addFrag(1, 2, 1);

@@ -109,7 +109,7 @@ TEST_F(CliTest, RefusedActionsExitNonZeroAndSaveNothing) {
       {{"add-log", dir_ + "missing.log", "--game", "Saturday"}, "File not found!\n"},
       {{"add-log", log_, "--game", ""}, "You have to specify a name for this game!\n"},
       {{"options", "--max-maps", "1"},
-       "Max maps must be between 3 and 32767 and max players between 3 and 32767:\rthe database holds 2 maps, "
+       "Max maps must be between 3 and 2147483647 and max players between 3 and 2147483647:\rthe database holds 2 maps, "
        "1 games and 3 players.\rThe current limits are kept.\n"},
   };
   for (const Case& c : cases) {

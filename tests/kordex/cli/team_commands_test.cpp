@@ -29,8 +29,8 @@ class TeamCommandsTest : public ::testing::Test {
     b.Frag(m, "Bob", "Ann", 1);
     b.Frag(m, "Cat", "Ann", 2);
     b.Event(m, "Ann", 3);
-    b.model.SetPlayerClan(b.Slot(0, "Ann"), static_cast<int16_t>(alpha));
-    b.model.SetPlayerClan(b.Slot(0, "Bob"), static_cast<int16_t>(bravo));
+    b.model.SetPlayerClan(b.Slot(0, "Ann"), static_cast<int32_t>(alpha));
+    b.model.SetPlayerClan(b.Slot(0, "Bob"), static_cast<int32_t>(bravo));
     std::ofstream(dir_ / "player.dat", std::ios::binary) << WriteDatabase(b.model, DatabaseOptions{});
   }
 

@@ -43,39 +43,39 @@ StatisticsModel RandomModel(unsigned seed) {
   model.SetMapPlayerCount(0, players);
   for (int p = 1; p <= players; ++p) {
     model.SetSlotName(0, p, RandomName(rng) + std::to_string(p));
-    model.SetLastSkill(p, static_cast<int16_t>(900 + small(rng)));
+    model.SetLastSkill(p, static_cast<int32_t>(900 + small(rng)));
   }
   for (int m = 0; m <= records; ++m) {
     if (m > 0) model.SetMapName(m, RandomName(rng));
     const int n = m == 0 ? players : 2 + m % 5;
-    model.SetMapPlayerCount(m, static_cast<int16_t>(n));
+    model.SetMapPlayerCount(m, static_cast<int32_t>(n));
     for (int s = 1; s <= n; ++s) {
       if (m > 0) model.SetSlotName(m, s, model.SlotName(0, s));
-      model.SetSlotTeam(m, s, static_cast<int16_t>(team(rng)));
+      model.SetSlotTeam(m, s, static_cast<int32_t>(team(rng)));
       for (int k = 1; k <= n; ++k)
-        if (k != s) model.SetFragMatrix(m, s, k, static_cast<int16_t>(small(rng)));
+        if (k != s) model.SetFragMatrix(m, s, k, static_cast<int32_t>(small(rng)));
       for (int c = 1; c <= ColumnCount; ++c) model.SetStat(m, s, c, c % 2 ? static_cast<float>(small(rng)) : real(rng));
     }
     const int events = m == 0 ? 0 : small(rng);
-    model.SetMapEvents(0, 0, m, static_cast<int16_t>(events));
+    model.SetMapEvents(0, 0, m, static_cast<int32_t>(events));
     for (int i = 1; i <= events; ++i) {
-      model.SetMapEvents(1, i, m, static_cast<int16_t>(1 + i % n));
-      model.SetMapEvents(2, i, m, static_cast<int16_t>(i % 3 ? 1 + (i + 1) % n : -5));
+      model.SetMapEvents(1, i, m, static_cast<int32_t>(1 + i % n));
+      model.SetMapEvents(2, i, m, static_cast<int32_t>(i % 3 ? 1 + (i + 1) % n : -5));
     }
-    if (m > 0) model.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    if (m > 0) model.SetGameMaps(m, 0, static_cast<int32_t>(m));
   }
   model.SetGameMaps(0, 0, records);
   model.SetGameCount(games);
   for (int g = 1, m = 1; g <= games; ++g) {
     model.SetGameName(g, RandomName(rng));
     const int maps = g == games ? records - m + 1 : 2;
-    model.SetGameMaps(0, g, static_cast<int16_t>(maps));
-    for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, static_cast<int16_t>(m++));
+    model.SetGameMaps(0, g, static_cast<int32_t>(maps));
+    for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, static_cast<int32_t>(m++));
   }
   model.SetClanCount(2);
   model.SetClanName(1, RandomName(rng));
   model.SetClanName(2, "\"quoted\" clan");
-  for (int p = 1; p <= players; ++p) model.SetPlayerClan(p, static_cast<int16_t>(p % 3));
+  for (int p = 1; p <= players; ++p) model.SetPlayerClan(p, static_cast<int32_t>(p % 3));
   model.SuicideFactor = 0;
   return model;
 }
@@ -164,12 +164,12 @@ TEST_F(DatabaseFileTest, WholeNumbersReadBackWhereverTheyStand) {
   writer.Whole(123456789);
   const std::string text = writer.Take();
   FieldReader in(text);
-  for (long v = INT16_MIN; v <= INT16_MAX; ++v) ASSERT_EQ(in.ReadInt16(), v);
+  for (long v = INT16_MIN; v <= INT16_MAX; ++v) ASSERT_EQ(in.ReadInt32(), v);
   EXPECT_EQ(in.ReadInt32(), 123456789);
   EXPECT_TRUE(in.AtEnd());
   for (const char* field : {"7", "-12", " 42 ", "+5", "3,", "00000000017"}) {
     FieldReader one(field);
-    EXPECT_EQ(one.ReadInt16(), std::atoi(field)) << field;
+    EXPECT_EQ(one.ReadInt32(), std::atoi(field)) << field;
   }
 }
 
@@ -295,11 +295,11 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
     for (int s = 1; s <= players; ++s) {
       model.SetSlotName(m, s, model.SlotName(0, s));
       for (int k = 1; k <= players; ++k)
-        if (k != s) model.SetFragMatrix(m, s, k, static_cast<int16_t>((m + s * k) % 7));
+        if (k != s) model.SetFragMatrix(m, s, k, static_cast<int32_t>((m + s * k) % 7));
       for (int c = 1; c <= ColumnCount; ++c) model.SetStat(m, s, c, static_cast<float>(m * c % 97) / 4);
     }
-    model.SetGameMaps(m, 0, static_cast<int16_t>(m));
-    model.SetGameMaps(m, 1, static_cast<int16_t>(m));
+    model.SetGameMaps(m, 0, static_cast<int32_t>(m));
+    model.SetGameMaps(m, 1, static_cast<int32_t>(m));
   }
   model.SetGameMaps(0, 0, records);
   model.SetGameCount(1);
@@ -347,7 +347,7 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
   } cases[] = {
       {badNumber, "13 Type mismatch (line 3)"},
       {outOfRange, "9 Subscript out of range"},
-      {"\"V.90BETA\"\r\n100\r\n50\r\n99999\r\n", "6 Overflow (line 4)"},
+      {"\"V.90BETA\"\r\n100\r\n50\r\n2147483648\r\n", "6 Overflow (line 4)"},
   };
   for (const Case& c : cases) {
     PutFile(settings.DatabasePath(), c.content);
@@ -436,7 +436,7 @@ TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {
   const StatisticsModel source = RandomModel(4);
   large.SetMapPlayerCount(0, 0);
   for (int m = 1; m <= 2500; ++m) {
-    large.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    large.SetGameMaps(m, 0, static_cast<int32_t>(m));
     for (int s = 1; s <= source.MapPlayerCount(1); ++s) large.SetSlotName(m, s, source.SlotName(1, s));
     large.SetMapPlayerCount(m, source.MapPlayerCount(1));
     for (int s = 1; s <= source.MapPlayerCount(1); ++s)

@@ -32,7 +32,7 @@ TEST(StatisticsModel, IndexOutOfRangeIsAnErrorNotPerformed) {
   expectSubscript([&] { model.SetStat(1, 5, 1, 1.0f); });
   expectSubscript([&] { model.SetStat(1, 1, 16, 1.0f); });
   expectSubscript([&] { (void)model.FragMatrix(1, -1, 0); });
-  expectSubscript([&] { model.SetMapEvents(1, 3001, 1, 2); });
+  expectSubscript([&] { model.SetMapEvents(1, -1, 1, 2); });
   expectSubscript([&] { model.SetMapEvents(3, 1, 1, 2); });
   expectSubscript([&] { (void)model.GameMaps(11, 0); });
   expectSubscript([&] { model.SetClanName(101, "x"); });
@@ -47,14 +47,14 @@ TEST(StatisticsModel, FragMatrixAndOverflow) {
   model.SetFragMatrix(1, 40, 3, 7);  // growing keeps earlier cells
   EXPECT_EQ(model.FragMatrix(1, 1, 2), 100);
   EXPECT_EQ(model.FragMatrix(1, 40, 3), 7);
-  model.SetFragMatrix(1, 1, 1, INT16_MAX);
+  model.SetFragMatrix(1, 1, 1, INT32_MAX);  // far past the old 16-bit ceiling
   try {
     model.AddFragMatrix(1, 1, 1, 1);
     ADD_FAILURE() << "no overflow";
   } catch (const KordexError& e) {
     EXPECT_EQ(e.number(), 6);
   }
-  EXPECT_EQ(model.FragMatrix(1, 1, 1), INT16_MAX);
+  EXPECT_EQ(model.FragMatrix(1, 1, 1), INT32_MAX);
 }
 
 TEST(StatisticsModel, SlotLookupIgnoresCaseAndBuildSlotMap) {

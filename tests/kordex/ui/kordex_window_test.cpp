@@ -134,8 +134,8 @@ class KordexWindowTest : public QObject {
     QTimer::singleShot(0, p.window.get(), [&] { p.window->Progress()->CancelButton()->click(); });
     AddLog(p, false);
     QVERIFY(!p.window->Progress()->isVisible());
-    QCOMPARE(p.session.model.GameCount(), int16_t{0});
-    QCOMPARE(p.session.model.MapRecordCount(), int16_t{0});
+    QCOMPARE(p.session.model.GameCount(), int32_t{0});
+    QCOMPARE(p.session.model.MapRecordCount(), int32_t{0});
     QCOMPARE(p.Items(p.window->ChooseDate()), QStringList{"All Games"});
     QVERIFY(!p.window->Action("MnSave")->isEnabled());
   }
@@ -150,7 +150,7 @@ class KordexWindowTest : public QObject {
     QVERIFY(options->SubtractSuicides()->isChecked());
     QCheckBox* box = options->SubtractSuicides();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-    QCOMPARE(p.session.model.SuicideFactor, int16_t{0});
+    QCOMPARE(p.session.model.SuicideFactor, int32_t{0});
     QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
     QVERIFY(!options->isVisible());
     QVERIFY(p.dialogs.questions.empty());
@@ -231,7 +231,7 @@ class KordexWindowTest : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     p.dialogs.inputAnswers.push_back("dropped");
     QApplication::sendEvent(p.window.get(), &drop);
-    QTRY_COMPARE(p.session.model.GameCount(), int16_t{1});
+    QTRY_COMPARE(p.session.model.GameCount(), int32_t{1});
     QVERIFY(p.dialogs.fileRequests.empty());  // no open dialog: the dropped file is the choice
     QCOMPARE(p.dialogs.shown.back(), std::string("Specify the name(for example the date) of the game!"));
     QCOMPARE(p.session.model.GameName(1), std::string("dropped"));
@@ -247,7 +247,7 @@ class KordexWindowTest : public QObject {
     p.window->Players()->MarkCell(1, zed);
     p.Trigger("MnDeletePlayer");
     QCOMPARE(p.dialogs.messages.back(), std::string("Player has been deleted!"));
-    QCOMPARE(p.session.model.MapPlayerCount(2), int16_t{1});
+    QCOMPARE(p.session.model.MapPlayerCount(2), int32_t{1});
     QCOMPARE(p.session.model.SlotName(2, 1), std::string("Kira"));
     QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);
   }
@@ -279,7 +279,7 @@ class KordexWindowTest : public QObject {
     Program next(Dir());
     QCOMPARE(next.dialogs.messages, std::vector<std::string>{"No Data on Players!"});
     QCOMPARE(next.session.settings.DatabaseFile, std::string("xyz.dat"));
-    QCOMPARE(next.session.model.GameCount(), int16_t{0});
+    QCOMPARE(next.session.model.GameCount(), int32_t{0});
   }
 
   void infoShowsTheTotals() {

@@ -124,7 +124,7 @@ TEST_F(GraphReplayTest, SuicidesLowerFragsOrAddAFlatPoint) {
   b.Event(m, "Ann", 2);
   b.Frag(m, "Bob", "Ann", 2);
   for (int factor : {-1, 0}) {
-    b.model.SuicideFactor = static_cast<int16_t>(factor);
+    b.model.SuicideFactor = static_cast<int32_t>(factor);
     ASSERT_TRUE(Replay({m}, ColFrags));
     EXPECT_EQ(replay.GraphPointCount(), 7) << factor;
     EXPECT_EQ(replay.GraphArray(1, 4), 3.0f + factor) << factor;
@@ -191,7 +191,7 @@ TEST_F(GraphReplayTest, ClanModeSeriesAreNoClanThenEveryClan) {
   b.AddClan("Bravo");
   b.AddClan("Charlie");  // more clans plus one than roster players
   const int m = b.AddMap(game, "dm1", {"Ann", "Bob"});
-  b.model.SetPlayerClan(2, static_cast<int16_t>(alpha));
+  b.model.SetPlayerClan(2, static_cast<int32_t>(alpha));
   b.Event(m, "Bob", 3);
   b.Event(m, "Ann", 3);
   ASSERT_TRUE(Replay({m}, ColTotalPoints, SeriesMode::Clans));

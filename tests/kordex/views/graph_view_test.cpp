@@ -116,7 +116,7 @@ TEST_F(GraphViewTest, AThirdClanInSlotOrderRefusesTheClanMode) {
     }
     const int m = b.AddMap(first, "clan", names);
     for (size_t i = 0; i < names.size(); ++i)
-      b.model.SetPlayerClan(b.Slot(AllDataRecord, names[i]), static_cast<int16_t>(c.clans[i]));
+      b.model.SetPlayerClan(b.Slot(AllDataRecord, names[i]), static_cast<int32_t>(c.clans[i]));
     EXPECT_EQ(view.ClanTeamScoresPossible(m), c.possible) << m;
   }
 

@@ -32,7 +32,7 @@ struct OptionsApply : ::testing::Test {
     view.Prepare(model, settings, options);
   }
   OptionsView::Outcome Apply() {
-    return view.Apply(model, options, selection, dialogs, [&](int16_t maps, int16_t players) {
+    return view.Apply(model, options, selection, dialogs, [&](int32_t maps, int32_t players) {
       savedLimits = {maps, players};
       return true;
     });
@@ -92,7 +92,7 @@ TEST_F(OptionsApply, ChangedLimitsAskAndSaveOrPutTheCurrentOnesBack) {
 }
 
 TEST_F(OptionsApply, LimitsTooSmallForTheStoredDataAreRefused) {
-  for (auto [maps, players] : {std::pair{"1", "50"}, std::pair{"100", "1"}, std::pair{"40000", "50"},
+  for (auto [maps, players] : {std::pair{"1", "50"}, std::pair{"100", "1"}, std::pair{"2147483648", "50"},
                                std::pair{"many", "50"}}) {
     view.MaxM = maps;
     view.MaxP = players;
@@ -100,7 +100,7 @@ TEST_F(OptionsApply, LimitsTooSmallForTheStoredDataAreRefused) {
     EXPECT_EQ(Apply(), OptionsView::Outcome::LimitsRefused) << maps << " " << players;
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
-              "Max maps must be between 2 and 32767 and max players between 2 and 32767:\r"
+              "Max maps must be between 2 and 2147483647 and max players between 2 and 2147483647:\r"
               "the database holds 1 maps, 1 games and 2 players.\rThe current limits are kept.");
     EXPECT_EQ(view.MaxM, "100");
     EXPECT_EQ(view.MaxP, "50");

@@ -17,7 +17,7 @@ struct ScoreFixture : ViewsModelBuilder {
   MainSelection selection{model, options};
 
   // A record of game g whose slots are (name, team) in slot order.
-  int TeamMap(int g, const std::string& title, const std::vector<std::pair<std::string, int16_t>>& slots) {
+  int TeamMap(int g, const std::string& title, const std::vector<std::pair<std::string, int32_t>>& slots) {
     std::vector<std::string> names;
     for (const auto& slot : slots) names.push_back(slot.first);
     const int m = AddMap(g, title, names);
@@ -25,7 +25,7 @@ struct ScoreFixture : ViewsModelBuilder {
     return m;
   }
 
-  void Member(const std::string& name, int clan) { model.SetPlayerClan(AddPlayer(name), static_cast<int16_t>(clan)); }
+  void Member(const std::string& name, int clan) { model.SetPlayerClan(AddPlayer(name), static_cast<int32_t>(clan)); }
 
   // Shows map k of game g (k = 0: the total) in the main window, as the user would.
   void Select(int g, int k) {

@@ -12,8 +12,8 @@ namespace {
 using ::testing::ElementsAre;
 using testing::ScoreFixture;
 
-constexpr int16_t R = kTeamRed;
-constexpr int16_t B = kTeamBlue;
+constexpr int32_t R = kTeamRed;
+constexpr int32_t B = kTeamBlue;
 constexpr int kCapture = 3;
 
 class TeamScoresTest : public ::testing::Test {
@@ -23,8 +23,8 @@ class TeamScoresTest : public ::testing::Test {
     f.Select(g, k);
     ASSERT_TRUE(team.Open(dialogs));
   }
-  std::vector<int16_t> Steps(int t) const {
-    std::vector<int16_t> out;
+  std::vector<int32_t> Steps(int t) const {
+    std::vector<int32_t> out;
     for (int i = 1; i <= team.Steps(); ++i) out.push_back(team.TeamHistory(t, i));
     return out;
   }
@@ -40,13 +40,13 @@ TEST_F(TeamScoresTest, CaptureEarnsTenPointsForEveryOtherTeamMember) {
     int redMembers;
     int captures;
     float column;
-    int16_t step;
+    int32_t step;
   };
   for (const Case c : {Case{1, 1, 15, 15}, Case{3, 1, 35, 35}, Case{2, 2, 50, 25}}) {
     SCOPED_TRACE(c.redMembers);
     ScoreFixture g;
     const int gm = g.AddGame("Game");
-    std::vector<std::pair<std::string, int16_t>> slots{{"Blu", B}};
+    std::vector<std::pair<std::string, int32_t>> slots{{"Blu", B}};
     for (int i = 1; i <= c.redMembers; ++i) slots.push_back({"Red" + std::to_string(i), R});
     const int r = g.TeamMap(gm, "ctf1", slots);
     for (int i = 1; i <= c.redMembers; ++i) g.Frag(r, "Red" + std::to_string(i), "Blu");
@@ -109,9 +109,9 @@ TEST_F(TeamScoresTest, ListsShownPlayersSortedAndShowsTheTeamGrid) {
 TEST_F(TeamScoresTest, EventPointsAndTheSkillExchange) {
   struct Case {
     const char* what;
-    int16_t suicideFactor;
+    int32_t suicideFactor;
     int kind;  // 1 a frag of Blu by Rex, else Rex's single-player event
-    int16_t step;
+    int32_t step;
     float redSkill, blueSkill;
   };
   for (const Case c : {Case{"frag", -1, 1, 1, 1005, 1000},
@@ -137,7 +137,7 @@ TEST_F(TeamScoresTest, EventPointsAndTheSkillExchange) {
     } else {  // a kind of the pattern file that earns nothing here
       g.model.SetMapEvents(0, 0, r, 1);
       g.model.SetMapEvents(1, 1, r, 1);
-      g.model.SetMapEvents(2, 1, r, static_cast<int16_t>(-c.kind));
+      g.model.SetMapEvents(2, 1, r, static_cast<int32_t>(-c.kind));
     }
     g.Select(gm, 1);
     TeamScores t{g.selection};

@@ -20,7 +20,7 @@ class ViewsModelBuilder {
     const int found = model.FindSlot(AllDataRecord, name);
     if (found) return found;
     const int p = model.PlayerCount() + 1;
-    model.SetMapPlayerCount(AllDataRecord, static_cast<int16_t>(p));
+    model.SetMapPlayerCount(AllDataRecord, static_cast<int32_t>(p));
     model.SetSlotName(AllDataRecord, p, name);
     model.SetLastSkill(p, 1000);
     return p;
@@ -28,7 +28,7 @@ class ViewsModelBuilder {
 
   int AddGame(const std::string& name) {
     const int g = model.GameCount() + 1;
-    model.SetGameCount(static_cast<int16_t>(g));
+    model.SetGameCount(static_cast<int32_t>(g));
     model.SetGameName(g, name);
     return g;
   }
@@ -36,13 +36,13 @@ class ViewsModelBuilder {
   // Appends a record to game g with the given slots (roster players are added as needed).
   int AddMap(int g, const std::string& title, const std::vector<std::string>& players) {
     const int m = model.MapRecordCount() + 1;
-    model.SetGameMaps(0, 0, static_cast<int16_t>(m));
-    model.SetGameMaps(m, 0, static_cast<int16_t>(m));
+    model.SetGameMaps(0, 0, static_cast<int32_t>(m));
+    model.SetGameMaps(m, 0, static_cast<int32_t>(m));
     const int k = model.GameMaps(0, g) + 1;
-    model.SetGameMaps(0, g, static_cast<int16_t>(k));
-    model.SetGameMaps(k, g, static_cast<int16_t>(m));
+    model.SetGameMaps(0, g, static_cast<int32_t>(k));
+    model.SetGameMaps(k, g, static_cast<int32_t>(m));
     model.SetMapName(m, title);
-    model.SetMapPlayerCount(m, static_cast<int16_t>(players.size()));
+    model.SetMapPlayerCount(m, static_cast<int32_t>(players.size()));
     for (size_t s = 0; s < players.size(); ++s) {
       model.SetSlotName(m, static_cast<int>(s) + 1, players[s]);
       model.SetStat(m, static_cast<int>(s) + 1, ColSkill, 1000);
@@ -82,11 +82,11 @@ class ViewsModelBuilder {
     }
   }
 
-  void SetTeam(int m, const std::string& player, int16_t team) { model.SetSlotTeam(m, Slot(m, player), team); }
+  void SetTeam(int m, const std::string& player, int32_t team) { model.SetSlotTeam(m, Slot(m, player), team); }
 
   int AddClan(const std::string& name) {
     const int c = model.ClanCount() + 1;
-    model.SetClanCount(static_cast<int16_t>(c));
+    model.SetClanCount(static_cast<int32_t>(c));
     model.SetClanName(c, name);
     return c;
   }
@@ -96,9 +96,9 @@ class ViewsModelBuilder {
  private:
   void AddEvent(int m, int subject, int second) {
     const int i = model.MapEvents(0, 0, m) + 1;
-    model.SetMapEvents(0, 0, m, static_cast<int16_t>(i));
-    model.SetMapEvents(1, i, m, static_cast<int16_t>(subject));
-    model.SetMapEvents(2, i, m, static_cast<int16_t>(second));
+    model.SetMapEvents(0, 0, m, static_cast<int32_t>(i));
+    model.SetMapEvents(1, i, m, static_cast<int32_t>(subject));
+    model.SetMapEvents(2, i, m, static_cast<int32_t>(second));
   }
 };
 
