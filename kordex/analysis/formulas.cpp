@@ -168,7 +168,7 @@ void AddMapFinals(StatisticsModel& model, int destMap, int srcMap) {
 
 void AccumulateMap(StatisticsModel& model, int srcMap, int destMap) {
   model.BuildSlotMap(srcMap, destMap);
-  std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
+  std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(destMap)) + 1, 0);
   SumInto(model, srcMap, destMap, model.SlotMap(), touched);
   FinishSlots(model, destMap, touched);
 }
@@ -225,7 +225,7 @@ void CalcAllMapsTotals(StatisticsModel& model) {
   model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   SlotIndex index(model, scratch);
-  std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
+  std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
   for (int r = 1; r <= model.MapRecordCount(); ++r) SumInto(model, r, scratch, index.Map(model, r), touched);
   FinishSlots(model, scratch, touched);
 }
@@ -243,7 +243,7 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   PrepareScratchRecord(model);
   SetAllSkills(model, scratch, kStartSkill);
   SlotIndex index(model, scratch);
-  std::vector<char> touched(static_cast<size_t>(model.MaxPlayers()) + 1, 0);
+  std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
   for (int r : records) SumInto(model, r, scratch, index.Map(model, r), touched);
   FinishSlots(model, scratch, touched);
   SetAllSkills(model, scratch, kStartSkill);
