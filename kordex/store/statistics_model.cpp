@@ -409,7 +409,7 @@ void StatisticsModel::ClearPlayerHidden() {
   for (int p = 1; p <= PlayerCount(); ++p) {
     const std::string lower = LowerName(SlotName(AllDataRecord, p));
     for (const std::string& pattern : hidePatterns_)
-      if (LowerNameMatches(pattern, lower)) playerHidden_[static_cast<size_t>(p)] = 1;
+      if (LowerNameMatches(pattern, lower)) Cell(playerHidden_, p) = 1;
   }
 }
 

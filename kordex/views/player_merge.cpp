@@ -102,9 +102,9 @@ std::string MergeQuestion(const StatisticsModel& model, const MergePlan& plan) {
 void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
   const std::string fromName = model.SlotName(AllDataRecord, plan.from);
   const std::string intoName = model.SlotName(AllDataRecord, plan.into);
-  const int16_t clan = model.PlayerClan(plan.into);
+  const int32_t clan = model.PlayerClan(plan.into);
   const bool hidden = model.PlayerHidden(plan.into);
-  const int16_t current = model.CurrentMap;
+  const int32_t current = model.CurrentMap;
 
   // "All Data" holds the levels' sums: the levels of FROM go out and come back in merged;
   // every level's Skill goes out and comes back after the replay, so the sums stay those of
@@ -117,7 +117,7 @@ void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
       continue;
     }
     touched.push_back(m);
-    model.CurrentMap = static_cast<int16_t>(m);
+    model.CurrentMap = static_cast<int32_t>(m);
     MapAusZeroEntfernen(model);
     const int f = LastSlotOf(model, m, fromName);
     const int i = LastSlotOf(model, m, intoName);
