@@ -21,6 +21,15 @@ T& Cell(std::vector<T>& array, int i) {
   return array[static_cast<size_t>(i)];
 }
 
+// Writes element i. The array ends with its last value that is not empty, so that two
+// models with the same contents hold the same storage.
+template <typename T>
+void SetCell(std::vector<T>& array, int i, T value) {
+  if (static_cast<size_t>(i) >= array.size() && value == T()) return;
+  Cell(array, i) = std::move(value);
+  while (!array.empty() && array.back() == T()) array.pop_back();
+}
+
 }  // namespace
 
 const std::array<std::string, 16>& ColumnName() {
@@ -190,7 +199,7 @@ const std::string& StatisticsModel::GameName(int g) const {
 
 void StatisticsModel::SetGameName(int g, std::string name) {
   CheckRecord(g);
-  Cell(gameName_, g) = std::move(name);
+  SetCell(gameName_, g, std::move(name));
 }
 
 int32_t StatisticsModel::GameMaps(int k, int g) const {
@@ -379,7 +388,7 @@ int32_t StatisticsModel::LastSkill(int p) const {
 
 void StatisticsModel::SetLastSkill(int p, int32_t skill) {
   CheckSlot(p);
-  Cell(lastSkill_, p) = skill;
+  SetCell(lastSkill_, p, skill);
 }
 
 int32_t StatisticsModel::PlayerClan(int p) const {
@@ -390,7 +399,7 @@ int32_t StatisticsModel::PlayerClan(int p) const {
 void StatisticsModel::SetPlayerClan(int p, int32_t clan) {
   CheckSlot(p);
   Check(clan >= 0 && clan <= kMaxClans);
-  Cell(playerClan_, p) = clan;
+  SetCell(playerClan_, p, clan);
 }
 
 bool StatisticsModel::PlayerHidden(int p) const {
@@ -400,7 +409,7 @@ bool StatisticsModel::PlayerHidden(int p) const {
 
 void StatisticsModel::SetPlayerHidden(int p, bool hidden) {
   CheckSlot(p);
-  if (hidden || PlayerHidden(p)) Cell(playerHidden_, p) = hidden ? 1 : 0;
+  SetCell(playerHidden_, p, static_cast<char>(hidden ? 1 : 0));
 }
 
 void StatisticsModel::ClearPlayerHidden() {
