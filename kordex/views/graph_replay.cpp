@@ -44,9 +44,19 @@ void GraphReplay::InitGraphArray(int fragHisC, SeriesMode mode, int column) {
       break;
   }
   seriesCount_ = static_cast<int>(seriesName_.size()) - 1;
-  values_.assign(Stride(), 0.0f);  // point 0
-  // Points are added only for events that touch the column; reserve for the worst case.
-  values_.reserve(Stride() * (static_cast<size_t>(fragHisC) + 1));
+  records_.clear();
+  keepAll_ = true;
+  sampleStep_ = 0;
+  ResetRunningValues();
+}
+
+void GraphReplay::ResetRunningValues() {
+  last_ = 0;
+  current_.assign(Stride(), 0.0f);  // point 0
+  values_.clear();
+  yMax_ = 0;
+  moved_.assign(Stride(), 0);
+  sampled_.clear();
   seriesKills_.assign(Stride(), 0);
   seriesDeaths_.assign(Stride(), 0);
   seriesSkill_.assign(Stride(), kStartSkill);
@@ -58,20 +68,28 @@ const std::string& GraphReplay::SeriesName(int series) const {
 }
 
 float GraphReplay::GraphArray(int series, int point) const {
-  Check(series >= 0 && series <= seriesCount_ && point >= 0 && point < GraphPointCount());
-  return values_[static_cast<size_t>(point) * Stride() + static_cast<size_t>(series)];
-}
-
-float& GraphReplay::Cell(int series, int point) {
-  Check(series >= 0 && series <= seriesCount_ && point >= 0 && point < GraphPointCount());
+  Check(series >= 0 && series <= seriesCount_ && point >= 0 && point <= last_);
+  if (point == last_) return current_[static_cast<size_t>(series)];
+  Check(keepAll_);
   return values_[static_cast<size_t>(point) * Stride() + static_cast<size_t>(series)];
 }
 
 int GraphReplay::NewPoint() {
-  const int t = GraphPointCount();
-  values_.resize(values_.size() + Stride());
-  std::copy_n(values_.end() - 2 * static_cast<long>(Stride()), Stride(), values_.end() - static_cast<long>(Stride()));
-  return t;
+  // The newest point is complete: keep it whole, or as a sample of the second replay.
+  if (keepAll_ && values_.size() + 2 * Stride() > keptValues_) {
+    keepAll_ = false;
+    std::vector<float>().swap(values_);
+  }
+  if (keepAll_) values_.insert(values_.end(), current_.begin(), current_.end());
+  if (sampleStep_ > 0 && last_ >= 1 && last_ <= sampleLast_ && (last_ - 1) % sampleStep_ == 0)
+    for (int p : sampledSeries_) sampled_.push_back(current_[static_cast<size_t>(p)]);
+  return ++last_;
+}
+
+void GraphReplay::SetLast(int series, float value) {
+  current_[static_cast<size_t>(series)] = value;
+  yMax_ = std::max<double>(yMax_, value);
+  moved_[static_cast<size_t>(series)] |= value != kStartSkill;
 }
 
 void GraphReplay::SortPlayersIntoRoster(int m) {
@@ -145,6 +163,11 @@ std::optional<double> GraphReplay::EventPoints(int kind, int series) const {
 }
 
 void GraphReplay::MapIntoGraphArray(int m) {
+  records_.push_back(m);
+  ReplayRecord(m);
+}
+
+void GraphReplay::ReplayRecord(int m) {
   switch (mode_) {
     case SeriesMode::Players: SortPlayersIntoRoster(m); break;
     case SeriesMode::Teams: SortPlayersIntoBlueAndRed(m); break;
@@ -173,8 +196,8 @@ void GraphReplay::MapIntoGraphArray(int m) {
 
 void GraphReplay::FragIntoArray(double points, int player) {
   Check(player >= 0 && player <= seriesCount_);
-  const int t = NewPoint();
-  Cell(player, t) = static_cast<float>(Cell(player, t - 1) + points);
+  NewPoint();
+  SetLast(player, static_cast<float>(current_[static_cast<size_t>(player)] + points));
 }
 
 void GraphReplay::CalcEff(int killer, int target) {
@@ -183,11 +206,11 @@ void GraphReplay::CalcEff(int killer, int target) {
   kills = CheckedAdd32(kills, 1);
   auto& deaths = seriesDeaths_[static_cast<size_t>(target)];
   deaths = CheckedAdd32(deaths, 1);
-  const int t = NewPoint();
+  NewPoint();
   for (int series : {killer, target}) {
     const double k = seriesKills_[static_cast<size_t>(series)];
     const double d = seriesDeaths_[static_cast<size_t>(series)];
-    Cell(series, t) = static_cast<float>(k + d == 0 ? 50.0 : 100.0 * k / (k + d));
+    SetLast(series, static_cast<float>(k + d == 0 ? 50.0 : 100.0 * k / (k + d)));
   }
 }
 
@@ -201,10 +224,25 @@ void GraphReplay::CalcSkill(int killer, int target) {
   const int point = NewPoint();
   // Every series shows its skill; after the first point only these two can have moved.
   if (point == 1) {
-    for (int series = 1; series <= seriesCount_; ++series) Cell(series, point) = seriesSkill_[static_cast<size_t>(series)];
+    for (int series = 1; series <= seriesCount_; ++series) SetLast(series, seriesSkill_[static_cast<size_t>(series)]);
   } else {
-    for (int series : {killer, target}) Cell(series, point) = seriesSkill_[static_cast<size_t>(series)];
+    for (int series : {killer, target}) SetLast(series, seriesSkill_[static_cast<size_t>(series)]);
   }
+}
+
+void GraphReplay::SampleAgain(int step, int lastSampled, const std::vector<char>& shown) {
+  const std::vector<float> last = current_;
+  sampledSeries_.clear();
+  for (int p = 1; p <= seriesCount_; ++p)
+    if (shown[static_cast<size_t>(p)]) sampledSeries_.push_back(p);
+  sampleStep_ = step;
+  sampleLast_ = lastSampled;
+  ResetRunningValues();
+  for (int m : records_) ReplayRecord(m);
+  NewPoint();  // lets the newest point be sampled too
+  --last_;
+  sampleStep_ = 0;
+  current_ = last;  // with the dropped series cleared
 }
 
 bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const std::string& lineThickness) {
@@ -228,19 +266,11 @@ bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const st
   chart.Hide();
   double yMax = 1001;
   if (column_ == ColSkill) {
-    // A series that never left the start value says nothing; it is dropped. One pass over
-    // the points, row by row as they are stored.
-    std::vector<char> moved(Stride(), 0);
-    for (int k = 1; k <= t; ++k) {
-      const float* row = &values_[static_cast<size_t>(k) * Stride()];
-      for (int p = 1; p <= seriesCount_; ++p) {
-        moved[static_cast<size_t>(p)] |= row[p] != kStartSkill;
-        yMax = std::max<double>(yMax, row[p]);
-      }
-    }
+    // A series that never left the start value says nothing; it is dropped.
+    yMax = std::max(yMax, yMax_);
     for (int p = 1; p <= seriesCount_; ++p) {
-      if (!moved[static_cast<size_t>(p)]) {
-        Cell(p, t) = 0;
+      if (!moved_[static_cast<size_t>(p)]) {
+        current_[static_cast<size_t>(p)] = 0;
         v -= shown[static_cast<size_t>(p)];
         shown[static_cast<size_t>(p)] = 0;
       }
@@ -275,12 +305,14 @@ bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const st
     chart.SetAutoScale();
   }
 
+  if (!keepAll_) SampleAgain(step, t + 1 - step, shown);
   int x = 1;
+  size_t sample = 0;
   for (int k = 1; k <= t + 1 - step; k += step) {
     x = std::max(1, k / step);
     int series = 0;
     for (int p = 1; p <= seriesCount_; ++p)
-      if (shown[static_cast<size_t>(p)]) chart.SetValue(++series, x, GraphArray(p, k));
+      if (shown[static_cast<size_t>(p)]) chart.SetValue(++series, x, keepAll_ ? GraphArray(p, k) : sampled_[sample++]);
   }
   if (x > 1) chart.SetNumPoints(x);
   int series = 0;

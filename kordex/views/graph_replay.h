@@ -1,7 +1,9 @@
 #pragma once
 // The event graph replay: the event lists of the records in scope are replayed in log order
 // into a table of values per series and point, one point for every event that changes the
-// chosen column, and the table is handed to the chart, thinned out when it is large.
+// chosen column, and the table is handed to the chart, thinned out when it is large. The
+// table is kept whole only while it is small; a larger one is replayed a second time for
+// just the points the chart shows, so memory follows the points shown, not the events.
 
 #include <cstdint>
 #include <optional>
@@ -19,10 +21,13 @@ enum class SeriesMode { Players, Teams, Clans };
 
 class GraphReplay {
  public:
-  explicit GraphReplay(StatisticsModel& model) : model_(model) {}
+  // keptValues: how many values (series x points) the whole table may hold.
+  explicit GraphReplay(StatisticsModel& model, size_t keptValues = size_t{1} << 22)
+      : model_(model), keptValues_(keptValues) {}
 
-  // Prepares an empty replay of fragHisC events for the chosen column (1..14). The series
-  // tables are sized by the mode: the roster, the two teams, or "No Clan" and every clan.
+  // Prepares an empty replay for the chosen column (1..14); fragHisC, the number of events in
+  // scope, is only checked. The series are the roster, the two teams, or "No Clan" and every
+  // clan.
   void InitGraphArray(int fragHisC, SeriesMode mode, int column);
   // Replays the events of record m.
   void MapIntoGraphArray(int m);
@@ -44,15 +49,22 @@ class GraphReplay {
   int SeriesCount() const { return seriesCount_; }
   const std::string& SeriesName(int series) const;
   // Next free point; the filled points are 1 to GraphPointCount() - 1.
-  int GraphPointCount() const { return static_cast<int>(values_.size() / Stride()); }
-  // Series 0 collects events of slots without a series; point 0 is all zeros.
+  int GraphPointCount() const { return last_ + 1; }
+  // Series 0 collects events of slots without a series; point 0 is all zeros. Every point
+  // while the table is kept whole, else only the last.
   float GraphArray(int series, int point) const;
 
  private:
   size_t Stride() const { return static_cast<size_t>(seriesCount_) + 1; }
-  float& Cell(int series, int point);
-  // Appends a copy of the last point and returns its number.
+  // Starts the next point as a copy of the last one and returns its number.
   int NewPoint();
+  // Sets a series of the newest point.
+  void SetLast(int series, float value);
+  void ResetRunningValues();
+  void ReplayRecord(int m);
+  // Replays the records again, keeping the shown series of points 1, 1 + step, ... up to
+  // lastSampled (the thinned points of a table not kept whole).
+  void SampleAgain(int step, int lastSampled, const std::vector<char>& shown);
   int SeriesOfSlot(int slot) const;
   void SortPlayersIntoRoster(int m);
   void CountSides();
@@ -61,10 +73,24 @@ class GraphReplay {
   std::optional<double> EventPoints(int kind, int series) const;
 
   StatisticsModel& model_;
+  size_t keptValues_;
   SeriesMode mode_ = SeriesMode::Players;
   int column_ = ColKills;
   int seriesCount_ = 0;
-  std::vector<float> values_;  // point-major: [point][series 0..seriesCount]
+  std::vector<int> records_;   // in replay order, for a second replay
+  int last_ = 0;               // number of the newest point
+  std::vector<float> current_; // the newest point, series 0..seriesCount
+  bool keepAll_ = true;
+  std::vector<float> values_;  // points 0..last_ - 1 while kept whole, point-major
+  // Over points 1..last_: the largest value, and which series ever left the start skill.
+  double yMax_ = 0;
+  std::vector<char> moved_;
+  // While the second replay runs: the thinning step, the newest point it may keep, the
+  // series shown and the values kept, point by point.
+  int sampleStep_ = 0;
+  int sampleLast_ = 0;
+  std::vector<int> sampledSeries_;
+  std::vector<float> sampled_;
   std::vector<int32_t> seriesKills_;
   std::vector<int32_t> seriesDeaths_;
   std::vector<float> seriesSkill_;

@@ -73,6 +73,36 @@ TEST_F(GraphReplayTest, FourSeriesOfTwoThousandPointsAreThinnedByThree) {
   EXPECT_EQ(chart.XLabel(600), "1800");
 }
 
+TEST_F(GraphReplayTest, ATableTooLargeToKeepIsReplayedAgainForTheSameChart) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob", "Cat", "Dan", "Eve"});
+  const char* names[] = {"Ann", "Bob", "Cat", "Dan", "Eve"};
+  for (int i = 0; i < 3001; ++i) {
+    b.Frag(m, names[i % 5], names[(i * 3 + 1) % 5]);
+    if (i % 7 == 0) b.Event(m, names[i % 3], 2);
+  }
+  for (int s = 1; s <= 5; ++s) b.model.SetSlotTeam(m, s, s % 2);
+  for (SeriesMode mode : {SeriesMode::Players, SeriesMode::Teams}) {
+    for (int column : {ColKills, ColDeaths, ColEfficiency, ColSkill, ColFrags, ColSuicides}) {
+      ASSERT_TRUE(Replay({m}, column, mode)) << column;
+      GraphReplay small(b.model, 64);  // far less than the table
+      ChartData thinned;
+      small.InitGraphArray(b.model.MapEvents(0, 0, m), mode, column);
+      small.MapIntoGraphArray(m);
+      ASSERT_TRUE(small.DisplayGraphArray(thinned, dialogs, "3")) << column;
+      ASSERT_EQ(thinned.NumSets(), chart.NumSets()) << column;
+      ASSERT_EQ(thinned.NumPoints(), chart.NumPoints()) << column;
+      EXPECT_EQ(thinned.Legends(), chart.Legends());
+      ASSERT_EQ(thinned.AutoScale(), chart.AutoScale());
+      if (!chart.AutoScale()) EXPECT_EQ(thinned.YMax(), chart.YMax());
+      for (int s = 1; s <= chart.NumSets(); ++s)
+        for (int x = 1; x <= chart.NumPoints(); ++x) ASSERT_EQ(thinned.Value(s, x), chart.Value(s, x)) << column;
+      EXPECT_EQ(small.GraphPointCount(), replay.GraphPointCount()) << column;
+      for (int s = 1; s <= small.SeriesCount(); ++s)
+        EXPECT_EQ(small.GraphArray(s, small.GraphPointCount() - 1), replay.GraphArray(s, replay.GraphPointCount() - 1));
+    }
+  }
+}
+
 TEST_F(GraphReplayTest, SkillStartsAtThousandAndDropsFlatSeries) {
   const int m = b.AddMap(game, "dm1", {"Ann", "Bob", "Cat"});
   b.Frag(m, "Ann", "Bob");
