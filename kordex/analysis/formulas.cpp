@@ -12,8 +12,6 @@ namespace kordex {
 
 namespace {
 
-using SlotMapping = std::vector<int32_t>;
-
 // Efficiency, Frags and Tot. Points of a sum are recomputed from the summed columns, so
 // adding them up first would be overwritten anyway.
 bool IsRecomputed(int column) { return column == ColEfficiency || column == ColFrags || column == ColTotalPoints; }
@@ -62,29 +60,6 @@ void FinishSlots(StatisticsModel& model, int destMap, const std::vector<char>& t
     if (allGamesTotal) model.SetStat(destMap, static_cast<int>(d), ColSkill, model.LastSkill(static_cast<int>(d)));
   }
 }
-
-// The slot map of BuildSlotMap towards one destination, with the destination's names
-// lowered once for all the records summed into it.
-class SlotIndex {
- public:
-  SlotIndex(const StatisticsModel& model, int destMap) {
-    for (int d = model.MapPlayerCount(destMap); d >= 1; --d)  // the first equal slot wins
-      slots_[LowerName(model.SlotName(destMap, d))] = static_cast<int32_t>(d);
-  }
-  const SlotMapping& Map(const StatisticsModel& model, int srcMap) {
-    const int slots = model.MapPlayerCount(srcMap);
-    map_.assign(static_cast<size_t>(slots) + 1, 0);
-    for (int s = 1; s <= slots; ++s) {
-      const auto found = slots_.find(LowerName(model.SlotName(srcMap, s)));
-      if (found != slots_.end()) map_[static_cast<size_t>(s)] = found->second;
-    }
-    return map_;
-  }
-
- private:
-  std::unordered_map<std::string, int32_t> slots_;
-  SlotMapping map_;
-};
 
 // Replays the frags of srcMap on the slots of the ScratchRecord (CurrentMap).
 void ReplayFragsOnScratch(StatisticsModel& model, int srcMap, const SlotMapping& map) {
@@ -248,6 +223,21 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   FinishSlots(model, scratch, touched);
   SetAllSkills(model, scratch, kStartSkill);
   for (int r : records) ReplayFragsOnScratch(model, r, index.Map(model, r));
+}
+
+SlotIndex::SlotIndex(const StatisticsModel& model, int destMap) {
+  for (int d = model.MapPlayerCount(destMap); d >= 1; --d)  // the first equal slot wins
+    slots_[LowerName(model.SlotName(destMap, d))] = static_cast<int32_t>(d);
+}
+
+const SlotMapping& SlotIndex::Map(const StatisticsModel& model, int srcMap) {
+  const int slots = model.MapPlayerCount(srcMap);
+  map_.assign(static_cast<size_t>(slots) + 1, 0);
+  for (int s = 1; s <= slots; ++s) {
+    const auto found = slots_.find(LowerName(model.SlotName(srcMap, s)));
+    if (found != slots_.end()) map_[static_cast<size_t>(s)] = found->second;
+  }
+  return map_;
 }
 
 void MapAusZeroEntfernen(StatisticsModel& model) {

@@ -7,11 +7,28 @@
 // as float. Procedures that replay skill work on CurrentMap, as the rating always has;
 // the totals set CurrentMap to the ScratchRecord themselves.
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kordex/store/statistics_model.h"
 
 namespace kordex {
+
+using SlotMapping = std::vector<int32_t>;
+
+// The slot map of BuildSlotMap towards one destination, with the destination's names
+// lowered once for all the records mapped onto it.
+class SlotIndex {
+ public:
+  SlotIndex(const StatisticsModel& model, int destMap);
+  // [s] the slot of the destination with the name of slot s of srcMap, 0 where none.
+  const SlotMapping& Map(const StatisticsModel& model, int srcMap);
+
+ private:
+  std::unordered_map<std::string, int32_t> slots_;
+  SlotMapping map_;
+};
 
 inline constexpr int32_t kStartSkill = 1000;  // rating of a new player and the floor
 

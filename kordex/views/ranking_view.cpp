@@ -113,13 +113,18 @@ void RankingView::RankingGraph(int column) {
   std::vector<float> running(static_cast<size_t>(players) + 1, 0.0f);
   std::vector<double> frags(running.size(), 0), deaths(running.size(), 0);
   std::vector<std::vector<float>> values;
+  // slotOf[p]: the slot of roster player p in the record at hand (the first with his name).
+  SlotIndex roster(model, AllDataRecord);
+  std::vector<int> slotOf(static_cast<size_t>(players) + 1, 0);
   for (int m = 1; m <= records; ++m) {
     const bool ctfColumn = column >= ColFlagCaptures && column <= ColTotalCTF;
     if (ctfColumn && !model.IsCTF(m)) continue;
-    model.BuildSlotMap(AllDataRecord, m);
+    const SlotMapping& player = roster.Map(model, m);
+    for (size_t s = player.size() - 1; s >= 1; --s) slotOf[static_cast<size_t>(player[s])] = static_cast<int>(s);
+    slotOf[0] = 0;
     std::vector<float>& point = values.emplace_back();
     for (int p : visible) {
-      const int s = model.SlotMap(p);
+      const int s = slotOf[static_cast<size_t>(p)];
       float& value = running[static_cast<size_t>(p)];
       if (column == ColEfficiency) {
         if (s != 0) {
@@ -137,6 +142,7 @@ void RankingView::RankingGraph(int column) {
       }
       point.push_back(value);
     }
+    for (const int32_t p : player) slotOf[static_cast<size_t>(p)] = 0;
   }
 
   displayGraph_ = values.size() >= 2;
