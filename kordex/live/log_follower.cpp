@@ -111,7 +111,7 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
   game_ = at.game;
   gameName_ = at.gameName;
   base_ = sameFile ? at.offset : 0;
-  analysis_->ContinueGame(static_cast<int16_t>(at.game), LogoutPath(), at.carry);
+  analysis_->ContinueGame(static_cast<int32_t>(at.game), LogoutPath(), at.carry);
   if (!sameFile) Checkpoint(Here(0), false);
   return true;
 }
@@ -152,8 +152,8 @@ void LogFollower::Checkpoint(FollowCheckpoint at, bool save) {
   WriteFollowState(context_.dataDir, state_);
   if (save) {
     // The export moves the current game and map; the analysis goes on in them.
-    const int16_t game = context_.model.CurrentGame;
-    const int16_t map = context_.model.CurrentMap;
+    const int32_t game = context_.model.CurrentGame;
+    const int32_t map = context_.model.CurrentMap;
     context_.hooks.Saved();
     context_.model.CurrentGame = game;
     context_.model.CurrentMap = map;

@@ -68,14 +68,14 @@ class DatabaseWatchTest : public QObject {
   // Without changes of its own, the window loads what was saved and keeps its selection.
   void reloadsAndKeepsTheSelection() {
     OtherWriterAdds("monday");
-    QTRY_COMPARE(session_->model.GameCount(), int16_t{1});
+    QTRY_COMPARE(session_->model.GameCount(), int32_t{1});
     QVERIFY(window_->LoadedLabel()->text().startsWith(QStringLiteral("Data loaded at ")));
     session_->selection.SelectGame(1);
     session_->selection.SelectMap(2);
     window_->Refresh();
     OtherWriterAdds("tuesday");
     window_->Watch()->Check();
-    QCOMPARE(session_->model.GameCount(), int16_t{2});
+    QCOMPARE(session_->model.GameCount(), int32_t{2});
     QCOMPARE(session_->selection.GameIndex(), 1);
     QCOMPARE(session_->selection.MapIndex(), 2);
     QCOMPARE(window_->ChooseDate()->count(), 3);
@@ -92,13 +92,13 @@ class DatabaseWatchTest : public QObject {
     window_->Watch()->Check();
     QCOMPARE(dialogs_->questions.back(), std::string(kordex::ui::DatabaseWatch::kChangedQuestion));
     QCOMPARE(session_->model.GameName(1), std::string("renamed here"));
-    QCOMPARE(session_->model.GameCount(), int16_t{1});
+    QCOMPARE(session_->model.GameCount(), int32_t{1});
     window_->Watch()->Check();  // the same file: not asked again
     QCOMPARE(dialogs_->questions.size(), size_t{1});
     OtherWriterAdds("wednesday");
     window_->Watch()->Check();
     QCOMPARE(dialogs_->questions.size(), size_t{2});
-    QCOMPARE(session_->model.GameCount(), int16_t{3});
+    QCOMPARE(session_->model.GameCount(), int32_t{3});
     QCOMPARE(session_->model.GameName(1), std::string("monday"));
   }
 
