@@ -230,7 +230,7 @@ class SiteWriter {
   }
 
   void GamePages(int g) {
-    model_.CurrentGame = static_cast<int16_t>(g);
+    model_.CurrentGame = static_cast<int32_t>(g);
     CalcGameTotals(model_);
     const std::string name = Latin1Text(model_.GameName(g));
     WebPage page = NewPage(GameFile(g), "Game " + name, NavPage::None);
@@ -679,7 +679,7 @@ void ExportSite(KordexSession& session, const SiteOptions& options, SiteFolder& 
   // window's record and totals are as they were, also after a failed export.
   struct RestoreShownRecord {
     KordexSession& session;
-    int16_t game = session.model.CurrentGame, map = session.model.CurrentMap;
+    int32_t game = session.model.CurrentGame, map = session.model.CurrentMap;
     ~RestoreShownRecord() {
       MainSelection& selection = session.selection;
       StatisticsModel& model = session.model;
