@@ -13,7 +13,6 @@
 #include <random>
 
 #include "kordex/platform/process.h"
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/safe_file.h"
 
@@ -73,8 +72,7 @@ struct Fixture {
     std::string pattern = (std::filesystem::temp_directory_path() / "kordex-bench-XXXXXX").string();
     settings.DataDir = settings.IniDir = settings.ProgramDir = std::string(::mkdtemp(pattern.data())) + "/";
     model = LargeModel();
-    SilentDialogs dialogs;
-    SaveDataToDisk(model, options, settings, dialogs);
+    SaveDataToDisk(model, options, settings);
     bytes = static_cast<int64_t>(std::filesystem::file_size(settings.DatabasePath()));
     // The fastest of several runs of `wc -l`, so the comparison is against its best.
     wcSeconds = 1e9;
@@ -108,11 +106,10 @@ void Report(benchmark::State& state, double seconds) {
 
 void BM_SaveDatabase(benchmark::State& state) {
   Fixture& f = TheFixture();
-  SilentDialogs dialogs;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (!SaveDataToDisk(f.model, f.options, f.settings, dialogs)) state.SkipWithError("save failed");
+    if (!SaveDataToDisk(f.model, f.options, f.settings).Saved()) state.SkipWithError("save failed");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   Report(state, seconds);
@@ -120,13 +117,13 @@ void BM_SaveDatabase(benchmark::State& state) {
 
 void BM_LoadDatabase(benchmark::State& state) {
   Fixture& f = TheFixture();
-  SilentDialogs dialogs;
   StatisticsModel loaded;
   DatabaseOptions options;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (LoadDataFromDisk(loaded, options, f.settings, dialogs) != LoadOutcome::Loaded) state.SkipWithError("load failed");
+    if (LoadDataFromDisk(loaded, options, f.settings).outcome != LoadOutcome::Loaded)
+      state.SkipWithError("load failed");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   Report(state, seconds);

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/views/player_merge.h"
@@ -22,9 +21,8 @@ const kordex::StatisticsModel* YearModel() {
     if (!path) return nullptr;
     auto* loaded = new kordex::StatisticsModel();
     kordex::DatabaseOptions options;
-    kordex::SilentDialogs dialogs;
     const std::optional<kordex::MappedFile> file = kordex::MappedFile::Open(path);
-    if (!file || kordex::ReadDatabase(file->Text(), path, *loaded, options, dialogs) != kordex::LoadOutcome::Loaded)
+    if (!file || kordex::ReadDatabase(file->Text(), *loaded, options).outcome != kordex::LoadOutcome::Loaded)
       return nullptr;
     return loaded;
   }();

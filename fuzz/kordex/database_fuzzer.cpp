@@ -6,16 +6,13 @@
 #include <cstdlib>
 
 #include "fuzz/scratch_dir.h"
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 #include "tests/kordex/support/save_load_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kordex::SilentDialogs dialogs;
   kordex::StatisticsModel model;
   kordex::DatabaseOptions options;
-  if (kordex::ReadDatabase(fuzzing::Bytes(data, size), "player.dat", model, options, dialogs) ==
-          kordex::LoadOutcome::Loaded &&
+  if (kordex::ReadDatabase(fuzzing::Bytes(data, size), model, options).outcome == kordex::LoadOutcome::Loaded &&
       !kordex::testing::SavesAndLoadsToTheSameText(model, options)) {
     // Aborts, so the fuzzer keeps the input.
     std::fprintf(stderr, "a loaded database does not save and load to the same text\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kordex/store/database_file.h"
+#include "kordex/views/database_messages.h"
 #include "kordex/views/main_actions.h"
 
 namespace kordex::cli {
@@ -24,7 +25,8 @@ int SaveDatabase(CommandContext& context) {
     context.dialogs.Message(refusal);
     return kExitRefused;
   }
-  return SaveDataToDisk(s.model, s.options, s.settings, context.dialogs) ? kExitOk : kExitRefused;
+  const std::string path = s.settings.DatabasePath();
+  return ShowReport(SaveDataToDisk(s.model, s.options, s.settings), path, context.dialogs) ? kExitOk : kExitRefused;
 }
 
 void SelectGameAndMap(CommandContext& context) {

@@ -189,11 +189,11 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& mode
 enum class Section { Records, Tail, Clans };
 
 void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model, DatabaseOptions& options,
-               Dialogs& dialogs, Section& section) {
+               LoadReport& report, Section& section) {
   std::string first = in.ReadText();
   const bool current = first == kVersionMark;
   FieldReader firstAgain(first);
-  if (!current) dialogs.Message(kOldVersionMessage);
+  report.oldVersion = !current;
   const int32_t maxMaps = current ? in.ReadInt32() : firstAgain.ReadInt32();
   const int32_t maxPlayers = in.ReadInt32();
   model.SetArrays(maxMaps, maxPlayers);
@@ -239,21 +239,14 @@ void FinishLoad(StatisticsModel& model) {
   model.ClearPlayerHidden();
 }
 
-// "number description", with the error's context unless it only repeats the file name.
-std::string Reason(const KordexError& e, const std::string& path) {
-  std::string text = std::to_string(e.number()) + " " + e.description();
-  if (!e.detail().empty() && e.detail() != path) text += " (" + e.detail() + ")";
-  return text;
-}
-
-LoadOutcome ReportUnreadable(const std::string& path, const KordexError& e, StatisticsModel& model,
-                             Dialogs& dialogs) {
-  dialogs.Message("The database " + path + " could not be read: " + Reason(e, path) +
-                  "\rKordex starts with an empty database instead.");
+// An unreadable file leaves an empty model of its own limits.
+LoadReport Unreadable(LoadReport report, const KordexError& e, StatisticsModel& model) {
   model = StatisticsModel();
   model.SetArrays(kUnreadableMaxMaps, kUnreadableMaxPlayers);
   model.SetMapName(AllDataRecord, kAllDataTitle);
-  return LoadOutcome::Unreadable;
+  report.outcome = LoadOutcome::Unreadable;
+  report.error = e;
+  return report;
 }
 
 // The fields before the map blocks.
@@ -339,8 +332,7 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
   return out.Take();
 }
 
-LoadOutcome ReadDatabase(std::string_view content, const std::string& path, StatisticsModel& model,
-                         DatabaseOptions& options, Dialogs& dialogs) {
+LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, DatabaseOptions& options) {
   // The previous model is released on another thread while the file is read.
   const auto release = std::async(std::launch::async | std::launch::deferred,
                                   [previous = std::exchange(model, StatisticsModel())]() mutable {
@@ -348,22 +340,22 @@ LoadOutcome ReadDatabase(std::string_view content, const std::string& path, Stat
                                   });
   FieldReader in(content);
   Section section = Section::Records;
+  LoadReport report;
   try {
-    ReadItems(content, in, model, options, dialogs, section);
+    ReadItems(content, in, model, options, report, section);
   } catch (const KordexError& e) {
-    if (e.code() != ErrorCode::InputPastEndOfFile) return ReportUnreadable(path, e, model, dialogs);
+    if (e.code() != ErrorCode::InputPastEndOfFile) return Unreadable(report, e, model);
     if (section == Section::Records)
-      return ReportUnreadable(path, KordexError(e.code(), "line " + std::to_string(in.Line())), model, dialogs);
-    if (section == Section::Clans) dialogs.Message(kOldVersionMessage);
-    FinishLoad(model);
-    return LoadOutcome::EndedEarly;
+      return Unreadable(report, KordexError(e.code(), "line " + std::to_string(in.Line())), model);
+    if (section == Section::Clans) report.oldVersion = true;
+    report.outcome = LoadOutcome::EndedEarly;
   }
   FinishLoad(model);
-  return LoadOutcome::Loaded;
+  return report;
 }
 
-bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options,
-                    const KordexSettings& settings, Dialogs& dialogs, std::optional<SavedLimits> limits) {
+SaveReport SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options, const KordexSettings& settings,
+                          std::optional<SavedLimits> limits) {
   const std::string path = settings.DatabasePath();
   const std::string backup = settings.BackupPath();
   try {
@@ -383,29 +375,27 @@ bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options
         throw KordexError(ErrorCode::PermissionDenied, backup);
     });
   } catch (const KordexError& e) {
-    dialogs.Message("The database could not be saved to " + path + ": " + Reason(e, path) +
-                    "\rThe file on disk is unchanged.");
-    return false;
+    return {e};
   }
-  return true;
+  return {};
 }
 
-LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
-                             const KordexSettings& settings, Dialogs& dialogs) {
+LoadReport LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options, const KordexSettings& settings) {
   const std::string path = settings.DatabasePath();
   std::optional<MappedFile> content;
   try {
     content = MappedFile::Open(path);
   } catch (const KordexError& e) {
     // A file that cannot be read at all goes the way of any other read error.
-    return ReportUnreadable(path, e, model, dialogs);
+    return Unreadable({}, e, model);
   }
   if (!content) {
-    dialogs.Message(kNoDataMessage);
     model = StatisticsModel();
-    return LoadOutcome::Missing;
+    LoadReport missing;
+    missing.outcome = LoadOutcome::Missing;
+    return missing;
   }
-  return ReadDatabase(content->Text(), path, model, options, dialogs);
+  return ReadDatabase(content->Text(), model, options);
 }
 
 std::string SetDamagedFileAside(const std::string& path) {

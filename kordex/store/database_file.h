@@ -16,17 +16,13 @@
 #include <string>
 #include <string_view>
 
-#include "kordex/platform/dialogs.h"
+#include "kordex/store/kordex_error.h"
 #include "kordex/store/settings.h"
 #include "kordex/store/statistics_model.h"
 
 namespace kordex {
 
 inline constexpr const char* kVersionMark = "V.90BETA";
-inline constexpr const char* kOldVersionMessage =
-    "Your database is of an old version of Kordex.\r"
-    "After it has been loaded, please save it and restart Kordex!";
-inline constexpr const char* kNoDataMessage = "No Data on Players!";
 
 // Limits written in place of the model's own (the options dialog saves new limits that take
 // effect when the file is loaded again).
@@ -47,21 +43,34 @@ enum class LoadOutcome {
                 // maps and 20 players
 };
 
-// Replaces model (and the options the file holds) by the contents of a database text. The
-// messages of the load go to dialogs; path names the file in them.
-LoadOutcome ReadDatabase(std::string_view content, const std::string& path, StatisticsModel& model,
-                         DatabaseOptions& options, Dialogs& dialogs);
+// What a load found; the layer above chooses what to tell the user.
+struct LoadReport {
+  LoadOutcome outcome = LoadOutcome::Loaded;
+  // The file is of the older layout, or of the current one ended in its clan section: it wants
+  // to be saved again in the current layout.
+  bool oldVersion = false;
+  // Why an Unreadable file could not be read: the number, its text and where (a line, a file).
+  std::optional<KordexError> error;
+};
+
+// What a save did: no error when the file was written, else the error that stopped it (the
+// file on disk is then the previous one).
+struct SaveReport {
+  std::optional<KordexError> error;
+
+  bool Saved() const { return !error; }
+};
+
+// Replaces model (and the options the file holds) by the contents of a database text.
+LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, DatabaseOptions& options);
 
 // Writes the database to DataDir + DatabaseFile, after moving the previous file to
-// "player.bak". Returns false, after a message naming the file, when the write failed; the
-// file on disk is then the previous one.
-bool SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options,
-                    const KordexSettings& settings, Dialogs& dialogs,
-                    std::optional<SavedLimits> limits = std::nullopt);
+// "player.bak".
+SaveReport SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options, const KordexSettings& settings,
+                          std::optional<SavedLimits> limits = std::nullopt);
 
 // Replaces the model by the contents of DataDir + DatabaseFile, or by an empty model.
-LoadOutcome LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options,
-                             const KordexSettings& settings, Dialogs& dialogs);
+LoadReport LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options, const KordexSettings& settings);
 
 // Moves an unreadable database file aside, to its name + ".damaged-YYYYMMDD-HHMMSS" (local
 // time; "-2", "-3"... when taken), so no save replaces it and the backup stays as it was.

@@ -8,6 +8,7 @@
 #include "kordex/store/database_file.h"
 #include "kordex/store/maintenance.h"
 #include "kordex/store/text_fields.h"
+#include "kordex/views/database_messages.h"
 #include "kordex/views/number_text.h"
 
 namespace kordex {
@@ -53,7 +54,9 @@ bool SaveLocked(KordexSession& session, Dialogs& dialogs, std::optional<SavedLim
   }
   std::shared_ptr<void> lock;
   if (session.lockForSave && !(lock = session.lockForSave(session.settings.DataDir, dialogs))) return false;
-  if (!SaveDataToDisk(session.model, session.options, session.settings, dialogs, limits)) return false;
+  const std::string path = session.settings.DatabasePath();
+  if (!ShowReport(SaveDataToDisk(session.model, session.options, session.settings, limits), path, dialogs))
+    return false;
   session.selection.MarkSaved();
   return true;
 }

@@ -1,8 +1,8 @@
 #include "kordex/views/startup.h"
 
 #include "kordex/analysis/aliases.h"
-
 #include "kordex/store/database_file.h"
+#include "kordex/views/database_messages.h"
 
 namespace kordex {
 
@@ -31,7 +31,8 @@ void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dia
 }
 
 LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
-  const LoadOutcome outcome = LoadDataFromDisk(session.model, session.options, session.settings, dialogs);
+  const LoadOutcome outcome = ShowReport(LoadDataFromDisk(session.model, session.options, session.settings),
+                                         session.settings.DatabasePath(), dialogs);
   if (outcome != LoadOutcome::Missing) session.caption = DatabaseCaption(session.settings);
   session.optionsView.Prepare(session.model, session.settings, session.options);
   ApplyHideRules(session, dialogs);

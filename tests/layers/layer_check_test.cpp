@@ -19,7 +19,11 @@ struct Layer {
   std::string folder;
   std::vector<std::string> mayInclude;  // besides the folder itself
   bool qt = false;
+  std::vector<std::string> notIncluded = {};  // files of those folders it still may not include
 };
+
+// The store reports what happened and the layer above shows it, so it has no dialogs.
+const std::vector<std::string> kDialogs = {"kordex/platform/dialogs.h", "kordex/platform/silent_dialogs.h"};
 
 // Lowest first. A subfolder follows the rules of the nearest folder listed here.
 const std::vector<Layer>& Layers() {
@@ -36,7 +40,7 @@ const std::vector<Layer>& Layers() {
       {"tessary", {"common"}},
       {"tessary/ui", {"tessary", "common"}, true},
       {"kordex/platform", {"common"}},
-      {"kordex/store", {"kordex/platform", "common"}},
+      {"kordex/store", {"kordex/platform", "common"}, false, kDialogs},
       {"kordex/analysis", {"kordex/store", "kordex/platform", "common"}},
       {"kordex/views", {"kordex/analysis", "kordex/store", "kordex/platform", "common"}},
       {"kordex/export", core},
@@ -92,6 +96,8 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& file) 
       found.push_back(where + target + " is in no layer");
     else if (!Allows(*layer, *to))
       found.push_back(where + layer->folder + " may not include " + to->folder + " (" + name + ")");
+    else if (std::find(layer->notIncluded.begin(), layer->notIncluded.end(), target) != layer->notIncluded.end())
+      found.push_back(where + layer->folder + " may not include " + target);
   }
   return found;
 }
@@ -114,8 +120,9 @@ TEST(LayerCheck, EveryIncludeRunsDownTheLayers) {
   EXPECT_TRUE(broken.empty()) << report;
 }
 
-// The check itself: a store source that reaches up into views or export, a core file that
-// includes Qt, and a relative include that climbs out of its folder are each caught.
+// The check itself: a store source that reaches up into views or export or shows a dialog, a
+// core file that includes Qt, and a relative include that climbs out of its folder are each
+// caught.
 TEST(LayerCheck, CatchesIncludesAgainstTheOrder) {
   std::string pattern = (fs::temp_directory_path() / "layer-check-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -125,14 +132,15 @@ TEST(LayerCheck, CatchesIncludesAgainstTheOrder) {
     std::ofstream(root / name) << text;
   };
   write("kordex/store/a.cpp", "#include \"kordex/store/a.h\"\n#include \"kordex/views/grid.h\"\n#include <vector>\n");
-  write("kordex/store/b.cpp", "#include \"../export/html_site.h\"\n");
+  write("kordex/store/b.cpp", "#include \"../export/html_site.h\"\n#include \"../platform/dialogs.h\"\n");
   write("kordex/views/c.cpp", "#include <QString>\n#include \"kordex/analysis/formulas.h\"\n");
   write("kordex/ui/d.cpp", "#include <QString>\n#include \"kordex/export/html_site.h\"\n");
   write("lumora/e.cpp", "  #  include \"kordex/store/safe_file.h\"\n");
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"kordex/store/a.cpp", {"kordex/store/a.cpp:2: kordex/store may not include kordex/views (kordex/views/grid.h)"}},
       {"kordex/store/b.cpp",
-       {"kordex/store/b.cpp:1: kordex/store may not include kordex/export (../export/html_site.h)"}},
+       {"kordex/store/b.cpp:1: kordex/store may not include kordex/export (../export/html_site.h)",
+        "kordex/store/b.cpp:2: kordex/store may not include kordex/platform/dialogs.h"}},
       {"kordex/views/c.cpp", {"kordex/views/c.cpp:1: Qt in kordex/views"}},
       {"kordex/ui/d.cpp", {}},
       {"lumora/e.cpp", {"lumora/e.cpp:1: lumora may not include kordex/store (kordex/store/safe_file.h)"}},

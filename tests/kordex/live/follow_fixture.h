@@ -11,6 +11,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/live/log_follower.h"
 #include "kordex/store/database_file.h"
+#include "kordex/views/database_messages.h"
 #include "tests/kordex/support/log_builder.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/support/temp_dir.h"
@@ -21,9 +22,9 @@ namespace kordex::testing {
 struct DataDirRun {
   explicit DataDirRun(const std::string& dir) {
     settings.DataDir = dir;
-    LoadDataFromDisk(model, options, settings, dialogs);
+    ShowReport(LoadDataFromDisk(model, options, settings), settings.DatabasePath(), dialogs);
   }
-  bool Save() { return SaveDataToDisk(model, options, settings, dialogs); }
+  bool Save() { return ShowReport(SaveDataToDisk(model, options, settings), settings.DatabasePath(), dialogs); }
 
   KordexSettings settings;
   DatabaseOptions options;

@@ -165,16 +165,14 @@ StatisticsModel LoadModel(const std::string& dir, DatabaseOptions& options) {
   KordexSettings settings;
   settings.DataDir = dir;
   StatisticsModel model;
-  testing::ScriptedDialogs dialogs;
-  LoadDataFromDisk(model, options, settings, dialogs);
+  LoadDataFromDisk(model, options, settings);
   return model;
 }
 
 void SaveModel(const std::string& dir, const StatisticsModel& model, const DatabaseOptions& options) {
   KordexSettings settings;
   settings.DataDir = dir;
-  testing::ScriptedDialogs dialogs;
-  ASSERT_TRUE(SaveDataToDisk(model, options, settings, dialogs));
+  ASSERT_TRUE(SaveDataToDisk(model, options, settings).Saved());
 }
 
 TEST_P(SqlSyncTest, IncrementalSyncEqualsAFreshFullSync) {

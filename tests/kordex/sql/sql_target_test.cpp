@@ -9,7 +9,6 @@
 #include "kordex/sql/sql_target.h"
 #include "kordex/store/database_file.h"
 #include "tests/kordex/sql/sql_fixture.h"
-#include "tests/kordex/support/scripted_dialogs.h"
 
 namespace kordex {
 namespace {
@@ -157,14 +156,13 @@ TEST(SqlFullDiskTest, AFullDiskRollsTheSyncBack) {
   settings.DataDir = temp.path();
   DatabaseOptions options;
   StatisticsModel model;
-  testing::ScriptedDialogs dialogs;
-  LoadDataFromDisk(model, options, settings, dialogs);
+  LoadDataFromDisk(model, options, settings);
   const std::string path = temp.path() + "mirror.db";
   sql::SyncToSql(model, options, "alpha", *sql::OpenSqlite(path));
   const auto before = testing::DumpServer(*sql::OpenSqlite(path), "alpha");
 
   testing::AddSamples(temp.path(), {"2026-12-19-ctf", "2026-12-20"});
-  LoadDataFromDisk(model, options, settings, dialogs);
+  LoadDataFromDisk(model, options, settings);
   {
     const auto db = sql::OpenSqlite(path);
     const auto pages = db->Query("PRAGMA page_count").at(0).at(0);

@@ -7,8 +7,9 @@
 
 #include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
-#include "tests/kordex/support/temp_dir.h"
+#include "kordex/views/database_messages.h"
 #include "tests/kordex/support/scripted_dialogs.h"
+#include "tests/kordex/support/temp_dir.h"
 
 namespace kordex {
 namespace {
@@ -87,6 +88,17 @@ class DatabaseFileTest : public ::testing::Test {
   }
   std::string Database() const { return FileText(settings.DatabasePath()); }
 
+  // Loads and saves as the program makes them: the store's report shown as its messages.
+  static LoadOutcome Read(std::string_view content, StatisticsModel& model, DatabaseOptions& loaded, Dialogs& shown) {
+    return ShowReport(ReadDatabase(content, model, loaded), "db", shown);
+  }
+  LoadOutcome Load(StatisticsModel& model, DatabaseOptions& loaded, Dialogs& shown) const {
+    return ShowReport(LoadDataFromDisk(model, loaded, settings), settings.DatabasePath(), shown);
+  }
+  bool Save(const StatisticsModel& model, const DatabaseOptions& saved, Dialogs& shown) const {
+    return ShowReport(SaveDataToDisk(model, saved, settings), settings.DatabasePath(), shown);
+  }
+
   TempDir dir;
   KordexSettings settings;
   DatabaseOptions options{"3", "1200", "/usr/bin/browser"};
@@ -121,12 +133,12 @@ TEST_F(DatabaseFileTest, SaveLoadSaveGivesIdenticalFilesAndNames) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     const StatisticsModel model = RandomModel(seed);
-    ASSERT_TRUE(SaveDataToDisk(model, options, settings, dialogs));
+    ASSERT_TRUE(Save(model, options, dialogs));
     const std::string first = Database();
 
     StatisticsModel loaded;
     DatabaseOptions loadedOptions;
-    ASSERT_EQ(LoadDataFromDisk(loaded, loadedOptions, settings, dialogs), LoadOutcome::Loaded);
+    ASSERT_EQ(Load(loaded, loadedOptions, dialogs), LoadOutcome::Loaded);
     EXPECT_EQ(loadedOptions, options);
     for (int m = 0; m <= model.MapRecordCount(); ++m) {
       EXPECT_EQ(loaded.MapName(m), model.MapName(m));
@@ -137,7 +149,7 @@ TEST_F(DatabaseFileTest, SaveLoadSaveGivesIdenticalFilesAndNames) {
     EXPECT_EQ(loaded.MapEvents(2, 3, 1), model.MapEvents(2, 3, 1));
     EXPECT_EQ(loaded.LastSkill(4), model.LastSkill(4));
 
-    ASSERT_TRUE(SaveDataToDisk(loaded, loadedOptions, settings, dialogs));
+    ASSERT_TRUE(Save(loaded, loadedOptions, dialogs));
     EXPECT_EQ(Database(), first);
   }
   EXPECT_TRUE(dialogs.messages.empty());
@@ -197,7 +209,7 @@ TEST_F(DatabaseFileTest, OlderVersionLoadsWithoutClans) {
   StatisticsModel loaded;
   DatabaseOptions loadedOptions;
   loadedOptions.BrowserLocation = "kept";
-  EXPECT_EQ(LoadDataFromDisk(loaded, loadedOptions, settings, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(Load(loaded, loadedOptions, dialogs), LoadOutcome::Loaded);
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{kOldVersionMessage});
   EXPECT_EQ(loadedOptions.BrowserLocation, "kept");
   EXPECT_EQ(loaded.ClanCount(), 0);
@@ -220,11 +232,35 @@ TEST_F(DatabaseFileTest, FileEndingInTheClanSectionKeepsWhatWasRead) {
     SCOPED_TRACE(cut);
     ScriptedDialogs shown;
     StatisticsModel loaded;
-    EXPECT_EQ(ReadDatabase(full.substr(0, cut), "db", loaded, options, shown), LoadOutcome::EndedEarly);
+    EXPECT_EQ(Read(full.substr(0, cut), loaded, options, shown), LoadOutcome::EndedEarly);
     EXPECT_EQ(shown.messages, std::vector<std::string>{kOldVersionMessage});
     EXPECT_EQ(loaded.MapName(0), "All Data");
     EXPECT_EQ(loaded.MaxMaps(), 40);
   }
+}
+
+// The store reports both what it found and why it stopped; they are shown in that order.
+TEST_F(DatabaseFileTest, OlderVersionCutShortIsOldAndUnreadable) {
+  const std::string current = WriteDatabase(RandomModel(7), options);
+  const std::string old = current.substr(current.find("\r\n") + 2);
+  const std::string cut = old.substr(0, old.find("\r\n", old.size() / 2) + 2);
+  const long line = 1 + std::count(cut.begin(), cut.end(), '\n');
+
+  StatisticsModel loaded;
+  const LoadReport report = ReadDatabase(cut, loaded, options);
+  EXPECT_EQ(report.outcome, LoadOutcome::Unreadable);
+  EXPECT_TRUE(report.oldVersion);
+  ASSERT_TRUE(report.error);
+  EXPECT_EQ(report.error->code(), ErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(report.error->detail(), "line " + std::to_string(line));
+
+  ScriptedDialogs shown;
+  EXPECT_EQ(ShowReport(report, "db", shown), LoadOutcome::Unreadable);
+  EXPECT_EQ(shown.messages,
+            (std::vector<std::string>{kOldVersionMessage,
+                                      "The database db could not be read: 62 Input past end of file "
+                                      "(line " +
+                                          std::to_string(line) + ")\rKordex starts with an empty database instead."}));
 }
 
 // An empty file, one that ends before the records it announces, and one whose numbers point
@@ -265,7 +301,7 @@ TEST_F(DatabaseFileTest, TruncatedFilesAndBadIndicesAreDamage) {
     SCOPED_TRACE(reason);
     ScriptedDialogs shown;
     StatisticsModel loaded = RandomModel(1);
-    EXPECT_EQ(ReadDatabase(content, "db", loaded, options, shown), LoadOutcome::Unreadable);
+    EXPECT_EQ(Read(content, loaded, options, shown), LoadOutcome::Unreadable);
     EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: " + reason +
                                                        "\rKordex starts with an empty database instead."});
     EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount(), 0);
@@ -277,7 +313,7 @@ TEST_F(DatabaseFileTest, LargeCountsInAShortFileCostNoMatrix) {
   const std::string text =
       "\"V.90BETA\"\r\n100\r\n32767\r\n1\r\n0\r\n\"0\"\r\n-1\r\n\"1000\"\r\n\"\"\r\n32767\r\n\"A\"\r\n";
   StatisticsModel loaded;
-  EXPECT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::Unreadable);
+  EXPECT_EQ(Read(text, loaded, options, dialogs), LoadOutcome::Unreadable);
 }
 
 // Large files are read block by block on several threads; the result must be that of
@@ -309,7 +345,7 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   ASSERT_GT(text.size(), 2u << 20);
 
   StatisticsModel loaded;
-  ASSERT_EQ(ReadDatabase(text, "db", loaded, options, dialogs), LoadOutcome::Loaded);
+  ASSERT_EQ(Read(text, loaded, options, dialogs), LoadOutcome::Loaded);
   EXPECT_EQ(WriteDatabase(loaded, options), text);
 
   // Two fields on one line, late in the file: the same model.
@@ -317,7 +353,7 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   ASSERT_NE(pair, std::string::npos);
   const std::string joined = text.substr(0, pair) + "\r\n0," + text.substr(pair + 5);
   StatisticsModel fromJoined;
-  ASSERT_EQ(ReadDatabase(joined, "db", fromJoined, options, dialogs), LoadOutcome::Loaded);
+  ASSERT_EQ(Read(joined, fromJoined, options, dialogs), LoadOutcome::Loaded);
   EXPECT_EQ(WriteDatabase(fromJoined, options), text);
 
   // A damaged number late in the file is reported with its own line.
@@ -327,7 +363,7 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   const long lineNumber = 1 + std::count(damaged.begin(), damaged.begin() + static_cast<long>(line), '\n');
   ScriptedDialogs shown;
   StatisticsModel fromDamaged;
-  EXPECT_EQ(ReadDatabase(damaged, "db", fromDamaged, options, shown), LoadOutcome::Unreadable);
+  EXPECT_EQ(Read(damaged, fromDamaged, options, shown), LoadOutcome::Unreadable);
   EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: 13 Type mismatch (line " +
                                                      std::to_string(lineNumber) +
                                                      ")\rKordex starts with an empty database instead."});
@@ -353,7 +389,7 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
     PutFile(settings.DatabasePath(), c.content);
     ScriptedDialogs shown;
     StatisticsModel loaded = RandomModel(1);
-    EXPECT_EQ(LoadDataFromDisk(loaded, options, settings, shown), LoadOutcome::Unreadable);
+    EXPECT_EQ(Load(loaded, options, shown), LoadOutcome::Unreadable);
     EXPECT_EQ(shown.messages, std::vector<std::string>{"The database " + settings.DatabasePath() +
                                                        " could not be read: " + c.reason +
                                                        "\rKordex starts with an empty database instead."});
@@ -367,7 +403,7 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
   std::filesystem::remove(settings.DatabasePath());
   std::filesystem::create_directory(settings.DatabasePath());
   StatisticsModel loaded;
-  EXPECT_EQ(LoadDataFromDisk(loaded, options, settings, dialogs), LoadOutcome::Unreadable);
+  EXPECT_EQ(Load(loaded, options, dialogs), LoadOutcome::Unreadable);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0], "The database " + settings.DatabasePath() +
                                      " could not be read: 57 Device I/O error\r"
@@ -376,7 +412,7 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
 
 TEST_F(DatabaseFileTest, MissingDatabaseGivesTheEmptyDefaultModel) {
   StatisticsModel loaded = RandomModel(2);
-  EXPECT_EQ(LoadDataFromDisk(loaded, options, settings, dialogs), LoadOutcome::Missing);
+  EXPECT_EQ(Load(loaded, options, dialogs), LoadOutcome::Missing);
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"No Data on Players!"});
   EXPECT_EQ(loaded.MaxMaps(), 100);
   EXPECT_EQ(loaded.MaxPlayers(), 50);
@@ -386,14 +422,14 @@ TEST_F(DatabaseFileTest, MissingDatabaseGivesTheEmptyDefaultModel) {
 
 TEST_F(DatabaseFileTest, BackupHoldsTheSecondToLastSave) {
   settings.DatabaseFile = "league.dat";
-  for (unsigned seed : {1u, 2u, 3u}) ASSERT_TRUE(SaveDataToDisk(RandomModel(seed), options, settings, dialogs));
+  for (unsigned seed : {1u, 2u, 3u}) ASSERT_TRUE(Save(RandomModel(seed), options, dialogs));
   EXPECT_EQ(Database(), WriteDatabase(RandomModel(3), options));
   EXPECT_EQ(FileText(dir.path() + "player.bak"), WriteDatabase(RandomModel(2), options));
 }
 
 TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
-  ASSERT_TRUE(SaveDataToDisk(RandomModel(1), options, settings, dialogs));
-  ASSERT_TRUE(SaveDataToDisk(RandomModel(2), options, settings, dialogs));
+  ASSERT_TRUE(Save(RandomModel(1), options, dialogs));
+  ASSERT_TRUE(Save(RandomModel(2), options, dialogs));
   const std::string old = Database(), backup = FileText(settings.BackupPath());
   const std::string next = WriteDatabase(RandomModel(3), options);
 
@@ -402,7 +438,7 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
     ScriptedDialogs shown;
     {
       ScopedWriteFailure failure(failAfter);
-      EXPECT_FALSE(SaveDataToDisk(RandomModel(3), options, settings, shown));
+      EXPECT_FALSE(Save(RandomModel(3), options, shown));
     }
     EXPECT_EQ(Database(), old);
     EXPECT_EQ(FileText(settings.BackupPath()), backup);
@@ -414,16 +450,16 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
   }
   {
     ScopedWriteFailure failure(next.size());
-    EXPECT_TRUE(SaveDataToDisk(RandomModel(3), options, settings, dialogs));
+    EXPECT_TRUE(Save(RandomModel(3), options, dialogs));
   }
   EXPECT_EQ(Database(), next);
   EXPECT_EQ(FileText(settings.BackupPath()), old);
 }
 
 TEST_F(DatabaseFileTest, APrivateDatabaseStaysPrivate) {
-  ASSERT_TRUE(SaveDataToDisk(RandomModel(1), options, settings, dialogs));
+  ASSERT_TRUE(Save(RandomModel(1), options, dialogs));
   std::filesystem::permissions(settings.DatabasePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  ASSERT_TRUE(SaveDataToDisk(RandomModel(2), options, settings, dialogs));
+  ASSERT_TRUE(Save(RandomModel(2), options, dialogs));
   EXPECT_EQ(std::filesystem::status(settings.DatabasePath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(Database(), WriteDatabase(RandomModel(2), options));
@@ -446,20 +482,20 @@ TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {
   const std::string content = WriteDatabase(large, options);
   ASSERT_GT(content.size(), size_t{1} << 20);
 
-  ASSERT_TRUE(SaveDataToDisk(RandomModel(1), options, settings, dialogs));
+  ASSERT_TRUE(Save(RandomModel(1), options, dialogs));
   const std::string old = Database();
   {
     ScopedWriteFailure failure(content.size() - 100);
-    EXPECT_FALSE(SaveDataToDisk(large, options, settings, dialogs));
+    EXPECT_FALSE(Save(large, options, dialogs));
   }
   EXPECT_EQ(Database(), old);
-  ASSERT_TRUE(SaveDataToDisk(large, options, settings, dialogs));
+  ASSERT_TRUE(Save(large, options, dialogs));
   EXPECT_EQ(Database(), content);
 }
 
 TEST_F(DatabaseFileTest, SaveIntoMissingDirectoryIsReported) {
   settings.DataDir = dir.path() + "gone/";
-  EXPECT_FALSE(SaveDataToDisk(StatisticsModel(), options, settings, dialogs));
+  EXPECT_FALSE(Save(StatisticsModel(), options, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
                                                        ": 76 Path not found\rThe file on disk is unchanged."});
 }

@@ -7,7 +7,6 @@
 
 #include "kordex/store/database_file.h"
 #include "tests/kordex/support/save_load_save.h"
-#include "tests/kordex/support/scripted_dialogs.h"
 
 namespace kordex {
 namespace {
@@ -25,11 +24,9 @@ TEST(DatabaseFuzzRegressions, LoadedFilesSaveAndLoadToTheSameText) {
   };
   for (const FoundInput& input : inputs) {
     SCOPED_TRACE(input.name);
-    testing::ScriptedDialogs dialogs;
     StatisticsModel model;
     DatabaseOptions options;
-    if (ReadDatabase(input.bytes, "player.dat", model, options, dialogs) != LoadOutcome::Loaded)
-      continue;
+    if (ReadDatabase(input.bytes, model, options).outcome != LoadOutcome::Loaded) continue;
     EXPECT_TRUE(testing::SavesAndLoadsToTheSameText(model, options));
   }
 }

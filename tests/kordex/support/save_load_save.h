@@ -4,17 +4,15 @@
 
 #include <string>
 
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 
 namespace kordex::testing {
 
 inline bool SavesAndLoadsToTheSameText(const StatisticsModel& model, const DatabaseOptions& options) {
-  SilentDialogs dialogs;
   const std::string saved = WriteDatabase(model, options);
   StatisticsModel loaded;
   DatabaseOptions loadedOptions;
-  return ReadDatabase(saved, "player.dat", loaded, loadedOptions, dialogs) == LoadOutcome::Loaded &&
+  return ReadDatabase(saved, loaded, loadedOptions).outcome == LoadOutcome::Loaded &&
          WriteDatabase(loaded, loadedOptions) == saved;
 }
 

@@ -22,13 +22,11 @@
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/kordex_window.h"
-#include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/ui/test_program.h"
 #include "tests/kordex/views/model_fixture.h"
 
 using kordex::testing::AddLevel;
 using kordex::testing::FragOf;
-using kordex::testing::ScriptedDialogs;
 
 namespace {
 
@@ -51,8 +49,7 @@ void WriteSampleDatabase(const QString& dir) {
   kordex::KordexSettings settings;
   settings.DataDir = dir.toStdString() + "/";
   kordex::DatabaseOptions options;
-  ScriptedDialogs dialogs;
-  QVERIFY(kordex::SaveDataToDisk(b.model, options, settings, dialogs));
+  QVERIFY(kordex::SaveDataToDisk(b.model, options, settings).Saved());
 }
 
 struct Program : kordex::testing::TestProgram {

@@ -29,7 +29,7 @@ class DatabaseWatchTest : public QObject {
     kordex::DatabaseOptions options;
     kordex::StatisticsModel model;
     ScriptedDialogs quiet;
-    kordex::LoadDataFromDisk(model, options, settings, quiet);
+    kordex::LoadDataFromDisk(model, options, settings);
     const std::string log = LogBuilder()
                                 .Level("dm1").Frag("Kira", "Zed").Frag("Zed", "Kira")
                                 .Level("dm2").Frag("Kira", "Zed").Frag("Zed", "Kira")
@@ -38,7 +38,7 @@ class DatabaseWatchTest : public QObject {
     kordex::AddLogContext context{model, session_->patterns, {}, quiet, ignored, Dir(), settings.DatabasePath()};
     context.addAgain = true;  // the same log each time, as another game
     QCOMPARE(kordex::AddLogFile(context, log, game), kordex::AddLogOutcome::Analysed);
-    QVERIFY(kordex::SaveDataToDisk(model, options, settings, quiet));
+    QVERIFY(kordex::SaveDataToDisk(model, options, settings).Saved());
   }
 
   std::unique_ptr<QTemporaryDir> dir_;

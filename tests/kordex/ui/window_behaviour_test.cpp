@@ -45,8 +45,7 @@ void WriteDatabase(const QString& dir) {
   kordex::KordexSettings settings;
   settings.DataDir = dir.toStdString() + "/";
   kordex::DatabaseOptions options;
-  ScriptedDialogs dialogs;
-  QVERIFY(kordex::SaveDataToDisk(b.model, options, settings, dialogs));
+  QVERIFY(kordex::SaveDataToDisk(b.model, options, settings).Saved());
 }
 
 struct Program {
