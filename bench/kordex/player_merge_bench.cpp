@@ -50,12 +50,14 @@ void MergeTwoRegulars(benchmark::State& state) {
     return;
   }
   const auto [from, into] = PlayersOfAbout(*year, 300);
+  const kordex::DatabaseOptions options;
   for (auto _ : state) {
     state.PauseTiming();
     kordex::StatisticsModel model = *year;
+    kordex::MainSelection selection(model, options);
     state.ResumeTiming();
     const kordex::MergePlan plan = kordex::PlanMerge(model, from, into);
-    kordex::MergePlayers(model, plan);
+    kordex::MergePlayers(selection, plan);
     benchmark::DoNotOptimize(model.PlayerCount());
     state.counters["levels"] = plan.levels;
     state.counters["shared"] = plan.sharedLevels;

@@ -21,8 +21,8 @@ int RunDeleteGame(CommandContext& c) {
 
 int RunDeleteMap(CommandContext& c) {
   SelectGameAndMap(c);
-  const MainSelection& selection = c.session.selection;
-  return SavedIf(c, DeleteMap(c.session.model, selection.GameIndex(), selection.MapIndex(), c.dialogs));
+  MainSelection& selection = c.session.selection;
+  return SavedIf(c, DeleteMap(selection, selection.GameIndex(), selection.MapIndex(), c.dialogs));
 }
 
 // With --game and --map, the player's slot of that map as the window's marked column; else
@@ -34,7 +34,7 @@ int RunDeletePlayer(CommandContext& c) {
     SelectGameAndMap(c);
     const int g = s.selection.GameIndex(), k = s.selection.MapIndex();
     const int slot = g > 0 && k > 0 ? s.model.FindSlot(s.model.GameMaps(k, g), name) : 0;
-    return SavedIf(c, DeletePlayerFromMap(s.model, g, k, slot, c.dialogs));
+    return SavedIf(c, DeletePlayerFromMap(s.selection, g, k, slot, c.dialogs));
   }
   const int p = s.model.FindSlot(AllDataRecord, name);
   if (p == 0) {

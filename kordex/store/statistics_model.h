@@ -155,15 +155,17 @@ class StatisticsModel {
   // Who may change them, and when:
   // - The views change them only through MainSelection (kordex/views/main_selection.h): a
   //   choice in the game or map selector, the scores-by-maps title, the editor's marks, a
-  //   view that works on a record of its own (the team scores, a player's deletion).
-  // - Reading a database (LoadDataFromDisk) sets both to 0 and clears the hidden players.
+  //   view that works on a record of its own (the team scores, deleting a map or a player,
+  //   merging two players: the merge keeps every mark with its player and puts CurrentMap
+  //   back as it was).
+  // - Reading a database (ReadDatabase) sets both to 0 and clears the hidden players.
   // - The log analysis, while it adds a game: CurrentGame is the new game and CurrentMap the
   //   level being read; a player new to the roster clears the hidden players.
   // - The formulas use CurrentMap as the record they work on: CalcSkillForAllMaps puts it
   //   back as it was, the totals (CalcAllMapsTotals, CalcGameTotals) leave it at the
   //   ScratchRecord, which is the record the main table then shows.
-  // - Merging two players (MergePlayers) renumbers the roster: the marks follow their
-  //   players and CurrentMap is put back as it was.
+  // - The web site export sets CurrentGame for each game's totals and puts both back at its
+  //   end; the live follower puts them back after the export of its save moved them.
   // Nothing else writes them; exports and the command line drive MainSelection as a click would.
   //
   // The record being analysed or shown (MaxMaps while a total is shown).

@@ -100,7 +100,8 @@ bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {
   return true;
 }
 
-bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
+bool DeleteMap(MainSelection& selection, int g, int k, Dialogs& dialogs) {
+  StatisticsModel& model = selection.Model();
   if (k <= 0) {
     dialogs.Message("You can't delete the totals!");
     return false;
@@ -109,7 +110,7 @@ bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
     dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
     return false;
   }
-  model.CurrentMap = model.GameMaps(k, g);
+  selection.SetCurrentMap(model.GameMaps(k, g));
   MapAusZeroEntfernen(model);
   MapDelete(model, model.CurrentMap);
   CalcSkillForAllMaps(model);
@@ -117,7 +118,8 @@ bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs) {
   return true;
 }
 
-bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs& dialogs) {
+bool DeletePlayerFromMap(MainSelection& selection, int g, int k, int slot, Dialogs& dialogs) {
+  StatisticsModel& model = selection.Model();
   if (g <= 0 || k <= 0) {
     dialogs.Message(
         "You can't delete this. Mark the column of a player!\rOr choose a different map. You cant delete 'All ...'");
@@ -128,7 +130,7 @@ bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs
     dialogs.Message("You can't delete this Player!");
     return false;
   }
-  model.CurrentMap = static_cast<decltype(model.CurrentMap)>(m);
+  selection.SetCurrentMap(m);
   MapAusZeroEntfernen(model);
   DeletePlayerFromRecord(model, m, slot);
   AccumulateMap(model, m, AllDataRecord);
@@ -283,7 +285,7 @@ void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {
 
 void DeleteMapAction(KordexSession& session, Dialogs& dialogs) {
   MainSelection& sel = session.selection;
-  if (!DeleteMap(session.model, sel.GameIndex(), sel.MapIndex(), dialogs)) return;
+  if (!DeleteMap(sel, sel.GameIndex(), sel.MapIndex(), dialogs)) return;
   sel.MarkChanged();
   sel.UpdateChooseMap();
   sel.SelectMap(0);
@@ -298,7 +300,7 @@ void DeletePlayerAction(KordexSession& session, Dialogs& dialogs) {
   int slot = 0;
   if (g > 0 && k > 0 && table.Col >= 1 && table.Col < table.Cols())
     slot = session.model.FindSlot(session.model.GameMaps(k, g), table.Text(0, table.Col));
-  if (!DeletePlayerFromMap(session.model, g, k, slot, dialogs)) return;
+  if (!DeletePlayerFromMap(sel, g, k, slot, dialogs)) return;
   sel.MarkChanged();
   sel.UpdateChooseMap();
   sel.SelectMap(k);

@@ -78,11 +78,11 @@ AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProg
 bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs);
 // Deletes record GameMaps[k, g], takes it out of "All Data", replays the skills and shows
 // "Map is deleted!".
-bool DeleteMap(StatisticsModel& model, int g, int k, Dialogs& dialogs);
+bool DeleteMap(MainSelection& selection, int g, int k, Dialogs& dialogs);
 // Deletes slot `slot` (0 when no player column is marked) from record GameMaps[k, g],
 // recomputes the record, its share of "All Data" and the skills, and shows "Player has been
 // deleted!". After either deletion the totals are those of the records that remain.
-bool DeletePlayerFromMap(StatisticsModel& model, int g, int k, int slot, Dialogs& dialogs);
+bool DeletePlayerFromMap(MainSelection& selection, int g, int k, int slot, Dialogs& dialogs);
 // Ask for a new name of game g or of record GameMaps[k, g]; true when renamed. A game is not
 // given the name of another game.
 bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs);

@@ -175,7 +175,7 @@ void PlayerEditor::DeletePlayer() {
 }
 
 bool PlayerEditor::MergeInto(int into) {
-  StatisticsModel& model = Model();
+  const StatisticsModel& model = Model();
   if (!CheckPlayerChosen()) return false;
   CheckPlayerIndex(into);
   if (into == current_) {
@@ -184,9 +184,9 @@ bool PlayerEditor::MergeInto(int into) {
   }
   const MergePlan plan = PlanMerge(model, current_ + 1, into + 1);
   if (!dialogs_.AskYesNo(MergeQuestion(model, plan))) return false;
-  MergePlayers(model, plan);
+  MergePlayers(selection_, plan);
   selection_.MarkChanged();
-  model.CurrentMap = AllDataRecord;
+  selection_.SetCurrentMap(AllDataRecord);
   selection_.Show(AllDataRecord);
   FillPlayerNames();  // the marks stay, the kept player's with him
   return true;

@@ -99,7 +99,8 @@ std::string MergeQuestion(const StatisticsModel& model, const MergePlan& plan) {
          " keeps his clan.\rTo undo it, load the backup player.bak after the next save.";
 }
 
-void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
+void MergePlayers(MainSelection& selection, const MergePlan& plan) {
+  StatisticsModel& model = selection.Model();
   const std::string fromName = model.SlotName(AllDataRecord, plan.from);
   const std::string intoName = model.SlotName(AllDataRecord, plan.into);
   const int32_t clan = model.PlayerClan(plan.into);
@@ -117,7 +118,7 @@ void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
       continue;
     }
     touched.push_back(m);
-    model.CurrentMap = static_cast<int32_t>(m);
+    selection.SetCurrentMap(m);
     MapAusZeroEntfernen(model);
     const int f = LastSlotOf(model, m, fromName);
     const int i = LastSlotOf(model, m, intoName);
@@ -154,10 +155,10 @@ void MergePlayers(StatisticsModel& model, const MergePlan& plan) {
     }
   }
   CalcMapFinals(model, AllDataRecord);
-  model.ClearPlayerHidden();
+  selection.ClearHidden();
   for (int p = 1; p <= players; ++p)
-    if (marks[static_cast<size_t>(p - 1)]) model.SetPlayerHidden(p, true);
-  model.CurrentMap = current;
+    if (marks[static_cast<size_t>(p - 1)]) selection.SetPlayerHidden(p, true);
+  selection.SetCurrentMap(current);
 }
 
 }  // namespace kordex

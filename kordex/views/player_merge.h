@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kordex/store/statistics_model.h"
+#include "kordex/views/main_selection.h"
 
 namespace kordex {
 
@@ -26,7 +27,8 @@ MergePlan PlanMerge(const StatisticsModel& model, int from, int into);
 // The question the editor asks before a merge, naming both, what happens and the undo.
 std::string MergeQuestion(const StatisticsModel& model, const MergePlan& plan);
 
-// Merges as planned, then recomputes every derived column, "All Data" and the ratings.
-void MergePlayers(StatisticsModel& model, const MergePlan& plan);
+// Merges as planned in the selection's model, then recomputes every derived column, "All Data"
+// and the ratings. The hidden marks follow their players; CurrentMap is put back as it was.
+void MergePlayers(MainSelection& selection, const MergePlan& plan);
 
 }  // namespace kordex

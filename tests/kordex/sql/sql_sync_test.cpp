@@ -195,8 +195,8 @@ TEST_P(SqlSyncTest, IncrementalSyncEqualsAFreshFullSync) {
 
   // Delete the second map of the last game, rename a player, a clan for two players.
   testing::ScriptedDialogs dialogs;
-  ASSERT_TRUE(DeleteMap(model, 3, 2, dialogs));
   MainSelection selection(model, options);
+  ASSERT_TRUE(DeleteMap(selection, 3, 2, dialogs));
   PlayerEditor editor(selection, dialogs);
   editor.Load();
   editor.ClickPlayer(0, false);

@@ -21,6 +21,9 @@ class ModelBuilder : public testing::ViewsModelBuilder {
  public:
   ModelBuilder() { model.SetArrays(20, 8); }
 
+  DatabaseOptions options;
+  MainSelection selection{model, options};
+
   int AddLevel(int g, const std::string& title, const std::vector<std::string>& players,
                const std::vector<std::pair<int, int>>& events) {
     const int m = AddMap(g, title, players);
@@ -51,7 +54,7 @@ TEST(Maintenance, DeletingRecordThreeOfFiveRenumbersEveryGameList) {
   b.AddLevel(first, "dm5", {"C", "B"}, {{2, 1}});
   ScriptedDialogs dialogs;
   // Record 3 is the second map of the first game.
-  ASSERT_TRUE(DeleteMap(b.model, first, 2, dialogs));
+  ASSERT_TRUE(DeleteMap(b.selection, first, 2, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Map is deleted!"});
   EXPECT_EQ(b.model.MapRecordCount(), 4);
   EXPECT_EQ(b.GameList(0), (std::vector<int>{1, 2, 3, 4}));
@@ -79,7 +82,7 @@ TEST(Maintenance, SkillsAreReplayedAfterADeletion) {
   ASSERT_EQ(b.model.Stat(0, 1, ColKills), 2);
 
   ScriptedDialogs dialogs;
-  ASSERT_TRUE(DeleteMap(b.model, g, 1, dialogs));
+  ASSERT_TRUE(DeleteMap(b.selection, g, 1, dialogs));
   // A's frags were all in the deleted level; C keeps what the remaining level gave him.
   EXPECT_EQ(b.model.LastSkill(1), 1000);
   EXPECT_EQ(b.model.LastSkill(3), 1005);
@@ -96,7 +99,7 @@ TEST(Maintenance, DeletingTheOnlyMapThenTheGame) {
   b.AddLevel(third, "dm2", {"A", "B"}, {});
   ScriptedDialogs dialogs;
   EXPECT_FALSE(DeleteGame(b.model, second, dialogs));
-  ASSERT_TRUE(DeleteMap(b.model, second, 1, dialogs));
+  ASSERT_TRUE(DeleteMap(b.selection, second, 1, dialogs));
   EXPECT_EQ(b.model.GameMaps(0, second), 0);
   ASSERT_TRUE(DeleteGame(b.model, second, dialogs));
   ASSERT_TRUE(DeleteGame(b.model, first, dialogs));
@@ -115,7 +118,7 @@ TEST(Maintenance, SlotRemovalRenumbersEventsAndTheMatrix) {
   const int m = b.AddLevel(g, "dm1", {"A", "B", "C", "D"}, {{1, 2}, {3, 4}, {2, -2}, {4, 1}});
   b.model.SetSlotTeam(m, 3, kTeamRed);
   ScriptedDialogs dialogs;
-  ASSERT_TRUE(DeletePlayerFromMap(b.model, g, 1, 2, dialogs));
+  ASSERT_TRUE(DeletePlayerFromMap(b.selection, g, 1, 2, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Player has been deleted!"});
   EXPECT_EQ(b.model.MapPlayerCount(m), 3);
   EXPECT_EQ(b.model.SlotName(m, 2), "C");
@@ -147,24 +150,24 @@ TEST(Maintenance, RefusalsShowTheirMessageAndChangeNothing) {
       "You can't delete this. Mark the column of a player!\rOr choose a different map. You cant delete 'All ...'";
   const std::string renameRefused = "You cannot rename 'All ...'!\rChoose a Game and a Map!";
   struct Case {
-    std::function<bool(StatisticsModel&, Dialogs&)> action;
+    std::function<bool(MainSelection&, Dialogs&)> action;
     std::string message;
   } cases[] = {
-      {[](auto& m, auto& d) { return DeleteGame(m, 0, d); }, "You can not delete this game!"},
-      {[](auto& m, auto& d) { return DeleteMap(m, 1, 0, d); }, "You can't delete the totals!"},
-      {[](auto& m, auto& d) { return DeleteMap(m, 0, 1, d); },
+      {[](auto& s, auto& d) { return DeleteGame(s.Model(), 0, d); }, "You can not delete this game!"},
+      {[](auto& s, auto& d) { return DeleteMap(s, 1, 0, d); }, "You can't delete the totals!"},
+      {[](auto& s, auto& d) { return DeleteMap(s, 0, 1, d); },
        "You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'."},
-      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 0, 1, 1, d); }, playerRefused},
-      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 0, 1, d); }, playerRefused},
-      {[](auto& m, auto& d) { return DeletePlayerFromMap(m, 1, 1, 0, d); }, "You can't delete this Player!"},
-      {[](auto& m, auto& d) { return RenameGame(m, 0, d); }, renameRefused},
-      {[](auto& m, auto& d) { return RenameGame(m, -1, d); }, renameRefused},
-      {[](auto& m, auto& d) { return RenameMap(m, 1, 0, d); }, renameRefused},
-      {[](auto& m, auto& d) { return RenameMap(m, -1, 1, d); }, renameRefused},
+      {[](auto& s, auto& d) { return DeletePlayerFromMap(s, 0, 1, 1, d); }, playerRefused},
+      {[](auto& s, auto& d) { return DeletePlayerFromMap(s, 1, 0, 1, d); }, playerRefused},
+      {[](auto& s, auto& d) { return DeletePlayerFromMap(s, 1, 1, 0, d); }, "You can't delete this Player!"},
+      {[](auto& s, auto& d) { return RenameGame(s.Model(), 0, d); }, renameRefused},
+      {[](auto& s, auto& d) { return RenameGame(s.Model(), -1, d); }, renameRefused},
+      {[](auto& s, auto& d) { return RenameMap(s.Model(), 1, 0, d); }, renameRefused},
+      {[](auto& s, auto& d) { return RenameMap(s.Model(), -1, 1, d); }, renameRefused},
   };
   for (const Case& c : cases) {
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(c.action(b.model, dialogs));
+    EXPECT_FALSE(c.action(b.selection, dialogs));
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(b.model == before) << c.message;
   }
