@@ -12,7 +12,6 @@ namespace kordex {
 namespace {
 
 constexpr int kMaxChartValues = 3800;  // series x points a graph gets at most
-constexpr float kStartSkill = 1000.0f;
 constexpr int kBlueColour = 1;
 constexpr int kRedColour = 12;
 
@@ -44,6 +43,10 @@ void GraphReplay::InitGraphArray(int fragHisC, SeriesMode mode, int column) {
       break;
   }
   seriesCount_ = static_cast<int>(seriesName_.size()) - 1;
+  if (mode == SeriesMode::Teams)
+    roster_.reset();
+  else
+    roster_.emplace(model_, AllDataRecord);
   records_.clear();
   keepAll_ = true;
   sampleStep_ = 0;
@@ -92,12 +95,7 @@ void GraphReplay::SetLast(int series, float value) {
   moved_[static_cast<size_t>(series)] |= value != kStartSkill;
 }
 
-void GraphReplay::SortPlayersIntoRoster(int m) {
-  model_.BuildSlotMap(m, AllDataRecord);
-  const int n = model_.MapPlayerCount(m);
-  slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
-  for (int s = 1; s <= n; ++s) slotSeries_[static_cast<size_t>(s)] = model_.SlotMap(s);
-}
+void GraphReplay::SortPlayersIntoRoster(int m) { slotSeries_ = roster_->Map(model_, m); }
 
 void GraphReplay::SortPlayersIntoBlueAndRed(int m) {
   const int n = model_.MapPlayerCount(m);
@@ -107,12 +105,10 @@ void GraphReplay::SortPlayersIntoBlueAndRed(int m) {
 }
 
 void GraphReplay::SortPlayersIntoZeroClans(int m) {
-  model_.BuildSlotMap(m, AllDataRecord);
-  const int n = model_.MapPlayerCount(m);
-  slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
-  for (int s = 1; s <= n; ++s) {
-    const int p = model_.SlotMap(s);
-    slotSeries_[static_cast<size_t>(s)] = p == 0 ? 0 : ToInt32(model_.PlayerClan(p) + 1L);
+  slotSeries_ = roster_->Map(model_, m);
+  for (size_t s = 1; s < slotSeries_.size(); ++s) {
+    const int p = slotSeries_[s];
+    slotSeries_[s] = p == 0 ? 0 : ToInt32(model_.PlayerClan(p) + 1L);
   }
   CountSides();
 }
@@ -173,10 +169,8 @@ void GraphReplay::ReplayRecord(int m) {
     case SeriesMode::Teams: SortPlayersIntoBlueAndRed(m); break;
     case SeriesMode::Clans: SortPlayersIntoZeroClans(m); break;
   }
-  const int events = model_.MapEvents(0, 0, m);
-  for (int i = 1; i <= events; ++i) {
-    const int second = model_.MapEvents(2, i, m);
-    const int s = SeriesOfSlot(model_.MapEvents(1, i, m));
+  for (const auto& [subject, second] : model_.EventList(m)) {
+    const int s = SeriesOfSlot(subject);
     if (second > 0) {
       const int k = SeriesOfSlot(second);
       if (column_ == ColSkill) {

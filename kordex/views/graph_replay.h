@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kordex/analysis/formulas.h"
 #include "kordex/platform/dialogs.h"
 #include "kordex/store/statistics_model.h"
 #include "kordex/views/chart_data.h"
@@ -95,6 +96,7 @@ class GraphReplay {
   std::vector<int32_t> seriesDeaths_;
   std::vector<float> seriesSkill_;
   std::vector<std::string> seriesName_;
+  std::optional<SlotIndex> roster_;  // the roster's names lowered once per replay
   std::vector<int32_t> slotSeries_;  // per slot of the record being replayed
   std::vector<int> sideSize_;        // slots of that record per series
 };

@@ -14,6 +14,21 @@ void Check(bool inRange) {
   if (!inRange) throw KordexError(ErrorCode::SubscriptOutOfRange);
 }
 
+// No third clan among the roster players of a record's slots, in slot order.
+bool AtMostTwoClans(const StatisticsModel& model, const SlotMapping& players) {
+  bool possible = true;
+  int a = 0;
+  int b = 0;
+  for (size_t s = 1; s < players.size(); ++s) {
+    const int p = players[s];
+    const int x = p == 0 ? 0 : model.PlayerClan(p);
+    if (b != 0 && x != a && x != b) possible = false;
+    if (a != 0 && x != a) b = x;
+    if (a == 0) a = x;
+  }
+  return possible;
+}
+
 }  // namespace
 
 GraphView::GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs, const std::string& lineThickness)
@@ -134,8 +149,9 @@ void GraphView::ClickClanTeamScores() {
     mode_ = SeriesMode::Players;
   } else {
     const std::vector<int> records = ClanCheckRecords();
-    const bool possible =
-        std::all_of(records.begin(), records.end(), [this](int m) { return ClanTeamScoresPossible(m); });
+    SlotIndex roster(model_, AllDataRecord);
+    const bool possible = std::all_of(records.begin(), records.end(),
+                                      [&](int m) { return AtMostTwoClans(model_, roster.Map(model_, m)); });
     if (possible) {
       mode_ = SeriesMode::Clans;
     } else {
@@ -145,19 +161,9 @@ void GraphView::ClickClanTeamScores() {
   ComputeGraph();
 }
 
-bool GraphView::ClanTeamScoresPossible(int clanMap) {
-  model_.BuildSlotMap(clanMap, AllDataRecord);
-  bool possible = true;
-  int a = 0;
-  int b = 0;
-  for (int s = 1; s <= model_.MapPlayerCount(clanMap); ++s) {
-    const int p = model_.SlotMap(s);
-    const int x = p == 0 ? 0 : model_.PlayerClan(p);
-    if (b != 0 && x != a && x != b) possible = false;
-    if (a != 0 && x != a) b = x;
-    if (a == 0) a = x;
-  }
-  return possible;
+bool GraphView::ClanTeamScoresPossible(int clanMap) const {
+  SlotIndex roster(model_, AllDataRecord);
+  return AtMostTwoClans(model_, roster.Map(model_, clanMap));
 }
 
 }  // namespace kordex

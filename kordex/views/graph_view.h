@@ -60,7 +60,7 @@ class GraphView {
   SeriesMode Mode() const { return mode_; }
 
   // True unless a third clan shows up among the slots of clanMap, in slot order.
-  bool ClanTeamScoresPossible(int clanMap);
+  bool ClanTeamScoresPossible(int clanMap) const;
 
   // Records of the last event graph, in order.
   const std::vector<int>& Scope() const { return scope_; }
