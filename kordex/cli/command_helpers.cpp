@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "kordex/store/database_file.h"
-#include "kordex/views/database_messages.h"
 #include "kordex/views/main_actions.h"
 
 namespace kordex::cli {
@@ -19,14 +17,8 @@ int PickEntry(const std::vector<std::string>& entries, const std::string& wanted
 }
 
 int SaveDatabase(CommandContext& context) {
-  KordexSession& s = context.session;
-  // --data-dir and --database may name a file of the program's own.
-  if (const std::string refusal = SaveTargetRefusal(s.settings, s.settings.DatabasePath()); !refusal.empty()) {
-    context.dialogs.Message(refusal);
-    return kExitRefused;
-  }
-  const std::string path = s.settings.DatabasePath();
-  return ShowReport(SaveDataToDisk(s.model, s.options, s.settings), path, context.dialogs) ? kExitOk : kExitRefused;
+  // --data-dir and --database may name a file of the program's own: refused as in the window.
+  return SaveDatabaseFile(context.session, context.dialogs) ? kExitOk : kExitRefused;
 }
 
 void SelectGameAndMap(CommandContext& context) {

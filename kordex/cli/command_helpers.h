@@ -13,7 +13,8 @@ namespace kordex::cli {
 // Raises UsageError naming `what` when there is none.
 int PickEntry(const std::vector<std::string>& entries, const std::string& wanted, const std::string& what);
 
-// SaveDataToDisk with the session's settings; the exit code of the command.
+// The window's save of the database file (SaveDatabaseFile, without the ini file); the exit
+// code of the command.
 int SaveDatabase(CommandContext& context);
 
 // The framed HTML site with the options of export-html in context.args (SiteExportOptions),

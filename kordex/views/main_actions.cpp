@@ -43,10 +43,9 @@ void TakeChosenFile(KordexSession& session, const std::string& path) {
   session.optionsView.DataDirLabel = session.settings.DataDir;
 }
 
-// Saves to the settings' database file: refused over a file of the program's own, and only
-// while no other kordex writes the data directory (a follower saving levels, a command-line
-// run), whose lock it holds just for the save.
-bool SaveLocked(KordexSession& session, Dialogs& dialogs, std::optional<SavedLimits> limits = std::nullopt) {
+}  // namespace
+
+bool SaveDatabaseFile(KordexSession& session, Dialogs& dialogs, std::optional<SavedLimits> limits) {
   if (const std::string refusal = SaveTargetRefusal(session.settings, session.settings.DatabasePath());
       !refusal.empty()) {
     dialogs.Message(refusal);
@@ -60,8 +59,6 @@ bool SaveLocked(KordexSession& session, Dialogs& dialogs, std::optional<SavedLim
   session.selection.MarkSaved();
   return true;
 }
-
-}  // namespace
 
 bool StartKordexAgain(KordexSession& session) {
   // The program started again works on the same program directory as this one.
@@ -218,7 +215,7 @@ std::string MainWindowCaption(const KordexSession& session) {
 }
 
 bool SaveDatabaseAction(KordexSession& session, Dialogs& dialogs) {
-  if (!SaveLocked(session, dialogs)) return false;
+  if (!SaveDatabaseFile(session, dialogs)) return false;
   session.caption = DatabaseCaption(session.settings);
   WriteIniFile(session, dialogs);
   return true;
@@ -274,7 +271,7 @@ bool QuitAction(KordexSession& session, Dialogs& dialogs) {
 }
 
 bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int32_t maxMaps, int32_t maxPlayers) {
-  return SaveLocked(session, dialogs, SavedLimits{maxMaps, maxPlayers});
+  return SaveDatabaseFile(session, dialogs, SavedLimits{maxMaps, maxPlayers});
 }
 
 void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {

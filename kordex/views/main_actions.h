@@ -24,6 +24,12 @@ namespace kordex {
 // when the file is one of the program's own or could not be written.
 bool SaveDatabaseAction(KordexSession& session, Dialogs& dialogs);
 
+// The database part of every save (limits as SaveWithLimits): refused over a file of the
+// program's own, and only while no other kordex writes the data directory (a follower saving
+// levels, a command-line run), whose lock it holds just for the save when the session takes
+// one. False, after a message, when refused or not written. The command line saves with this.
+bool SaveDatabaseFile(KordexSession& session, Dialogs& dialogs, std::optional<SavedLimits> limits = std::nullopt);
+
 // "Save Database As...": the save dialog ("Save aborted" when cancelled); DataDir and
 // DatabaseFile follow the choice, then as Save Database. A file of the program's own is
 // refused before it becomes the database file.
