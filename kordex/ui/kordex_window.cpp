@@ -354,11 +354,7 @@ void KordexWindow::RunQuit() {
 
 // New limits were saved: the settings go to the ini file and kordex starts again on them.
 void KordexWindow::Restart() {
-  WriteIniFile(session_, dialogs_);
-  if (!StartKordexAgain(session_)) {
-    dialogs_.Message("Kordex could not be started again. Load the database to use the new limits.");
-    return;
-  }
+  if (!RestartForNewLimits(session_, dialogs_)) return;
   ending_ = true;
   end_();
 }

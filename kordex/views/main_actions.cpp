@@ -65,6 +65,13 @@ bool StartKordexAgain(KordexSession& session) {
   return session.desktop.StartProgram({ExecutablePath(), "--program-dir", session.settings.ProgramDir}) != 0;
 }
 
+bool RestartForNewLimits(KordexSession& session, Dialogs& dialogs) {
+  WriteIniFile(session, dialogs);
+  if (StartKordexAgain(session)) return true;
+  dialogs.Message("Kordex could not be started again. Load the database to use the new limits.");
+  return false;
+}
+
 bool NewDatabaseAction(KordexSession& session, Dialogs& dialogs) {
   KordexSettings& settings = session.settings;
   const std::string previous = settings.DatabaseFile;

@@ -66,6 +66,11 @@ bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int32_t maxMaps, i
 // Starts kordex again on the same program directory; false when it could not be started.
 bool StartKordexAgain(KordexSession& session);
 
+// After the options dialog saved new limits: the ini file is written and kordex starts again
+// on them. True when this program should now end; false, after a message, when the program
+// could not be started (the limits then take effect at the next load).
+bool RestartForNewLimits(KordexSession& session, Dialogs& dialogs);
+
 // "New": DatabaseFile becomes "xyz.dat", the ini file is written and kordex is started
 // again. True when this program should now end without asking to save; false, after a
 // message, when the ini file could not be written or the program could not be started.

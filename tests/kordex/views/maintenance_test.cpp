@@ -208,24 +208,39 @@ TEST(Maintenance, RenameRefusesALineBreak) {
   EXPECT_TRUE(b.model == before);
 }
 
-TEST(Maintenance, NewDatabaseWritesTheIniAndStartsAgain) {
-  testing::TempDir dir;
-  testing::RecordingDesktop desktop;
-  KordexSession session{desktop};
-  KordexSettings& settings = session.settings;
-  settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
-  ScriptedDialogs dialogs;
-  EXPECT_TRUE(NewDatabaseAction(session, dialogs));
-  EXPECT_EQ(settings.DatabaseFile, "xyz.dat");
-  EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{ExecutablePath(), "--program-dir", dir.path()}}));
-  KordexSettings reread = settings;
-  reread.DatabaseFile = "other.dat";
-  KordexIniLoad(reread);
-  EXPECT_EQ(reread.DatabaseFile, "xyz.dat");
+// New starts kordex again on "xyz.dat", new limits on the same database; both write the ini
+// file first and say so when the program cannot be started.
+TEST(Maintenance, NewDatabaseAndNewLimitsWriteTheIniAndStartAgain) {
+  const struct {
+    std::function<bool(KordexSession&, Dialogs&)> action;
+    std::string databaseFile, failure;
+  } cases[] = {
+      {NewDatabaseAction, "xyz.dat", "Kordex could not be started again."},
+      {RestartForNewLimits, "league.dat",
+       "Kordex could not be started again. Load the database to use the new limits."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.databaseFile);
+    testing::TempDir dir;
+    testing::RecordingDesktop desktop;
+    KordexSession session{desktop};
+    KordexSettings& settings = session.settings;
+    settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
+    settings.DatabaseFile = "league.dat";
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(c.action(session, dialogs));
+    EXPECT_EQ(settings.DatabaseFile, c.databaseFile);
+    EXPECT_EQ(desktop.started,
+              (std::vector<std::vector<std::string>>{{ExecutablePath(), "--program-dir", dir.path()}}));
+    KordexSettings reread = settings;
+    reread.DatabaseFile = "other.dat";
+    KordexIniLoad(reread);
+    EXPECT_EQ(reread.DatabaseFile, c.databaseFile);
 
-  desktop.startFails = true;
-  EXPECT_FALSE(NewDatabaseAction(session, dialogs));
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Kordex could not be started again."});
+    desktop.startFails = true;
+    EXPECT_FALSE(c.action(session, dialogs));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.failure});
+  }
 }
 
 }  // namespace
