@@ -114,11 +114,14 @@ void StatisticsModel::GrowFrag(Record& r, int side) {
   if (r.fragSide >= side) return;
   // Grow geometrically so that adding slots one by one stays linear.
   const int newSide = static_cast<int>(std::max<int64_t>(side, std::min<int64_t>(int64_t{maxPlayers_} + 1, int64_t{r.fragSide} * 2)));
-  std::vector<int32_t> grown(static_cast<size_t>(newSide) * newSide, 0);
-  for (int v = 0; v < r.fragSide; ++v)
-    std::copy_n(r.frag.begin() + static_cast<long>(v) * r.fragSide, r.fragSide,
-                grown.begin() + static_cast<long>(v) * newSide);
-  r.frag.swap(grown);
+  const auto oldSide = static_cast<size_t>(r.fragSide);
+  PackedInts grown(static_cast<size_t>(newSide) * newSide);
+  std::vector<int32_t> row(oldSide);
+  for (size_t v = 0; v < oldSide; ++v) {
+    r.frag.GetRange(v * oldSide, row.data(), oldSide);
+    grown.SetRange(v * static_cast<size_t>(newSide), row.data(), oldSide);
+  }
+  r.frag = std::move(grown);
   r.fragSide = newSide;
 }
 
@@ -129,10 +132,9 @@ void StatisticsModel::ZeroTheMap(int m) {
     for (int c = 1; c <= ColumnCount; ++c) r.stat[static_cast<size_t>(i)][static_cast<size_t>(c)] = 0;
     r.slotTeam[static_cast<size_t>(i)] = 0;
   }
-  for (int j = 0; j <= players && j < r.fragSide; ++j)
-    for (int i = 0; i <= players && i < r.fragSide; ++i)
-      r.frag[static_cast<size_t>(j) * r.fragSide + i] = 0;
-  r.events.clear();
+  const int cells = std::min(players + 1, r.fragSide);
+  for (int j = 0; j < cells; ++j) r.frag.Zero(static_cast<size_t>(j) * r.fragSide, static_cast<size_t>(cells));
+  r.events.Clear();
   r.eventCount = 0;
   r.playerCount = 0;
   r.mapName.clear();
@@ -294,7 +296,7 @@ void StatisticsModel::SetFragMatrix(int m, int v, int k, int32_t value) {
   CheckSlot(k);
   if (value == 0 && (v >= r.fragSide || k >= r.fragSide)) return;
   GrowFrag(r, std::max(v, k) + 1);
-  r.frag[static_cast<size_t>(v) * r.fragSide + k] = value;
+  r.frag.Set(static_cast<size_t>(v) * r.fragSide + k, value);
 }
 
 void StatisticsModel::AddFragMatrix(int m, int v, int k, long amount) {
@@ -305,8 +307,8 @@ int32_t StatisticsModel::MapEvents(int i, int j, int m) const {
   const Record& r = RecordAt(m);
   Check(i >= 0 && i <= 2 && j >= 0);
   if (i == 0) return j == 0 ? r.eventCount : 0;
-  if (j == 0 || static_cast<size_t>(j) > r.events.size()) return 0;
-  return r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1];
+  if (j == 0 || static_cast<size_t>(j) > r.events.size() / 2) return 0;
+  return r.events[2 * (static_cast<size_t>(j) - 1) + static_cast<size_t>(i) - 1];
 }
 
 void StatisticsModel::SetMapEvents(int i, int j, int m, int32_t value) {
@@ -318,7 +320,7 @@ void StatisticsModel::SetMapEvents(int i, int j, int m, int32_t value) {
     if (j == 0) {
       Check(value >= 0);
       r.eventCount = value;
-      r.events.reserve(static_cast<size_t>(value));
+      r.events.Reserve(2 * static_cast<size_t>(value));
     }
     return;
   }
@@ -326,32 +328,33 @@ void StatisticsModel::SetMapEvents(int i, int j, int m, int32_t value) {
     Check(value == 0);
     return;
   }
-  if (static_cast<size_t>(j) > r.events.size()) {
+  if (static_cast<size_t>(j) > r.events.size() / 2) {
     if (value == 0) return;
-    r.events.resize(static_cast<size_t>(j), {0, 0});
+    r.events.Resize(2 * static_cast<size_t>(j));
   }
-  r.events[static_cast<size_t>(j) - 1][static_cast<size_t>(i) - 1] = value;
+  r.events.Set(2 * (static_cast<size_t>(j) - 1) + static_cast<size_t>(i) - 1, value);
 }
 
 void StatisticsModel::FragRow(int m, int v, int n, int32_t* out) const {
   const Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(n);
-  for (int k = 1; k <= n; ++k)
-    out[k - 1] = v < r.fragSide && k < r.fragSide ? r.frag[static_cast<size_t>(v) * r.fragSide + k] : 0;
+  // Cells beyond the stored matrix are zeros.
+  const int stored = v < r.fragSide ? std::min(n, r.fragSide - 1) : 0;
+  if (stored > 0) r.frag.GetRange(static_cast<size_t>(v) * r.fragSide + 1, out, static_cast<size_t>(stored));
+  std::fill(out + stored, out + n, 0);
 }
 
 void StatisticsModel::SetFragRow(int m, int v, const int32_t* values, int n) {
   Record& r = RecordAt(m);
   CheckSlot(v);
   CheckSlot(n);
-  // As for single cells, zeros beyond the stored matrix need no room.
-  int last = n;
-  while (last > 0 && values[last - 1] == 0) --last;
-  if (last > 0) GrowFrag(r, std::max(v, last) + 1);
+  // As for single cells, zeros beyond the stored matrix need no room; a row that holds more
+  // makes room for all n slots at once, so a record read row by row is sized once.
+  if (std::any_of(values, values + n, [](int32_t f) { return f != 0; })) GrowFrag(r, std::max(v, n) + 1);
   if (v >= r.fragSide) return;
   const int stored = std::min(n, r.fragSide - 1);
-  std::copy_n(values, stored, r.frag.begin() + static_cast<long>(v) * r.fragSide + 1);
+  r.frag.SetRange(static_cast<size_t>(v) * r.fragSide + 1, values, static_cast<size_t>(stored));
 }
 
 std::array<float, 16> StatisticsModel::StatRow(int m, int s) const {
@@ -370,15 +373,16 @@ void StatisticsModel::SetStatRow(int m, int s, const std::array<float, 16>& valu
 std::vector<StatisticsModel::EventPair> StatisticsModel::EventList(int m) const {
   const Record& r = RecordAt(m);
   std::vector<EventPair> list(static_cast<size_t>(r.eventCount), EventPair{0, 0});
-  std::copy_n(r.events.begin(), std::min(r.events.size(), list.size()), list.begin());
+  const size_t stored = std::min(r.events.size() / 2, list.size());
+  for (size_t k = 0; k < stored; ++k) list[k] = {r.events[2 * k], r.events[2 * k + 1]};
   return list;
 }
 
-void StatisticsModel::SetEventList(int m, std::vector<EventPair> events) {
+void StatisticsModel::SetEventList(int m, const std::vector<EventPair>& events) {
   Record& r = RecordAt(m);
   Check(events.size() <= static_cast<size_t>(INT32_MAX));
   r.eventCount = static_cast<int32_t>(events.size());
-  r.events = std::move(events);
+  r.events.Assign(2 * events.size(), [&](size_t k) { return events[k / 2][k % 2]; });
 }
 
 int32_t StatisticsModel::LastSkill(int p) const {

@@ -7,7 +7,8 @@
 // totals. Every index is checked against its bound; an index out of range raises
 // KordexError(SubscriptOutOfRange) instead of being performed. Storage grows with what is
 // written (records, slots, events, roster), not with the bounds, so large limits cost nothing
-// until used. Counts, indices and frag cells are 32-bit; nothing else bounds them.
+// until used. Counts, indices and frag cells are 32-bit; nothing else bounds them. Frag cells
+// and events are stored packed (packed_ints.h), in the width their values need.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "kordex/store/checked_int.h"
+#include "kordex/store/packed_ints.h"
 
 namespace kordex {
 
@@ -127,7 +129,7 @@ class StatisticsModel {
   // Events 1..count of record m as (subject, second) pairs; SetEventList sets the count too.
   using EventPair = std::array<int32_t, 2>;
   std::vector<EventPair> EventList(int m) const;
-  void SetEventList(int m, std::vector<EventPair> events);
+  void SetEventList(int m, const std::vector<EventPair>& events);
 
   // --- roster ----------------------------------------------------------------------------
   int32_t LastSkill(int p) const;
@@ -186,9 +188,9 @@ class StatisticsModel {
     std::vector<int32_t> slotTeam;
     std::vector<std::array<float, 16>> stat;
     int fragSide = 0;                    // frag matrix is fragSide x fragSide
-    std::vector<int32_t> frag;
+    PackedInts frag;
     int32_t eventCount = 0;
-    std::vector<std::array<int32_t, 2>> events;  // index j-1 holds [1, j] and [2, j]
+    PackedInts events;  // cells 2(j-1) and 2(j-1)+1 hold [1, j] and [2, j]
     bool operator==(const Record&) const = default;
   };
 

@@ -52,7 +52,7 @@ long JoinSlot(StatisticsModel& model, int m, int keep, int drop, bool withSkill)
     using Slot = StatisticsModel::EventPair::value_type;
     events.push_back({static_cast<Slot>(who), static_cast<Slot>(other)});
   }
-  model.SetEventList(m, std::move(events));
+  model.SetEventList(m, events);
   FragTotMove(model, m, drop);
   return between;
 }

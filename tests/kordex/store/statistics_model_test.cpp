@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kordex {
 namespace {
 
@@ -99,6 +101,44 @@ TEST(StatisticsModel, ZeroTheMapClearsEverythingButSlotNames) {
   EXPECT_EQ(model.MapEvents(1, 1, 2), 0);
   EXPECT_EQ(model.SlotName(2, 1), "a");
   EXPECT_FALSE(model.IsCTF(2));
+}
+
+// Frag cells and events are stored in the width their values need: every value of the 32-bit
+// range comes back as written, however the values before it were stored.
+TEST(StatisticsModel, PackedCellsKeepEveryValueAcrossWidths) {
+  const std::vector<int32_t> values = {0,     1,      -1,    127,        -128,      128,      -129,
+                                       32767, -32768, 32768, -32769,     INT32_MAX, INT32_MIN, 5};
+  StatisticsModel model;
+  model.SetArrays(10, 20);
+  const int n = static_cast<int>(values.size());
+  // Cell by cell, each write possibly widening the ones before it.
+  for (int k = 1; k <= n; ++k) model.SetFragMatrix(1, 2, k, values[static_cast<size_t>(k - 1)]);
+  std::vector<int32_t> row(static_cast<size_t>(n));
+  model.FragRow(1, 2, n, row.data());
+  EXPECT_EQ(row, values);
+  // Whole rows, narrow ones after a wide one.
+  model.SetFragRow(2, 1, values.data() + 9, 5);
+  model.SetFragRow(2, 2, values.data(), 3);
+  model.FragRow(2, 1, 5, row.data());
+  EXPECT_EQ(std::vector<int32_t>(row.begin(), row.begin() + 5), std::vector<int32_t>(values.begin() + 9, values.end()));
+  EXPECT_EQ(model.FragMatrix(2, 2, 3), -1);
+  // Events, as a list and one value at a time.
+  std::vector<StatisticsModel::EventPair> events;
+  for (size_t k = 0; k + 1 < values.size(); ++k) events.push_back({values[k + 1], values[k]});
+  model.SetEventList(3, events);
+  EXPECT_EQ(model.EventList(3), events);
+  model.SetMapEvents(0, 0, 4, 2);
+  model.SetMapEvents(1, 1, 4, 3);
+  model.SetMapEvents(2, 2, 4, INT32_MIN);
+  EXPECT_EQ(model.MapEvents(1, 1, 4), 3);
+  EXPECT_EQ(model.MapEvents(2, 1, 4), 0);
+  EXPECT_EQ(model.MapEvents(2, 2, 4), INT32_MIN);
+  // The same values stored narrow and wide are the same model.
+  StatisticsModel narrow = model, wide = model;
+  narrow.SetEventList(5, {{1, -2}});
+  wide.SetEventList(5, {{1, INT32_MIN}});
+  wide.SetMapEvents(2, 1, 5, -2);
+  EXPECT_TRUE(narrow == wide);
 }
 
 }  // namespace
