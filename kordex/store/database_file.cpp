@@ -86,7 +86,7 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
     subject = ReadIndex(in, 1, n);
     second = ReadIndex(in, INT32_MIN, n);
   }
-  model.SetEventList(m, std::move(events));
+  model.SetEventList(m, events);
 }
 
 // The line ends among eight bytes (the first byte the lowest), as one high bit each.
@@ -147,12 +147,16 @@ std::vector<size_t> GuessBlockStarts(std::string_view text, size_t pos, int reco
 // Reads map blocks 0..records, side by side from the guessed starts. A block counts only when
 // the one before it ended where it starts; from the first that does not, the rest is read
 // again in order, so a damaged file gives the same model and the same error as an ordered read.
-void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& model, int records) {
+// The pages of a mapped file are released behind each reader as it goes, so the file is not
+// held in memory beside the model it becomes.
+void ReadMapBlocks(FieldReader& in, std::string_view text, const MappedFile* mapped, StatisticsModel& model,
+                   int records) {
   const std::vector<size_t> starts = GuessBlockStarts(text, in.Position(), records, model.MaxPlayers());
   model.MakeRecords(records);
   const size_t guessed = starts.size() - 1;
   std::vector<char> read(guessed, 0);
   const auto readRange = [&](size_t first, size_t last) {
+    size_t kept = starts[first];
     for (size_t m = first; m < last; ++m) {
       try {
         FieldReader block(text, starts[m]);
@@ -160,6 +164,11 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& mode
         read[m] = block.Position() == starts[m + 1];
       } catch (...) {
         // The ordered read below raises it again.
+      }
+      // A megabyte at a time, as a call per block would cost more than it saves.
+      if (mapped && (starts[m + 1] - kept >= (1 << 20) || m + 1 == last)) {
+        mapped->Release(kept, starts[m + 1]);
+        kept = starts[m + 1];
       }
     }
   };
@@ -188,8 +197,8 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, StatisticsModel& mode
 // before the end of the records the file announces, it is damage.
 enum class Section { Records, Tail, Clans };
 
-void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model, DatabaseOptions& options,
-               LoadReport& report, Section& section) {
+void ReadItems(std::string_view content, const MappedFile* mapped, FieldReader& in, StatisticsModel& model,
+               DatabaseOptions& options, LoadReport& report, Section& section) {
   std::string first = in.ReadText();
   const bool current = first == kVersionMark;
   FieldReader firstAgain(first);
@@ -207,7 +216,7 @@ void ReadItems(std::string_view content, FieldReader& in, StatisticsModel& model
   options.ColumnWidth = in.ReadText();
   if (options.ColumnWidth.empty()) options.ColumnWidth = "900";
 
-  ReadMapBlocks(in, content, model, records);
+  ReadMapBlocks(in, content, mapped, model, records);
   model.SetGameCount(in.ReadInt32());
   for (int g = 0; g <= model.GameCount(); ++g) {
     model.SetGameName(g, in.ReadText());
@@ -332,7 +341,9 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
   return out.Take();
 }
 
-LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, DatabaseOptions& options) {
+LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, DatabaseOptions& options,
+                        const MappedFile* mapped) {
+  if (mapped && (mapped->Text().data() != content.data() || mapped->Text().size() != content.size())) mapped = nullptr;
   // The previous model is released on another thread while the file is read.
   const auto release = std::async(std::launch::async | std::launch::deferred,
                                   [previous = std::exchange(model, StatisticsModel())]() mutable {
@@ -342,7 +353,7 @@ LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, Databa
   Section section = Section::Records;
   LoadReport report;
   try {
-    ReadItems(content, in, model, options, report, section);
+    ReadItems(content, mapped, in, model, options, report, section);
   } catch (const KordexError& e) {
     if (e.code() != ErrorCode::InputPastEndOfFile) return Unreadable(report, e, model);
     if (section == Section::Records)
@@ -395,7 +406,7 @@ LoadReport LoadDataFromDisk(StatisticsModel& model, DatabaseOptions& options, co
     missing.outcome = LoadOutcome::Missing;
     return missing;
   }
-  return ReadDatabase(content->Text(), model, options);
+  return ReadDatabase(content->Text(), model, options, &*content);
 }
 
 std::string SetDamagedFileAside(const std::string& path) {

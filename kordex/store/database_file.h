@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/store/settings.h"
 #include "kordex/store/statistics_model.h"
 
@@ -61,8 +62,10 @@ struct SaveReport {
   bool Saved() const { return !error; }
 };
 
-// Replaces model (and the options the file holds) by the contents of a database text.
-LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, DatabaseOptions& options);
+// Replaces model (and the options the file holds) by the contents of a database text. When
+// the text is the whole of a mapped file, its pages are released as they are read.
+LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, DatabaseOptions& options,
+                        const MappedFile* mapped = nullptr);
 
 // Writes the database to DataDir + DatabaseFile, after moving the previous file to
 // "player.bak".

@@ -124,6 +124,15 @@ MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(
   other.size_ = 0;
 }
 
+void MappedFile::Release(size_t from, size_t to) const {
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<uintptr_t>(data_);
+  const uintptr_t first = (base + from + page - 1) / page * page;
+  const uintptr_t end = (base + std::min(to, size_)) / page * page;
+  // The mapping is private and never written, so its pages come back as the file holds them.
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
 MappedFile::~MappedFile() {
   if (data_) ::munmap(const_cast<char*>(data_), size_);
 }

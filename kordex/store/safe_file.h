@@ -47,6 +47,9 @@ class MappedFile {
   ~MappedFile();
 
   std::string_view Text() const { return {data_, size_}; }
+  // Drops the pages wholly inside bytes [from, to) from the process's memory, so that a file
+  // read once need not stay resident; touched again, they are read from the file once more.
+  void Release(size_t from, size_t to) const;
 
  private:
   MappedFile(const char* data, size_t size) : data_(data), size_(size) {}

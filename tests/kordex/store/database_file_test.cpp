@@ -317,7 +317,8 @@ TEST_F(DatabaseFileTest, LargeCountsInAShortFileCostNoMatrix) {
 }
 
 // Large files are read block by block on several threads; the result must be that of
-// reading them in order, including where the blocks cannot be found by counting lines.
+// reading them in order, including where the blocks cannot be found by counting lines. A file
+// loaded from disk gives the same, though its pages are released as they are read.
 TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   StatisticsModel model;
   model.SetArrays(700, 30);
@@ -344,17 +345,33 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   const std::string text = WriteDatabase(model, options);
   ASSERT_GT(text.size(), 2u << 20);
 
-  StatisticsModel loaded;
-  ASSERT_EQ(Read(text, loaded, options, dialogs), LoadOutcome::Loaded);
-  EXPECT_EQ(WriteDatabase(loaded, options), text);
+  // The outcome of reading content, the same from memory and from the file; the saved text of
+  // what was read (empty when unreadable) and the messages shown go to saved and shown.
+  const auto read = [&](const std::string& content, std::string& saved, ScriptedDialogs& shown) {
+    StatisticsModel fromText, fromFile;
+    const LoadOutcome outcome = Read(content, fromText, options, shown);
+    PutFile(settings.DatabasePath(), content);
+    ScriptedDialogs fileShown;
+    EXPECT_EQ(Load(fromFile, options, fileShown), outcome);
+    // The same messages, the file named by its path.
+    for (std::string& message : fileShown.messages)
+      if (const size_t at = message.find(settings.DatabasePath()); at != std::string::npos)
+        message.replace(at, settings.DatabasePath().size(), "db");
+    EXPECT_EQ(fileShown.messages, shown.messages);
+    saved = outcome == LoadOutcome::Loaded ? WriteDatabase(fromText, options) : "";
+    EXPECT_EQ(outcome == LoadOutcome::Loaded ? WriteDatabase(fromFile, options) : "", saved);
+    return outcome;
+  };
+  std::string saved;
+  ASSERT_EQ(read(text, saved, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(saved, text);
 
   // Two fields on one line, late in the file: the same model.
   const size_t pair = text.find("\r\n0\r\n0\r\n", text.size() * 3 / 4);
   ASSERT_NE(pair, std::string::npos);
   const std::string joined = text.substr(0, pair) + "\r\n0," + text.substr(pair + 5);
-  StatisticsModel fromJoined;
-  ASSERT_EQ(Read(joined, fromJoined, options, dialogs), LoadOutcome::Loaded);
-  EXPECT_EQ(WriteDatabase(fromJoined, options), text);
+  ASSERT_EQ(read(joined, saved, dialogs), LoadOutcome::Loaded);
+  EXPECT_EQ(saved, text);
 
   // A damaged number late in the file is reported with its own line.
   std::string damaged = text;
@@ -362,8 +379,7 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   damaged[line] = 'x';
   const long lineNumber = 1 + std::count(damaged.begin(), damaged.begin() + static_cast<long>(line), '\n');
   ScriptedDialogs shown;
-  StatisticsModel fromDamaged;
-  EXPECT_EQ(Read(damaged, fromDamaged, options, shown), LoadOutcome::Unreadable);
+  EXPECT_EQ(read(damaged, saved, shown), LoadOutcome::Unreadable);
   EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: 13 Type mismatch (line " +
                                                      std::to_string(lineNumber) +
                                                      ")\rKordex starts with an empty database instead."});
