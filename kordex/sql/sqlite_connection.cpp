@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "kordex/sql/sql_connection.h"
 
@@ -127,8 +129,14 @@ class SqliteConnection : public SqlConnection {
     }
     // Another sync of the same file waits for this one instead of failing at once; readers
     // keep reading the last committed state while a sync writes.
-    sqlite3_busy_timeout(db_, 60000);
-    Execute("PRAGMA journal_mode = WAL; PRAGMA cache_size = -65536");
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    try {
+      SetWalMode();
+      Execute("PRAGMA cache_size = -65536");
+    } catch (...) {
+      sqlite3_close(db_);
+      throw;
+    }
   }
   ~SqliteConnection() override { sqlite3_close(db_); }
 
@@ -179,6 +187,19 @@ class SqliteConnection : public SqlConnection {
   }
 
  private:
+  static constexpr int kBusyTimeoutMs = 60000;
+
+  // Two first syncs of a new file race to switch it to WAL, and the loser gets SQLITE_BUSY at
+  // once, without the busy handler: it tries again for as long as the handler would wait.
+  void SetWalMode() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    int rc;
+    while ((rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (rc != SQLITE_OK) throw SqlError(sqlite3_errmsg(db_));
+  }
+
   sqlite3* db_ = nullptr;
 };
 

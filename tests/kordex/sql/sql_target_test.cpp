@@ -1,9 +1,11 @@
 // Where a sync goes and how it fails: addresses, connection files, passwords kept out of
-// every message, unreachable servers, and a full disk.
+// every message, unreachable servers, a full disk, and two first syncs of a new SQLite file.
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "kordex/sql/sql_sync.h"
 #include "kordex/sql/sql_target.h"
@@ -175,6 +177,28 @@ TEST(SqlFullDiskTest, AFullDiskRollsTheSyncBack) {
     }
   }
   EXPECT_EQ(testing::DumpServer(*sql::OpenSqlite(path), "alpha"), before);
+}
+
+// Two syncs that open a new SQLite file at the same moment both get a connection: the one that
+// loses the race to switch the file to WAL waits instead of failing with "database is locked".
+TEST(SqlNewFileTest, TwoConnectionsOpeningANewFileAtOnceBothSucceed) {
+  testing::TempDir temp;
+  // The race is lost now and then, so it is run often enough to be met.
+  for (int round = 0; round < 100; ++round) {
+    const std::string path = temp.path() + "new" + std::to_string(round) + ".db";
+    std::string errors;
+    const auto open = [&] {
+      try {
+        sql::OpenSqlite(path);
+      } catch (const sql::SqlError& e) {
+        errors = e.what();
+      }
+    };
+    std::thread other(open);
+    open();
+    other.join();
+    ASSERT_EQ(errors, "") << "round " << round;
+  }
 }
 
 }  // namespace
