@@ -21,13 +21,10 @@ std::string CreatorLink() { return std::string("Page created by <A HREF=") + kDo
 
 // The cell after its TD tag in the small scheme: a header cell (row or column 0) has no end tag.
 void SmallCell(Page& page, const Grid& grid, int r, int i) {
-  const std::string text = HtmlEscape(grid.Text(r, i));
-  if (r > 0 && i > 0) {
-    page.Line("<RIGHT><small>" + text + "</small></RIGHT>");
-    page.Line("</TD>");
-  } else {
-    page.Line("<CENTER><small>" + text + "</small></CENTER>");
-  }
+  const bool body = r > 0 && i > 0;
+  page.Append(body ? "<RIGHT><small>" : "<CENTER><small>");
+  page.AppendEscaped(grid.Text(r, i));
+  page.Line(body ? "</small></RIGHT>\r\n</TD>" : "</small></CENTER>");
 }
 
 void SmallSchemeRows(Page& page, const Grid& grid) {
@@ -42,6 +39,14 @@ void SmallSchemeRows(Page& page, const Grid& grid) {
   }
   page.Line("</TABLE></center>");
 }
+
+void PageEnd(Page& page, bool hostingFooter) {
+  if (hostingFooter) GeoCityLink(page);
+  page.Line("</body>");
+  page.Line("</HTML>");
+}
+
+size_t Cells(const Grid& grid) { return static_cast<size_t>(grid.Rows()) * static_cast<size_t>(grid.Cols()); }
 
 // One row of a player list table: the team or clan caption, then its players in one cell.
 void ListRow(Page& page, const std::string& open, const std::string& caption, const std::vector<std::string>& names) {
@@ -92,12 +97,6 @@ void GeoCityLink(Page& page) {
 
 std::string SiteCreatorLine() { return "<br><center>" + CreatorLink() + "</center><br><br>"; }
 
-void ContentPages::PageEnd(Page& page) const {
-  if (hostingFooter) GeoCityLink(page);
-  page.Line("</body>");
-  page.Line("</HTML>");
-}
-
 void ContentPages::HTMLCreateMap(const std::string& fileName) {
   const MainSelection& selection = views_.session.selection;
   Page page;
@@ -106,10 +105,15 @@ void ContentPages::HTMLCreateMap(const std::string& fileName) {
   const int record = selection.SelectedRecord();
   if (ctfLinks && !selection.ScoresByMaps() && selection.MapIndex() >= 1 && views_.session.model.IsCTF(record))
     page.Line("<A HREF=" + std::to_string(record) + "ctf.htm TARGET=\"maps\">Scores of Red and Blue team.</A><br>");
-  SmallSchemeRows(page, selection.Players());
-  page.Line(SiteCreatorLine());
-  PageEnd(page);
-  writer_.Write(HtmlDir() + fileName, page);
+  // The table is the bulk of the page (hundreds of megabytes for a year's totals): it is
+  // made and written on a writing thread from a copy, while the next selection is computed.
+  const Grid& grid = selection.Players();
+  writer_.WriteLater(HtmlDir() + fileName, Cells(grid), [head = page.Bytes(), grid, footer = hostingFooter](Page& out) {
+    out.Append(head);
+    SmallSchemeRows(out, grid);
+    out.Line(SiteCreatorLine());
+    PageEnd(out, footer);
+  });
 }
 
 void ContentPages::HTMLCTFMap() {
@@ -138,8 +142,9 @@ void ContentPages::HTMLCTFMap() {
   ListRow(page, "<center><font color=red>", "Red Team:", teams.Red());
   page.Line("</TABLE></center>");
   page.Line("<br><br><center>" + CreatorLink() + "</center><br><br>");
-  PageEnd(page);
-  writer_.Write(HtmlDir() + std::to_string(selection.SelectedRecord()) + "ctf.htm", page);
+  PageEnd(page, hostingFooter);
+  writer_.WriteLater(HtmlDir() + std::to_string(selection.SelectedRecord()) + "ctf.htm", Cells(grid),
+                     [bytes = page.Bytes()](Page& out) { out.Append(bytes); });
 }
 
 void ContentPages::RankingToHTML(int column) {
@@ -200,7 +205,7 @@ void ContentPages::HTMLClanMapExport(const std::string& fileName) {
     page.Line("</TABLE></center>");
   }
   page.Line(SiteCreatorLine());
-  PageEnd(page);
+  PageEnd(page, hostingFooter);
   writer_.Write(HtmlDir() + fileName, page);
 }
 

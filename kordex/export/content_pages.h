@@ -74,7 +74,6 @@ class ContentPages {
 
  private:
   std::string HtmlDir() const { return views_.session.settings.HtmlDir(); }
-  void PageEnd(Page& page) const;
 
   ExportViews views_;
   ExportWriter& writer_;
