@@ -1,6 +1,8 @@
 #include "kordex/platform/process.h"
 
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +10,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -107,6 +111,39 @@ std::string ExecutablePath() {
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
   return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string ProgramBuildId() {
+  std::string id;
+  // The first object listed is the program itself; its GNU build-id note is read in memory.
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_NOTE) continue;
+          const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + segment.p_vaddr);
+          const auto* end = at + segment.p_memsz;
+          while (at + sizeof(ElfW(Nhdr)) <= end) {
+            ElfW(Nhdr) note;
+            std::memcpy(&note, at, sizeof note);
+            const unsigned char* name = at + sizeof note;
+            const unsigned char* desc = name + ((note.n_namesz + 3) & ~3u);
+            at = desc + ((note.n_descsz + 3) & ~3u);
+            if (at > end) break;
+            if (note.n_type != NT_GNU_BUILD_ID || note.n_namesz != 4 || std::memcmp(name, "GNU", 4) != 0) continue;
+            auto& hex = *static_cast<std::string*>(out);
+            for (unsigned k = 0; k < note.n_descsz; ++k) {
+              char byte[3];
+              std::snprintf(byte, sizeof byte, "%02x", desc[k]);
+              hex += byte;
+            }
+            return 1;
+          }
+        }
+        return 1;
+      },
+      &id);
+  return id;
 }
 
 }  // namespace kordex

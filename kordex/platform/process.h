@@ -26,4 +26,8 @@ std::vector<std::string> SplitColonList(const std::string& list);
 // The absolute path of the running executable.
 std::string ExecutablePath();
 
+// The build id the linker gave the running executable, in hex: the same for the same code,
+// another for any other build. Empty when the program has none.
+std::string ProgramBuildId();
+
 }  // namespace kordex

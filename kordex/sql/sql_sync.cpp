@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kordex/analysis/level_digest.h"
 #include "kordex/sql/sql_schema.h"
 
 namespace kordex::sql {
@@ -32,39 +33,6 @@ namespace {
 
 // A frag cell as the model keeps it.
 using FragCell = decltype(std::declval<StatisticsModel>().FragMatrix(0, 0, 0));
-
-}  // namespace
-
-std::string LevelDigest(const StatisticsModel& model, int m) {
-  // 64-bit FNV-1a over 32-bit words: plenty for telling a level's versions apart.
-  uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](uint32_t word) { h = (h ^ word) * 1099511628211ull; };
-  const int slots = model.MapPlayerCount(m);
-  mix(static_cast<uint32_t>(slots));
-  std::vector<FragCell> row(static_cast<size_t>(slots));
-  for (int s = 1; s <= slots; ++s) {
-    for (const char c : model.SlotName(m, s)) mix(static_cast<unsigned char>(c));
-    mix(0x100u + static_cast<uint32_t>(model.SlotTeam(m, s)));
-    const std::array<float, 16> stats = model.StatRow(m, s);
-    for (int c = 1; c <= ColumnCount; ++c) {
-      uint32_t bits = 0;
-      static_assert(sizeof bits == sizeof(float));
-      std::memcpy(&bits, &stats[static_cast<size_t>(c)], sizeof bits);
-      mix(bits);
-    }
-    model.FragRow(m, s, slots, row.data());
-    for (const FragCell f : row) mix(static_cast<uint32_t>(f));
-  }
-  for (const auto& [subject, second] : model.EventList(m)) {
-    mix(static_cast<uint32_t>(subject));
-    mix(static_cast<uint32_t>(second));
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return hex;
-}
-
-namespace {
 
 // A statistic as the windows show it (its shortest single-precision text), as a double, so
 // SQL holds 66.667 and not the nearest float's long expansion.

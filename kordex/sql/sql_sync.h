@@ -25,9 +25,6 @@ struct SyncCounts {
 SyncCounts SyncToSql(const StatisticsModel& model, const DatabaseOptions& options, const std::string& serverName,
                      SqlConnection& db);
 
-// The digest of record m as the sync keeps it: its slots, teams, frags, statistics and events.
-std::string LevelDigest(const StatisticsModel& model, int m);
-
 // A text of the game's 8-bit character set as UTF-8 (bytes 128 to 255 read as Latin-1).
 std::string SqlText(const std::string& bytes);
 

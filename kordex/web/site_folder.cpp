@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "common/safe_save.h"
@@ -18,8 +21,9 @@ namespace kordex {
 namespace {
 
 // A page goes to a temporary file beside it and is renamed over it, so a web server never
-// serves half a page. It is not flushed to disk page by page: every export makes the pages
-// again, and a site of thousands of pages would wait on the disk for each one.
+// serves half a page. It is not flushed to disk page by page: a site of thousands of pages
+// would wait on the disk for each one. A page a crash leaves empty or old no longer matches
+// its stamp in the manifest (inode, size, times), so the next export makes it again.
 void WritePage(const std::string& path, const std::string& bytes) {
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
@@ -44,6 +48,17 @@ void WritePage(const std::string& path, const std::string& bytes) {
   }
 }
 
+// The file at path as the manifest knows it; nothing when it is not a plain file.
+std::optional<SiteFolder::FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  return SiteFolder::FileStamp{static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size), ns(st.st_mtim),
+                               ns(st.st_ctim)};
+}
+
+constexpr const char* kManifestHeading = "kordex site manifest 1 ";
+
 }  // namespace
 
 bool SafeFileName(const std::string& name) {
@@ -65,7 +80,37 @@ SiteFolder::SiteFolder(std::string dir) : dir_(std::move(dir)) {
     throw KordexError(ErrorCode::PathNotFound, "cannot create the folder " + dir_);
 }
 
-void SiteFolder::Put(const std::string& name, const std::string& bytes) {
+void SiteFolder::OpenManifest(const std::string& key) {
+  key_ = key;
+  last_.clear();
+  const auto text = ReadWholeFile(dir_ + kSiteManifest);
+  std::istringstream in(text.value_or(""));
+  std::string line;
+  if (key.empty() || !std::getline(in, line) || line != kManifestHeading + key) return;
+  std::map<std::string, Entry> read;
+  while (std::getline(in, line)) {
+    Entry e;
+    char name[128];
+    if (std::sscanf(line.c_str(), "%16" SCNx64 " %" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64 " %127s", &e.inputs,
+                    &e.file.inode, &e.file.size, &e.file.modified, &e.file.changed, name) != 6 ||
+        !SafeFileName(name))
+      return;  // not a manifest this program wrote: nothing is kept
+    read[name] = e;
+  }
+  last_ = std::move(read);
+}
+
+bool SiteFolder::Keep(const std::string& name, uint64_t inputs) {
+  const auto it = last_.find(name);
+  if (it == last_.end() || it->second.inputs != inputs || StampOf(dir_ + name) != it->second.file) return false;
+  names_.push_back(name);
+  next_[name] = it->second;
+  ++unchanged_;
+  ++kept_;
+  return true;
+}
+
+void SiteFolder::Put(const std::string& name, const std::string& bytes, std::optional<uint64_t> inputs) {
   names_.push_back(name);
   if (!SafeFileName(name)) {
     failures_.push_back(name + ": not a plain file name");
@@ -75,10 +120,30 @@ void SiteFolder::Put(const std::string& name, const std::string& bytes) {
   try {
     if (ReadWholeFile(path) == bytes) {
       ++unchanged_;
-      return;
+    } else {
+      WritePage(path, bytes);
+      ++written_;
     }
-    WritePage(path, bytes);
-    ++written_;
+  } catch (const std::exception& e) {
+    failures_.push_back(path + ": " + e.what());
+    return;
+  }
+  if (!inputs) return;
+  if (const auto stamp = StampOf(path)) next_[name] = {*inputs, *stamp};
+}
+
+void SiteFolder::SaveManifest() {
+  if (key_.empty()) return;
+  std::string text = kManifestHeading + key_ + "\n";
+  for (const auto& [name, e] : next_) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%016" PRIx64 " %" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 " %s\n", e.inputs,
+                  e.file.inode, e.file.size, e.file.modified, e.file.changed, name.c_str());
+    text += line;
+  }
+  const std::string path = dir_ + kSiteManifest;
+  try {
+    WritePage(path, text);
   } catch (const std::exception& e) {
     failures_.push_back(path + ": " + e.what());
   }

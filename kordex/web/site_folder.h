@@ -2,11 +2,23 @@
 // The output folder of the web site. Pages are written by file name only (letters, digits,
 // '-', '.' and '_', no folders), so nothing is written outside the folder; a page whose bytes
 // are already on disk is left as it is, so a second export touches only what changed.
+//
+// The folder also keeps a manifest of the last export: for each page, the digest of what it
+// was made from and the file as the export left it. A later export of the same program and
+// options keeps a page whose digest is unchanged and whose file is still that file, without
+// making it again. Anything else (no manifest, another program or options, a page file changed
+// or gone) means the page is made again, so the site is always what a full export writes.
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kordex {
+
+// The manifest's name in the folder; never a page name, as those do not start with '.'.
+inline constexpr const char* kSiteManifest = ".kordex-site";
 
 class SiteFolder {
  public:
@@ -15,22 +27,51 @@ class SiteFolder {
 
   const std::string& Dir() const { return dir_; }
 
+  // Reads the manifest when it was written under the same key (the program and what every
+  // page shares); otherwise no page is kept.
+  void OpenManifest(const std::string& key);
+  // True when the page was made from inputs with this digest by the last export and its file
+  // is as that export left it: the page counts as unchanged and need not be made.
+  bool Keep(const std::string& name, uint64_t inputs);
+
   // Writes the file unless it already holds these bytes. A failure is recorded with its
-  // reason and the export goes on with the next file.
-  void Put(const std::string& name, const std::string& bytes);
+  // reason and the export goes on with the next file. With the digest of its inputs, the
+  // page goes into the manifest.
+  void Put(const std::string& name, const std::string& bytes, std::optional<uint64_t> inputs = std::nullopt);
+
+  // Writes the manifest of the pages kept and put with their digests; a failure is recorded.
+  void SaveManifest();
 
   int Written() const { return written_; }
+  // Pages left as they were, kept ones included.
   int Unchanged() const { return unchanged_; }
+  // Pages kept without being made.
+  int Kept() const { return kept_; }
   const std::vector<std::string>& Failures() const { return failures_; }
-  // Every name put so far, in order.
+  // Every name put or kept so far, in order.
   const std::vector<std::string>& Names() const { return names_; }
+
+  // A file as the manifest knows it: any write, rename or touch changes one of these.
+  struct FileStamp {
+    uint64_t inode = 0, size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+  };
+  struct Entry {
+    uint64_t inputs = 0;
+    FileStamp file;
+  };
 
  private:
   std::string dir_;  // ends with '/'
   int written_ = 0;
   int unchanged_ = 0;
+  int kept_ = 0;
   std::vector<std::string> failures_;
   std::vector<std::string> names_;
+  std::string key_;
+  std::map<std::string, Entry> last_;  // the manifest read
+  std::map<std::string, Entry> next_;  // the manifest to write
 };
 
 // True for a name Put accepts.

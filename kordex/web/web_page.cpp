@@ -62,14 +62,18 @@ void WebPage::Table(const HtmlTable& table) {
   for (const TableColumn& c : table.columns)
     body_ += std::string("<th scope=\"col\"") + (c.numeric ? " class=\"num\"" : "") + ">" + c.headerHtml + "</th>";
   body_ += "</tr></thead>\n<tbody>\n";
+  // Appended piece by piece: tables of thousands of cells are the bulk of the site.
   for (size_t r = 0; r < table.rows.size(); ++r) {
     const auto& row = table.rows[r];
-    body_ += r < table.rowIds.size() && !table.rowIds[r].empty() ? "<tr id=\"" + table.rowIds[r] + "\">" : "<tr>";
+    if (r < table.rowIds.size() && !table.rowIds[r].empty())
+      body_.append("<tr id=\"").append(table.rowIds[r]).append("\">");
+    else
+      body_ += "<tr>";
     for (size_t c = 0; c < row.size(); ++c) {
       const bool numeric = c < table.columns.size() && table.columns[c].numeric;
-      const char* cls = numeric ? " class=\"num\"" : "";
-      body_ += c == table.headerColumn ? std::string("<th scope=\"row\"") + cls + ">" + row[c] + "</th>"
-                                       : std::string("<td") + cls + ">" + row[c] + "</td>";
+      const bool header = c == table.headerColumn;
+      body_.append(header ? "<th scope=\"row\"" : "<td").append(numeric ? " class=\"num\">" : ">");
+      body_.append(row[c]).append(header ? "</th>" : "</td>");
     }
     body_ += "</tr>\n";
   }

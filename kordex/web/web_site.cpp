@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "kordex/analysis/formulas.h"
+#include "kordex/analysis/level_digest.h"
 #include "kordex/platform/process.h"
 #include "kordex/views/clan_scores.h"
 #include "kordex/views/info_view.h"
@@ -73,6 +78,32 @@ struct PlayedLevel {
   int slot;
 };
 
+// The digest of what a page is made from (64-bit FNV-1a). Every text goes in with its length,
+// so two different lists of fields never give the same bytes.
+class Inputs {
+ public:
+  explicit Inputs(std::string_view kind) { Text(kind); }
+  Inputs& Text(std::string_view text) {
+    Number(static_cast<int64_t>(text.size()));
+    for (const char c : text) Byte(static_cast<unsigned char>(c));
+    return *this;
+  }
+  Inputs& Number(int64_t n) {
+    for (int i = 0; i < 8; ++i) Byte(static_cast<unsigned char>(static_cast<uint64_t>(n) >> (8 * i)));
+    return *this;
+  }
+  Inputs& Real(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return Number(bits);
+  }
+  uint64_t Value() const { return hash_; }
+
+ private:
+  void Byte(unsigned char b) { hash_ = (hash_ ^ b) * 1099511628211ull; }
+  uint64_t hash_ = 14695981039346656037ull;
+};
+
 class SiteWriter {
  public:
   SiteWriter(KordexSession& session, const SiteOptions& options, SiteFolder& folder)
@@ -86,7 +117,7 @@ class SiteWriter {
     for (int g = 1; g <= model_.GameCount(); ++g) GamePages(g);
     LeaguePage();
     for (int p = 1; p <= model_.PlayerCount(); ++p)
-      if (Shown(p)) PlayerPage(p);
+      if (Shown(p)) PlayerPages(p);
     ClansPage();
     SearchPage();
     folder_.Put("style.css", kSiteStyleSheet);
@@ -97,35 +128,35 @@ class SiteWriter {
  private:
   bool Shown(int p) const { return p > 0 && !model_.PlayerHidden(p); }
 
-  // Which game and place each record has, which roster player each slot is, and what every
-  // player did against every other.
+  // Which game each record is in, which roster player each slot is, the levels every player
+  // played, and the digest of each record with the players it links to: a page made from
+  // records is made again only when the digest of one of them changes.
   void Gather() {
     const int records = model_.MapRecordCount();
     recordGame_.assign(static_cast<size_t>(records) + 1, 0);
+    levelLinks_.assign(static_cast<size_t>(records) + 1, {});
+    gameLinks_.assign(static_cast<size_t>(model_.GameCount()) + 1, {});
     for (int g = 1; g <= model_.GameCount(); ++g)
       for (int k = 1; k <= model_.GameMaps(0, g); ++k) recordGame_[static_cast<size_t>(model_.GameMaps(k, g))] = g;
     // The first roster player of a name, as the name searches of the views find him.
     for (int p = model_.PlayerCount(); p >= 1; --p) byName_[LowerName(model_.SlotName(AllDataRecord, p))] = p;
-    const size_t players = static_cast<size_t>(model_.PlayerCount()) + 1;
-    played_.assign(players, {});
-    fraggedBy_.assign(players, {});
-    fragged_.assign(players, {});
+    played_.assign(static_cast<size_t>(model_.PlayerCount()) + 1, {});
+    slotPlayers_.assign(static_cast<size_t>(records) + 1, {});
+    recordInputs_.assign(static_cast<size_t>(records) + 1, 0);
+    ctf_.assign(static_cast<size_t>(records) + 1, 0);
     for (int m = 1; m <= records; ++m) {
+      ctf_[static_cast<size_t>(m)] = model_.IsCTF(m);
       const int n = model_.MapPlayerCount(m);
-      std::vector<int> roster(static_cast<size_t>(n) + 1, 0);
+      auto& roster = slotPlayers_[static_cast<size_t>(m)];
+      roster.assign(static_cast<size_t>(n) + 1, 0);
+      Inputs inputs("record");
+      inputs.Text(LevelDigest(model_, m)).Text(model_.MapName(m));
       for (int s = 1; s <= n; ++s) {
-        roster[static_cast<size_t>(s)] = PlayerIndex(model_.SlotName(m, s));
-        if (roster[static_cast<size_t>(s)] > 0)
-          played_[static_cast<size_t>(roster[static_cast<size_t>(s)])].push_back({m, s});
+        const int p = roster[static_cast<size_t>(s)] = PlayerIndex(model_.SlotName(m, s));
+        if (p > 0) played_[static_cast<size_t>(p)].push_back({m, s});
+        inputs.Number(p).Number(Shown(p)).Text(p > 0 ? model_.SlotName(AllDataRecord, p) : "");
       }
-      for (int v = 1; v <= n; ++v)
-        for (int k = 1; k <= n; ++k) {
-          const int frags = model_.FragMatrix(m, v, k);
-          const int victim = roster[static_cast<size_t>(v)], killer = roster[static_cast<size_t>(k)];
-          if (frags <= 0 || v == k || victim <= 0 || killer <= 0) continue;
-          fraggedBy_[static_cast<size_t>(victim)][killer] += frags;
-          fragged_[static_cast<size_t>(killer)][victim] += frags;
-        }
+      recordInputs_[static_cast<size_t>(m)] = inputs.Value();
     }
   }
 
@@ -145,11 +176,18 @@ class SiteWriter {
     return p > 0 && Shown(p) ? Link(PlayerFile(p), GlyphHtml(name)) : GlyphHtml(name);
   }
   std::string GameFile(int g) const { return FileName("game", g, model_.GameName(g)); }
-  std::string GameLink(int g) const {
-    return g > 0 ? Link(GameFile(g), Latin1Html(model_.GameName(g))) : std::string();
+  // Links are made once: the lists of levels played repeat them many times over.
+  const std::string& GameLink(int g) const {
+    std::string& link = gameLinks_[static_cast<size_t>(g)];
+    if (link.empty() && g > 0) link = Link(GameFile(g), Latin1Html(model_.GameName(g)));
+    return link;
   }
   std::string LevelFile(int m) const { return FileName("level", m, model_.MapName(m)); }
-  std::string LevelLink(int m) const { return Link(LevelFile(m), TitleHtml(m)); }
+  const std::string& LevelLink(int m) const {
+    std::string& link = levelLinks_[static_cast<size_t>(m)];
+    if (link.empty()) link = Link(LevelFile(m), TitleHtml(m));
+    return link;
+  }
   std::string TitleHtml(int m) const {
     const std::string html = GlyphHtml(model_.MapName(m));
     return html.empty() ? "Level " + std::to_string(m) : html;
@@ -162,11 +200,15 @@ class SiteWriter {
   WebPage NewPage(const std::string& file, const std::string& title, NavPage nav) const {
     return WebPage(file, title, options_.title, options_.baseUrl, nav);
   }
-  void Put(const WebPage& page) { folder_.Put(page.FileName(), page.Finish(kFooter)); }
+  void Put(const WebPage& page, std::optional<uint64_t> inputs = std::nullopt) {
+    folder_.Put(page.FileName(), page.Finish(kFooter), inputs);
+  }
 
   // --- levels ------------------------------------------------------------------------------
   // The deciding value of a slot: total points on a CTF level, frags elsewhere.
-  double Score(int m, int s) const { return model_.Stat(m, s, model_.IsCTF(m) ? ColTotalPoints : ColFrags); }
+  double Score(int m, int s) const {
+    return model_.Stat(m, s, ctf_[static_cast<size_t>(m)] ? ColTotalPoints : ColFrags);
+  }
   int WinnerSlot(int m) const {
     int best = 0;
     for (int s = 1; s <= model_.MapPlayerCount(m); ++s)
@@ -230,6 +272,19 @@ class SiteWriter {
   }
 
   void GamePages(int g) {
+    const int levels = model_.GameMaps(0, g);
+    Inputs inputs("game");
+    inputs.Number(g).Text(model_.GameName(g)).Number(levels);
+    for (int k = 1; k <= levels; ++k) RecordInputs(inputs, model_.GameMaps(k, g));
+    if (!folder_.Keep(GameFile(g), inputs.Value())) GamePage(g, inputs.Value());
+    for (int k = 1; k <= levels; ++k) LevelPage(g, k);
+  }
+
+  void RecordInputs(Inputs& inputs, int m) const {
+    inputs.Number(m).Number(static_cast<int64_t>(recordInputs_[static_cast<size_t>(m)]));
+  }
+
+  void GamePage(int g, uint64_t inputs) {
     model_.CurrentGame = static_cast<int32_t>(g);
     CalcGameTotals(model_);
     const std::string name = Latin1Text(model_.GameName(g));
@@ -253,12 +308,20 @@ class SiteWriter {
       page.Heading(2, "Ranking");
       page.Table(RankedStats(TotalsStats(), "Ranking of the game " + EscapeHtml(name)));
     }
-    Put(page);
-    for (int k = 1; k <= levels; ++k) LevelPage(g, k);
+    Put(page, inputs);
   }
 
   void LevelPage(int g, int k) {
     const int m = model_.GameMaps(k, g);
+    // The page names the game and links the levels before and after this one.
+    Inputs inputs("level");
+    inputs.Number(k).Number(g).Text(model_.GameName(g)).Number(model_.GameMaps(0, g));
+    RecordInputs(inputs, m);
+    for (const int other : {m - 1, m + 1}) {
+      const bool linked = other >= 1 && other <= model_.MapRecordCount();
+      inputs.Number(linked).Text(linked ? model_.MapName(other) : "");
+    }
+    if (folder_.Keep(LevelFile(m), inputs.Value())) return;
     Grid grid;
     PunkteAnzeige(model_, m, selection_.ColumnWidth(), grid);
     const std::string game = Latin1Text(model_.GameName(g));
@@ -293,7 +356,7 @@ class SiteWriter {
       page.Paragraph("Nobody scored on this level.");
     }
     if (model_.IsCTF(m)) TeamTable(page, m, grid);
-    Put(page);
+    Put(page, inputs.Value());
   }
 
   void TeamTable(WebPage& page, int m, const Grid& mainTable) {
@@ -423,7 +486,27 @@ class SiteWriter {
     Put(page);
   }
 
-  void PlayerPage(int p) {
+  // A played level as the pages of its player show it: its record, game and the player's slot.
+  void PlayedInputs(Inputs& inputs, const PlayedLevel& l) const {
+    const int g = recordGame_[static_cast<size_t>(l.record)];
+    RecordInputs(inputs, l.record);
+    inputs.Number(l.slot).Number(g).Text(model_.GameName(g));
+  }
+
+  void PlayerPages(int p) {
+    const std::string& name = model_.SlotName(AllDataRecord, p);
+    const auto& played = played_[static_cast<size_t>(p)];
+    const int clan = model_.PlayerClan(p);
+    Inputs inputs("player");
+    inputs.Number(p).Text(name).Number(clan).Text(clan > 0 ? model_.ClanName(clan) : "");
+    for (const float total : totals_[static_cast<size_t>(p)]) inputs.Real(total);
+    for (const PlayedLevel& l : played) PlayedInputs(inputs, l);
+    if (!folder_.Keep(PlayerFile(p), inputs.Value())) PlayerPage(p, inputs.Value());
+    if (played.size() > static_cast<size_t>(kLatestPlayed))
+      for (size_t k = 1; k <= PartCount(played.size()); ++k) PlayedPart(p, k, PartCount(played.size()));
+  }
+
+  void PlayerPage(int p, uint64_t inputs) {
     const std::string& name = model_.SlotName(AllDataRecord, p);
     const auto& played = played_[static_cast<size_t>(p)];
     WebPage page = NewPage(PlayerFile(p), GlyphPlain(name).empty() ? "Player " + std::to_string(p) : GlyphPlain(name),
@@ -455,10 +538,9 @@ class SiteWriter {
     const std::string svg = LineChartHtml(rating);
     page.Add(svg.empty() ? "<p>The chart needs two levels or more.</p>\n" : svg);
 
-    OpponentTable(page, fraggedBy_[static_cast<size_t>(p)], "Fragged most by", "Opponent",
-                  "Opponents who fragged " + GlyphHtml(name) + " most");
-    OpponentTable(page, fragged_[static_cast<size_t>(p)], "Fragged most", "Victim",
-                  "Opponents " + GlyphHtml(name) + " fragged most");
+    const auto [fraggedBy, fragged] = Opponents(p);
+    OpponentTable(page, fraggedBy, "Fragged most by", "Opponent", "Opponents who fragged " + GlyphHtml(name) + " most");
+    OpponentTable(page, fragged, "Fragged most", "Victim", "Opponents " + GlyphHtml(name) + " fragged most");
 
     // The latest levels here; all of them, oldest first, on parts of a fixed size, so a new
     // level changes only the last part.
@@ -467,21 +549,42 @@ class SiteWriter {
     for (size_t i = played.size(); i > played.size() - latest; --i) levels.rows.push_back(PlayedRow(played[i - 1], i));
     page.Heading(2, "Levels played");
     page.Table(levels);
-    const size_t parts = (played.size() + kPlayedPerPart - 1) / kPlayedPerPart;
+    const size_t parts = PartCount(played.size());
     if (played.size() > latest) {
       std::string list;
       for (size_t k = 1; k <= parts; ++k)
-        list += "<li>" + Link(PlayedFile(p, k), "levels " + std::to_string((k - 1) * kPlayedPerPart + 1) + " to " +
-                                                    std::to_string(std::min(played.size(), k * kPlayedPerPart))) +
+        list += "<li>" +
+                Link(PlayedFile(p, k), "levels " + std::to_string((k - 1) * kPlayedPerPart + 1) + " to " +
+                                           std::to_string(std::min(played.size(), k * kPlayedPerPart))) +
                 "</li>";
       page.Paragraph("Every level played, oldest first:");
       page.Add("<ul>" + list + "</ul>\n");
     }
-    Put(page);
-    if (played.size() > latest)
-      for (size_t k = 1; k <= parts; ++k) PlayedPart(p, k, parts);
+    Put(page, inputs);
   }
 
+  // How often each roster player fragged p (first) and was fragged by him (second), over the
+  // levels p played.
+  std::pair<std::vector<long>, std::vector<long>> Opponents(int p) const {
+    const size_t players = static_cast<size_t>(model_.PlayerCount()) + 1;
+    std::pair<std::vector<long>, std::vector<long>> counts{std::vector<long>(players), std::vector<long>(players)};
+    std::vector<int32_t> fraggedBy;
+    for (const auto& [m, s] : played_[static_cast<size_t>(p)]) {
+      const auto& roster = slotPlayers_[static_cast<size_t>(m)];
+      const int n = static_cast<int>(roster.size()) - 1;
+      fraggedBy.resize(static_cast<size_t>(n));
+      model_.FragRow(m, s, n, fraggedBy.data());
+      for (int o = 1; o <= n; ++o) {
+        const int q = roster[static_cast<size_t>(o)];
+        if (o == s || q <= 0) continue;
+        if (const int by = fraggedBy[static_cast<size_t>(o) - 1]; by > 0) counts.first[static_cast<size_t>(q)] += by;
+        if (const int of = model_.FragMatrix(m, o, s); of > 0) counts.second[static_cast<size_t>(q)] += of;
+      }
+    }
+    return counts;
+  }
+
+  static size_t PartCount(size_t played) { return (played + kPlayedPerPart - 1) / kPlayedPerPart; }
   static std::string PlayedFile(int p, size_t part) {
     return "played-" + std::to_string(p) + "-" + std::to_string(part) + ".html";
   }
@@ -490,8 +593,8 @@ class SiteWriter {
     HtmlTable t;
     t.captionHtml = caption;
     t.headerColumn = 2;
-    t.columns = {{"No.", true},     {"Game", false},  {"Level", false},      {"Place", true}, {"Players", true},
-                 {"Kills", true},   {"Deaths", true}, {"Efficiency", true}, {"Frags", true}, {"Skill", true}};
+    t.columns = {{"No.", true},   {"Game", false},  {"Level", false},     {"Place", true}, {"Players", true},
+                 {"Kills", true}, {"Deaths", true}, {"Efficiency", true}, {"Frags", true}, {"Skill", true}};
     return t;
   }
 
@@ -513,29 +616,32 @@ class SiteWriter {
   void PlayedPart(int p, size_t part, size_t parts) {
     const std::string& name = model_.SlotName(AllDataRecord, p);
     const auto& played = played_[static_cast<size_t>(p)];
+    const size_t first = (part - 1) * kPlayedPerPart, end = std::min(played.size(), part * kPlayedPerPart);
+    Inputs inputs("played");
+    inputs.Number(p).Text(name).Number(static_cast<int64_t>(part)).Number(static_cast<int64_t>(parts));
+    for (size_t i = first; i < end; ++i) PlayedInputs(inputs, played[i]);
+    if (folder_.Keep(PlayedFile(p, part), inputs.Value())) return;
     const std::string of = " of " + std::to_string(parts);
-    WebPage page = NewPage(PlayedFile(p, part), "Levels played by " + GlyphPlain(name) + ", part " +
-                                                    std::to_string(part) + of,
-                           NavPage::None);
+    WebPage page =
+        NewPage(PlayedFile(p, part), "Levels played by " + GlyphPlain(name) + ", part " + std::to_string(part) + of,
+                NavPage::None);
     page.Heading(1, "Levels played by " + PlayerLink(p) + ", part " + std::to_string(part) + of);
     std::string pager = "<nav class=\"pager\" aria-label=\"Parts\">";
     pager += part > 1 ? "<span>" + Link(PlayedFile(p, part - 1), "Earlier levels") + "</span>" : "<span></span>";
     pager += part < parts ? "<span>" + Link(PlayedFile(p, part + 1), "Later levels") + "</span>" : "<span></span>";
     page.Add(pager + "</nav>\n");
-    HtmlTable t = PlayedTable("Levels " + std::to_string((part - 1) * kPlayedPerPart + 1) + " to " +
-                              std::to_string(std::min(played.size(), part * kPlayedPerPart)) + " played by " +
+    HtmlTable t = PlayedTable("Levels " + std::to_string(first + 1) + " to " + std::to_string(end) + " played by " +
                               GlyphHtml(name) + ", oldest first");
-    for (size_t i = (part - 1) * kPlayedPerPart; i < std::min(played.size(), part * kPlayedPerPart); ++i)
-      t.rows.push_back(PlayedRow(played[i], i + 1));
+    for (size_t i = first; i < end; ++i) t.rows.push_back(PlayedRow(played[i], i + 1));
     page.Table(t);
-    Put(page);
+    Put(page, inputs.Value());
   }
 
-  void OpponentTable(WebPage& page, const std::unordered_map<int, long>& counts, const std::string& heading,
-                     const char* who, const std::string& caption) {
+  void OpponentTable(WebPage& page, const std::vector<long>& counts, const std::string& heading, const char* who,
+                     const std::string& caption) {
     std::vector<std::pair<int, long>> top;
-    for (const auto& [q, n] : counts)
-      if (Shown(q)) top.push_back({q, n});
+    for (int q = 1; q < static_cast<int>(counts.size()); ++q)
+      if (counts[static_cast<size_t>(q)] > 0 && Shown(q)) top.push_back({q, counts[static_cast<size_t>(q)]});
     std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
@@ -652,8 +758,10 @@ class SiteWriter {
   std::vector<int> recordGame_;
   std::unordered_map<std::string, int> byName_;
   std::vector<std::vector<PlayedLevel>> played_;
-  std::vector<std::unordered_map<int, long>> fraggedBy_;
-  std::vector<std::unordered_map<int, long>> fragged_;
+  std::vector<std::vector<int>> slotPlayers_;  // [record][slot] roster player, 0 for none
+  std::vector<uint64_t> recordInputs_;         // [record] its digest with the players it links to
+  mutable std::vector<std::string> levelLinks_, gameLinks_;
+  std::vector<char> ctf_;  // [record] a capture-the-flag level
   std::vector<std::array<float, 16>> totals_;
 };
 
@@ -695,7 +803,16 @@ void ExportSite(KordexSession& session, const SiteOptions& options, SiteFolder& 
       model.CurrentMap = map;
     }
   } restore{session};
+  // The manifest is the last export's only when the same program made it with the same options.
+  if (const std::string program = ProgramBuildId(); !program.empty()) {
+    Inputs key("site");
+    key.Text(program).Text(options.title).Text(options.baseUrl).Number(session.model.SuicideFactor);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key.Value()));
+    folder.OpenManifest(hex);
+  }
   SiteWriter(session, options, folder).Run();
+  folder.SaveManifest();
 }
 
 bool WebSiteExportAction(KordexSession& session, const SiteOptions& options, const std::string& dir, Dialogs& dialogs,

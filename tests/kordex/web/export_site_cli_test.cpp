@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "kordex/web/site_folder.h"
 #include "tests/kordex/cli/cli_run.h"
 
 namespace kordex::testing {
@@ -41,6 +42,40 @@ TEST_F(ExportSiteCli, WritesIntoTheDataDirectoryAndSkipsUnchangedPages) {
   EXPECT_NE(home.find("<title>Caf\xC3\xA9 &lt;night&gt;</title>"), std::string::npos);
   EXPECT_NE(home.find("<link rel=\"canonical\" href=\"https://example.org/stats/index.html\">"), std::string::npos);
   EXPECT_TRUE(fs::exists(other + "/sitemap.xml"));
+}
+
+// After each change to the database, an export into the folder of the last one writes exactly
+// the files a full export into an empty folder writes (pages of players gone stay behind).
+TEST_F(ExportSiteCli, AnExportAfterAChangeIsAFullExport) {
+  const std::string samples = std::string(KORDEX_SOURCE_DATA) + "/../samples/";
+  const std::string site = dir.path() + "site/";
+  ASSERT_EQ(RunCli(dir.path(), {"export-site"}).code, 0);
+  const std::vector<std::string> changes[] = {
+      {"add-log", samples + "2026-12-20.log", "--game", "2026-12-20"},
+      {"rename-map", "--game", "1", "--map", "2", "Slag & <Pits>"},
+      {"delete-map", "--game", "1", "--map", "1"},
+      {"merge-players", "Frost01", "Widget"},
+      {"hide", "Vortex"},
+      {"new-clan", "Night<Owls>"},
+      {"set-clan", "Night<Owls>", "Widget", "Drone"},
+      {"rename-game", "2", "Saturday"},
+      {"delete-player", "Drone"},
+      {"options", "--subtract-suicides", "off"},
+  };
+  int step = 0;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change[0]);
+    ASSERT_TRUE(RunCliOn(dir.path(), change));
+    const CliRun again = RunCli(dir.path(), {"export-site"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    const std::string full = dir.path() + "full-" + std::to_string(++step) + "/";
+    ASSERT_TRUE(RunCliOn(dir.path(), {"export-site", "--dir", full}));
+    for (const auto& entry : fs::directory_iterator(full)) {
+      const std::string name = entry.path().filename().string();
+      if (name == kSiteManifest) continue;
+      EXPECT_TRUE(FileText(site + name) == FileText(full + name)) << name;
+    }
+  }
 }
 
 TEST_F(ExportSiteCli, RefusesBadOptions) {

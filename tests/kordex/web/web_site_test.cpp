@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -54,7 +55,8 @@ TEST_F(WebSiteTest, SmallSiteIsWrittenByteForByte) {
                 "clans.html", "game-1-friday-night.html", "game-2-saturday.html", "game-3-empty-night.html",
                 "index.html", "league.html", "level-1-dm3.html", "level-2-ctf-twin-bastions.html", "level-3-dm3.html",
                 "level-4-a-very-long-map-name.html", "player-1-ann.html", "player-2-bob-co.html", "player-3-cy.html",
-                "player-4-dee.html", "player-5-eve.html", "ranking.html", "search.html", "site.js", "style.css"}));
+                "player-4-dee.html", "player-5-eve.html", "ranking.html", "search.html", "site.js", "style.css",
+                kSiteManifest}));
   for (const char* name : {"index.html", "level-2-ctf-twin-bastions.html", "player-1-ann.html", "clans.html"})
     ExpectWebGolden(name, Page(name));
 }
@@ -93,6 +95,8 @@ TEST_F(WebSiteTest, PagesAlreadyOnDiskAreNotWrittenAgain) {
   const SiteFolder again = Export();
   EXPECT_EQ(again.Written(), 0);
   EXPECT_EQ(again.Unchanged(), 19);
+  // The 3 game, 4 level and 5 player pages are not even made; the pages of the whole site are.
+  EXPECT_EQ(again.Kept(), 12);
   // One more frag on the first level changes that level, its game, its players and the totals.
   session.model.AddFragMatrix(1, 2, 1, 1);
   session.model.AddStat(1, 1, ColKills, 1);
@@ -100,6 +104,49 @@ TEST_F(WebSiteTest, PagesAlreadyOnDiskAreNotWrittenAgain) {
   EXPECT_GT(changed.Written(), 0);
   EXPECT_LT(changed.Written(), 19);
   EXPECT_EQ(fs::last_write_time(keep), before);
+  // Made again: level 1, game 1 and the pages of Ann, Bob & Co and Cy, who played there.
+  EXPECT_EQ(changed.Kept(), 12 - 5);
+}
+
+// A page is kept only when the last export, of the same program and options, made it from the
+// same inputs and its file is still the one that export left.
+TEST(SiteManifest, KeepsOnlyPagesLeftAsTheLastExportLeftThem) {
+  TempDir dir;
+  const std::string site = dir.path() + "site/";
+  {
+    SiteFolder first(site);
+    first.OpenManifest("key");
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"}) first.Put(name, name, 7);
+    first.Put("e.html", "made every time");
+    first.SaveManifest();
+    EXPECT_TRUE(first.Failures().empty());
+  }
+  PutFile(site + "b.html", "edited by hand");
+  fs::remove(site + "c.html");
+  fs::last_write_time(site + "d.html", fs::last_write_time(site + "d.html") - std::chrono::hours(1));
+  SiteFolder next(site);
+  next.OpenManifest("key");
+  const std::pair<const char*, bool> cases[] = {{"a.html", true},  {"b.html", false}, {"c.html", false},
+                                                {"d.html", false}, {"e.html", false}, {"x.html", false}};
+  for (const auto& [name, kept] : cases) EXPECT_EQ(next.Keep(name, 7), kept) << name;
+  EXPECT_FALSE(next.Keep("a.html", 8));
+  EXPECT_EQ(next.Kept(), 1);
+  EXPECT_EQ(next.Names(), std::vector<std::string>{"a.html"});
+
+  // The manifest written now holds what this export kept and put; another key or a damaged
+  // manifest keeps nothing.
+  next.SaveManifest();
+  SiteFolder same(site);
+  same.OpenManifest("key");
+  EXPECT_TRUE(same.Keep("a.html", 7));
+  SiteFolder other(site);
+  other.OpenManifest("another key");
+  EXPECT_FALSE(other.Keep("a.html", 7));
+  const std::string text = FileText(site + kSiteManifest);
+  PutFile(site + kSiteManifest, text + "not a line of the manifest\n");
+  SiteFolder damaged(site);
+  damaged.OpenManifest("key");
+  EXPECT_FALSE(damaged.Keep("a.html", 7));
 }
 
 TEST_F(WebSiteTest, LevelsPlayedGoOnPartsThatStayWhenNewLevelsCome) {
@@ -160,7 +207,7 @@ TEST_F(WebSiteTest, NamesWithMarkupAndEveryGlyphAreEscapedAndMapped) {
   EXPECT_TRUE(folder.Failures().empty());
 
   const std::regex safeName(
-      "(index|ranking|league|clans|search)\\.html|style\\.css|site\\.js|"
+      "(index|ranking|league|clans|search)\\.html|style\\.css|site\\.js|\\.kordex-site|"
       "(game|level|player)-[0-9]+(-[a-z0-9]+(-[a-z0-9]+)*)?\\.html");
   for (const std::string& name : FilesIn(folder.Dir())) {
     EXPECT_TRUE(std::regex_match(name, safeName)) << name;
