@@ -87,8 +87,9 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
   if (!LoadAliasRules(context.dataDir, aliases, context.dialogs)) return AddLogOutcome::Refused;
   options.aliases = &aliases;
   context.model.SetHidePatterns(aliases.LowerHidePatterns());
-  const StatisticsModel before = context.model;
   LogAnalysis analysis(context.model, context.patterns, options, context.dialogs, context.observer);
+  // An abandoned log leaves the model as it was; only what the analysis changes is copied.
+  context.model.KeepChangePoint();
   AddLogOutcome outcome = AddLogOutcome::Analysed;
   try {
     ResetLogout(logout);
@@ -109,10 +110,13 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     outcome = AddLogOutcome::Abandoned;
   } catch (...) {
     // Not one of ours (out of memory): the model goes back all the same.
-    context.model = before;
+    context.model.RestoreChangePoint();
     throw;
   }
-  if (outcome == AddLogOutcome::Abandoned) context.model = before;
+  if (outcome == AddLogOutcome::Abandoned)
+    context.model.RestoreChangePoint();
+  else
+    context.model.DropChangePoint();
   if (outcome == AddLogOutcome::Analysed && !addedLogs.empty()) {
     try {
       RecordAddedLog(addedLogs, digest, gameName);

@@ -1,6 +1,8 @@
 #include "kordex/store/statistics_model.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "kordex/store/name_pattern.h"
 
@@ -61,10 +63,81 @@ bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && LowerName(a) == LowerName(b);
 }
 
+struct StatisticsModel::ChangePoint {
+  StatisticsModel rest;  // everything but the records, as it was
+  size_t records = 0;    // the size of records_ then; later records are new
+  std::vector<char> kept;  // kept[m]: record m is among saved
+  std::vector<std::pair<size_t, Record>> saved;
+  std::optional<Record> scratch;
+  // The records as SetArrays found them, when it was called since.
+  std::optional<std::vector<Record>> all;
+};
+
+StatisticsModel::ChangeSlot::ChangeSlot() = default;
+StatisticsModel::ChangeSlot::ChangeSlot(const ChangeSlot&) {}
+StatisticsModel::ChangeSlot::ChangeSlot(ChangeSlot&&) noexcept = default;
+StatisticsModel::ChangeSlot& StatisticsModel::ChangeSlot::operator=(const ChangeSlot&) {
+  // A model given other contents has nothing to go back to.
+  point.reset();
+  return *this;
+}
+StatisticsModel::ChangeSlot& StatisticsModel::ChangeSlot::operator=(ChangeSlot&&) noexcept = default;
+StatisticsModel::ChangeSlot::~ChangeSlot() = default;
+
+void StatisticsModel::KeepChangePoint() {
+  auto point = std::make_unique<ChangePoint>();
+  // The rest is copied without the records, which are kept one by one as they change.
+  std::vector<Record> records = std::exchange(records_, {});
+  Record scratch = std::exchange(scratch_, {});
+  try {
+    point->rest = *this;
+  } catch (...) {
+    records_ = std::move(records);
+    scratch_ = std::move(scratch);
+    throw;
+  }
+  records_ = std::move(records);
+  scratch_ = std::move(scratch);
+  point->records = records_.size();
+  point->kept.assign(records_.size(), 0);
+  change_.point = std::move(point);
+}
+
+void StatisticsModel::KeepForChangePoint(int m) {
+  ChangePoint& point = *change_.point;
+  if (m == maxMaps_) {
+    if (!point.scratch) point.scratch = scratch_;
+    return;
+  }
+  // After SetArrays the records are new ones; the earlier ones are all kept.
+  const auto i = static_cast<size_t>(m);
+  if (point.all || i >= point.records || point.kept[i]) return;
+  point.saved.emplace_back(i, records_[i]);
+  point.kept[i] = 1;
+}
+
+void StatisticsModel::RestoreChangePoint() {
+  if (!change_.point) return;
+  const std::unique_ptr<ChangePoint> point = std::move(change_.point);
+  std::vector<Record> records = point->all ? std::move(*point->all) : std::move(records_);
+  records.resize(point->records);
+  for (auto& [m, record] : point->saved) records[m] = std::move(record);
+  Record scratch = point->scratch ? std::move(*point->scratch) : std::move(scratch_);
+  *this = std::move(point->rest);
+  records_ = std::move(records);
+  scratch_ = std::move(scratch);
+}
+
+void StatisticsModel::DropChangePoint() { change_.point.reset(); }
+
 StatisticsModel::StatisticsModel() { SetArrays(kDefaultMaxMaps, kDefaultMaxPlayers); }
 
 void StatisticsModel::SetArrays(int32_t maxMaps, int32_t maxPlayers) {
   if (maxMaps < 1 || maxPlayers < 1) throw KordexError(ErrorCode::SubscriptOutOfRange);
+  if (change_.point && !change_.point->all) {
+    KeepForChangePoint(maxMaps_);
+    change_.point->all = std::exchange(records_, {});
+  }
   maxMaps_ = maxMaps;
   maxPlayers_ = maxPlayers;
   // Nothing is sized by the limits: every array grows with what is written.
@@ -89,6 +162,7 @@ void StatisticsModel::CheckSlot(int s) const { Check(s >= 0 && s <= maxPlayers_)
 
 StatisticsModel::Record& StatisticsModel::RecordAt(int m) {
   CheckRecord(m);
+  if (change_.point) KeepForChangePoint(m);
   if (m == maxMaps_) return scratch_;
   MakeRecords(m);
   return records_[static_cast<size_t>(m)];

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,6 +78,14 @@ class StatisticsModel {
   void MakeRecords(int last);
   // Makes record m as empty as in a new model, its storage released.
   void ClearRecord(int m);
+
+  // A change point: RestoreChangePoint puts the model back exactly as it was when
+  // KeepChangePoint was called, DropChangePoint forgets it. Meanwhile the first write to a
+  // record keeps a copy of it, so a change that adds a game copies what it changes, not the
+  // year. Copies of the model do not share the point.
+  void KeepChangePoint();
+  void RestoreChangePoint();
+  void DropChangePoint();
 
   // --- limits and counts -----------------------------------------------------------
   int32_t MaxMaps() const { return maxMaps_; }
@@ -194,8 +203,24 @@ class StatisticsModel {
     bool operator==(const Record&) const = default;
   };
 
+  struct ChangePoint;
+  // Holds the change point; it is no part of the contents (copies start without one, and
+  // equality ignores it).
+  struct ChangeSlot {
+    std::unique_ptr<ChangePoint> point;
+    ChangeSlot();
+    ChangeSlot(const ChangeSlot&);
+    ChangeSlot(ChangeSlot&&) noexcept;
+    ChangeSlot& operator=(const ChangeSlot&);
+    ChangeSlot& operator=(ChangeSlot&&) noexcept;
+    ~ChangeSlot();
+    bool operator==(const ChangeSlot&) const { return true; }
+  };
+
   void CheckRecord(int m) const;
   void CheckSlot(int s) const;
+  // Keeps record m as it was for the change point, on its first write since.
+  void KeepForChangePoint(int m);
   Record& RecordAt(int m);
   const Record& RecordAt(int m) const;
   void GrowSlots(Record& r, int s);
@@ -215,6 +240,7 @@ class StatisticsModel {
   std::vector<std::string> hidePatterns_;
   std::vector<std::string> clanName_;
   std::vector<int32_t> slotMap_;
+  ChangeSlot change_;
 };
 
 // Lower-case form used for every name comparison of players (ASCII letters only; the

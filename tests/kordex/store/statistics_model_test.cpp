@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kordex {
@@ -139,6 +141,57 @@ TEST(StatisticsModel, PackedCellsKeepEveryValueAcrossWidths) {
   wide.SetEventList(5, {{1, INT32_MIN}});
   wide.SetMapEvents(2, 1, 5, -2);
   EXPECT_TRUE(narrow == wide);
+}
+
+// Whatever changes after a change point, restoring it gives the model exactly as it was, and
+// dropping it keeps the change.
+TEST(StatisticsModel, ChangePointPutsTheModelBackExactly) {
+  StatisticsModel start;
+  start.SetArrays(10, 6);
+  start.SetMapPlayerCount(0, 2);
+  start.SetSlotName(0, 1, "Ann");
+  start.SetSlotName(0, 2, "Bob");
+  start.SetLastSkill(1, 1200);
+  for (int m = 1; m <= 2; ++m) {
+    start.SetMapName(m, "dm" + std::to_string(m));
+    start.SetMapPlayerCount(m, 2);
+    start.SetFragMatrix(m, 1, 2, 40 * m);
+    start.SetEventList(m, {{1, 2}, {2, -3}});
+  }
+  start.SetGameMaps(0, 0, 2);
+  start.SetGameCount(1);
+  start.SetGameName(1, "friday");
+  start.SetMapPlayerCount(start.ScratchRecord(), 2);
+  start.SetStat(start.ScratchRecord(), 1, ColKills, 4);
+
+  const std::vector<std::pair<const char*, std::function<void(StatisticsModel&)>>> changes = {
+      {"an old record", [](StatisticsModel& m) { m.SetFragMatrix(1, 2, 1, 70000); }},
+      {"a new record", [](StatisticsModel& m) { m.SetMapName(5, "dm5"); m.SetGameMaps(0, 0, 5); }},
+      {"all data and the roster", [](StatisticsModel& m) { m.SetSlotName(0, 3, "Cy"); m.SetMapPlayerCount(0, 3); m.SetLastSkill(3, 900); }},
+      {"the scratch record", [](StatisticsModel& m) { m.ZeroTheMap(m.ScratchRecord()); }},
+      {"games and clans", [](StatisticsModel& m) { m.SetGameName(2, "saturday"); m.SetGameCount(2); m.SetClanName(1, "reds"); }},
+      {"a cleared and a copied record", [](StatisticsModel& m) { m.ClearRecord(2); m.CopyRecord(1, 2); m.SetEventList(1, {}); }},
+      {"new limits", [](StatisticsModel& m) { m.SetMapName(1, "x"); m.SetArrays(20, 8); m.SetMapName(3, "y"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    StatisticsModel model = start;
+    model.KeepChangePoint();
+    change(model);
+    model.SetMapName(1, "renamed");  // a second write to a record already kept
+    model.RestoreChangePoint();
+    EXPECT_TRUE(model == start);
+    EXPECT_EQ(model.MapName(1), "dm1");
+
+    StatisticsModel kept = start, changed = start;
+    kept.KeepChangePoint();
+    change(kept);
+    kept.DropChangePoint();
+    change(changed);
+    EXPECT_TRUE(kept == changed);
+    kept.RestoreChangePoint();  // none kept: nothing happens
+    EXPECT_TRUE(kept == changed);
+  }
 }
 
 }  // namespace
