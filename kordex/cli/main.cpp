@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <new>
 #include <sstream>
 
@@ -180,7 +179,10 @@ int Run(int argc, char** argv) {
   CliDialogs dialogs(std::cerr);
   dialogs.answerYes = !global.Has("--no");
   try {
-    auto session = std::make_unique<KordexSession>();
+    // The session is left to the end of the process, which releases a year's model at once
+    // instead of piece by piece; kept reachable, it is no leak.
+    static KordexSession* session = nullptr;
+    session = new KordexSession();
     std::optional<DataDirLock> lock;
     const std::optional<LoadOutcome> loaded = StartSession(*session, global, spec, dialogs, lock);
     if (!loaded || (*loaded == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs)))
