@@ -16,16 +16,6 @@ namespace {
 std::optional<size_t> g_failAfterBytes;
 void (*g_temporaryObserver)(const char*) = nullptr;
 
-// The umask is read once: reading it means setting it, which other threads must never see.
-mode_t NewFileMode() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-  }();
-  return 0666 & ~mask;
-}
-
 // ".<name>-XXXXXX" in the target's folder; the name is shortened so that a target whose own
 // name is near the system's limit still gets a temporary file.
 std::string TemporaryPattern(const std::string& path) {
@@ -42,6 +32,16 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+mode_t NewFileMode() {
+  // Read once: reading the umask means setting it, which other threads must never see.
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return 0666 & ~mask;
+}
 
 SaveError::SaveError(Step step, int error, std::string temporary)
     : std::runtime_error(std::strerror(error)), step_(step), error_(error), temporary_(std::move(temporary)) {}

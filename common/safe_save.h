@@ -7,6 +7,8 @@
 // the temporary file is removed and the target is as it was. Two saves of one target at the
 // same time each write a file of their own, so the target ends up whole, as one of them wrote it.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -47,6 +49,9 @@ void SetTemporaryFileObserver(void (*observer)(const char* temporary));
 
 // The same for content held whole.
 void ReplaceFile(const std::string& path, std::string_view content);
+
+// The mode a new file gets: 0666 less the process's umask.
+mode_t NewFileMode();
 
 // Writes every byte to fd, retrying short writes. Raises SaveError (Step::Write) on failure.
 void WriteAll(int fd, std::string_view bytes);

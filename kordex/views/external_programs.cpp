@@ -35,11 +35,14 @@ void LocateBrowser(KordexSession& session, Dialogs& dialogs) {
   session.browserLocated = true;
 }
 
-void CallBrowser(const KordexSession& session, const std::string& disFile, Dialogs& dialogs) {
+void OpenInBrowser(const KordexSession& session, const std::string& path, Dialogs& dialogs) {
   const std::string browser = BrowserToStart(session);
   if (browser == kNoBrowser) return;
-  if (session.desktop.StartProgram({browser, session.settings.DataDir + disFile}) == 0)
-    dialogs.Message("Invalid path to browser!");
+  if (session.desktop.StartProgram({browser, path}) == 0) dialogs.Message("Invalid path to browser!");
+}
+
+void CallBrowser(const KordexSession& session, const std::string& disFile, Dialogs& dialogs) {
+  OpenInBrowser(session, session.settings.DataDir + disFile, dialogs);
 }
 
 void ShowReadme(const KordexSession& session, Dialogs& dialogs) {

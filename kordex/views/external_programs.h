@@ -22,8 +22,10 @@ std::string BrowserToStart(const KordexSession& session);
 // "no browser". Either way the choice holds for the rest of the session.
 void LocateBrowser(KordexSession& session, Dialogs& dialogs);
 
-// Opens DataDir + disFile in the browser, unless the browser is "no browser". A browser
-// that cannot be started gives "Invalid path to browser!".
+// Opens the file at path in the browser, unless the browser is "no browser". A browser that
+// cannot be started gives "Invalid path to browser!".
+void OpenInBrowser(const KordexSession& session, const std::string& path, Dialogs& dialogs);
+// OpenInBrowser of DataDir + disFile.
 void CallBrowser(const KordexSession& session, const std::string& disFile, Dialogs& dialogs);
 
 // Help: opens ProgramDir + "Kordex.txt" with the desktop's default handler.

@@ -30,9 +30,7 @@ void WritePage(const std::string& path, const std::string& bytes) {
   if (fd < 0) throw std::runtime_error(std::strerror(errno));
   bool closed = false;
   try {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) throw std::runtime_error(std::strerror(errno));
+    if (::fchmod(fd, common::NewFileMode()) != 0) throw std::runtime_error(std::strerror(errno));
     common::WriteAll(fd, bytes);
     closed = true;
     if (::close(fd) != 0) throw std::runtime_error(std::strerror(errno));

@@ -12,6 +12,7 @@
 #include "kordex/analysis/level_digest.h"
 #include "kordex/platform/process.h"
 #include "kordex/views/clan_scores.h"
+#include "kordex/views/external_programs.h"
 #include "kordex/views/info_view.h"
 #include "kordex/views/league_view.h"
 #include "kordex/views/main_table.h"
@@ -826,10 +827,9 @@ bool WebSiteExportAction(KordexSession& session, const SiteOptions& options, con
       dialogs.Message(text);
       return false;
     }
-    if (offerBrowser && session.options.BrowserLocation != kNoBrowser &&
-        dialogs.AskYesNo("Do you want to load the pages into the browser?") &&
-        StartProgram({session.options.BrowserLocation, folder.Dir() + "index.html"}) == 0)
-      dialogs.Message("Invalid path to browser!");
+    if (offerBrowser && BrowserToStart(session) != kNoBrowser &&
+        dialogs.AskYesNo("Do you want to load the pages into the browser?"))
+      OpenInBrowser(session, folder.Dir() + "index.html", dialogs);
     return true;
   } catch (const KordexError& e) {
     dialogs.Message(ErrorMessageWithDetail(e));

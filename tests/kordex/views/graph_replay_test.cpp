@@ -93,7 +93,9 @@ TEST_F(GraphReplayTest, ATableTooLargeToKeepIsReplayedAgainForTheSameChart) {
       ASSERT_EQ(thinned.NumPoints(), chart.NumPoints()) << column;
       EXPECT_EQ(thinned.Legends(), chart.Legends());
       ASSERT_EQ(thinned.AutoScale(), chart.AutoScale());
-      if (!chart.AutoScale()) EXPECT_EQ(thinned.YMax(), chart.YMax());
+      if (!chart.AutoScale()) {
+        EXPECT_EQ(thinned.YMax(), chart.YMax());
+      }
       for (int s = 1; s <= chart.NumSets(); ++s)
         for (int x = 1; x <= chart.NumPoints(); ++x) ASSERT_EQ(thinned.Value(s, x), chart.Value(s, x)) << column;
       EXPECT_EQ(small.GraphPointCount(), replay.GraphPointCount()) << column;

@@ -222,6 +222,44 @@ TEST_F(WebSiteTest, NamesWithMarkupAndEveryGlyphAreEscapedAndMapped) {
   EXPECT_TRUE(fs::exists(folder.Dir() + "player-2-etc-passwd.html"));
 }
 
+// The menu's export asks whether to open the home page when a browser is at hand (the desktop's
+// default, or one located), and starts it through the session's desktop.
+TEST_F(WebSiteTest, TheMenuExportOffersTheBrowserWhenOneIsAtHand) {
+  struct Case {
+    std::string defaultBrowser;
+    std::string stored;
+    bool answer;
+    bool startFails;
+    bool asked;
+    std::vector<std::string> messages;
+    bool started;
+  };
+  const Case cases[] = {
+      {"", kNoBrowser, true, false, false, {}, false},
+      {"/usr/bin/webview", kNoBrowser, false, false, true, {}, false},
+      {"/usr/bin/webview", kNoBrowser, true, false, true, {}, true},
+      {"", "/opt/viewer", true, false, true, {}, true},
+      {"/usr/bin/webview", kNoBrowser, true, true, true, {"Invalid path to browser!"}, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs scripted;
+    scripted.yesNoAnswers = {c.answer};
+    desktop.defaultBrowser = c.defaultBrowser;
+    desktop.startFails = c.startFails;
+    desktop.started.clear();
+    session.options.BrowserLocation = c.stored;
+    const std::string site = dir.path() + "menu-site/";
+    EXPECT_TRUE(WebSiteExportAction(session, {}, site, scripted, true));
+    EXPECT_EQ(scripted.questions.size(), c.asked ? 1U : 0U) << c.defaultBrowser << c.stored;
+    EXPECT_EQ(scripted.messages, c.messages) << c.defaultBrowser << c.stored;
+    const std::string browser = c.defaultBrowser.empty() ? c.stored : c.defaultBrowser;
+    EXPECT_EQ(desktop.started.size(), c.answer && c.asked ? 1U : 0U);
+    if (c.started) {
+      EXPECT_EQ(desktop.started.at(0), (std::vector<std::string>{browser, site + "index.html"}));
+    }
+  }
+}
+
 TEST(WebText, GlyphsBecomeLookAlikesWithTheirColours) {
   const struct {
     std::string glyphs;
