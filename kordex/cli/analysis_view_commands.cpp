@@ -72,6 +72,7 @@ int RunPvp(CommandContext& c) {
   const auto left = c.args.Value("--left"), right = c.args.Value("--right");
   if (!left || !right) throw UsageError{"pvp needs --left NAME and --right NAME"};
   PrepareSelection(c);
+  c.session.selection.MakeTotals();  // the players of a total are compared in its record
   PvpView view(c.session.model);
   view.Open();
   view.Select(PickEntry(view.ListPlayer(), *left, "player"), PickEntry(view.ListPlayer(), *right, "player"));

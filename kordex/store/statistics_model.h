@@ -174,7 +174,9 @@ class StatisticsModel {
   //   level being read; a player new to the roster clears the hidden players.
   // - The formulas use CurrentMap as the record they work on: CalcSkillForAllMaps puts it
   //   back as it was, the totals (CalcAllMapsTotals, CalcGameTotals) leave it at the
-  //   ScratchRecord, which is the record the main table then shows.
+  //   ScratchRecord, which is the record the main table then shows. MainSelection makes the
+  //   totals it shows only when they are first read (MakeTotals, or drawing the table), on the
+  //   CurrentGame of the choice, and puts CurrentGame and CurrentMap back as they were.
   // - The web site export sets CurrentGame for each game's totals and puts both back at its
   //   end; the live follower puts them back after the export of its save moved them.
   // Nothing else writes them; exports and the command line drive MainSelection as a click would.

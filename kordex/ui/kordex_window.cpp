@@ -273,6 +273,7 @@ void KordexWindow::Refresh() {
   mapPlayed_->setText(QString::number(sel.TimesPlayed()));
   Action(QStringLiteral("MnScoresbyMaps"))->setChecked(byMaps);
   for (const auto& [name, enabled] : MnControl(session_.model, sel)) Action(QString::fromStdString(name))->setEnabled(enabled);
+  sel.Players();  // the table shown is drawn when read: now, so the view holds the new one
   players_->Refresh();
   refreshing_ = false;
 }

@@ -3,6 +3,8 @@
 // column widths in twips and column alignments. Windows only display a Grid; exports and
 // the command line read the same cells.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,13 @@ class Grid {
   void SetFixed(int fixedRows, int fixedCols);
 
   // Index out of range raises KordexError(SubscriptOutOfRange).
-  const std::string& Text(int row, int col) const;
+  std::string Text(int row, int col) const;
   void SetText(int row, int col, std::string text);
+  // A whole number, shown as its decimal text. Kept as a number, so a table of millions of
+  // cells costs four bytes a cell and its texts are made only when read.
+  void SetNumber(int row, int col, int32_t value);
+  // The number a cell holds when SetNumber gave it one not below zero; empty for a text.
+  std::optional<int32_t> Number(int row, int col) const;
 
   int ColWidth(int col) const;           // twips
   void SetColWidth(int col, int twips);
@@ -41,16 +48,20 @@ class Grid {
   // Rows joined by '\n', cells by '\t' (row 0 first), bytes as they are.
   std::string ToTabSeparated() const;
 
-  bool operator==(const Grid&) const = default;
+  // Same size, layout, current cell and texts, however the cells are kept.
+  bool operator==(const Grid& other) const;
 
  private:
   void Check(int row, int col) const;
+  size_t Index(int row, int col) const;
 
   int rows_ = 0;
   int cols_ = 0;
   int fixedRows_ = 1;
   int fixedCols_ = 1;
-  std::vector<std::string> cells_;
+  // A cell is a number not below zero, or ~i for texts_[i]; texts_[0] is the empty text.
+  std::vector<int32_t> cells_;
+  std::vector<std::string> texts_{std::string()};
   std::vector<int> colWidth_;
   std::vector<Alignment> colAlignment_;
 };

@@ -44,19 +44,65 @@ void MainSelection::SelectMap(int k) {
     model_.CurrentMap = model_.GameMaps(k, game_);
   } else {
     model_.CurrentMap = model_.ScratchRecord();
-    if (game_ == 0)
-      CalcAllMapsTotals(model_);
-    else
-      CalcGameTotals(model_);
+    pendingTotals_ = Totals{model_.CurrentGame, false, {}};
   }
   Show(model_.CurrentMap);
+}
+
+void MainSelection::MakeTotals() const {
+  if (!pendingTotals_) return;
+  const Totals totals = std::move(*pendingTotals_);
+  pendingTotals_.reset();
+  // The totals work on CurrentGame and leave CurrentMap at the ScratchRecord.
+  struct Restore {
+    StatisticsModel& model;
+    int32_t game = model.CurrentGame, map = model.CurrentMap;
+    ~Restore() {
+      model.CurrentGame = game;
+      model.CurrentMap = map;
+    }
+  } restore{model_};
+  model_.CurrentGame = totals.game;
+  if (totals.ofTitle)
+    TotalsOfRecords(model_, totals.records);
+  else if (totals.game == 0)
+    CalcAllMapsTotals(model_);
+  else
+    CalcGameTotals(model_);
 }
 
 int MainSelection::ColumnWidth() const { return static_cast<int>(TextValue(options_.ColumnWidth)); }
 
 void MainSelection::Show(int m) {
-  PunkteAnzeige(model_, m, ColumnWidth(), players_);
+  pendingTable_ = m;
   Changed();
+}
+
+void MainSelection::MakeTable() const {
+  if (!pendingTable_) return;
+  if (*pendingTable_ == model_.ScratchRecord()) MakeTotals();
+  PunkteAnzeige(model_, *pendingTable_, ColumnWidth(), players_);
+  pendingTable_.reset();
+}
+
+const Grid& MainSelection::Players() const {
+  MakeTable();
+  return players_;
+}
+
+Grid& MainSelection::Players() {
+  MakeTable();
+  return players_;
+}
+
+void MainSelection::SetPlayerHidden(int p, bool hidden) {
+  MakeTable();
+  model_.SetPlayerHidden(p, hidden);
+}
+
+void MainSelection::ClearHidden() {
+  MakeTable();
+  model_.ClearPlayerHidden();
 }
 
 void MainSelection::SwitchMapsPlayed() {
@@ -96,7 +142,8 @@ void MainSelection::SelectTitle(int i) {
   for (int r = 1; r <= model_.MapRecordCount(); ++r)
     if (model_.MapName(r) == title) records.push_back(r);
   timesPlayed_ = static_cast<int>(records.size());
-  TotalsOfRecords(model_, records);
+  model_.CurrentMap = model_.ScratchRecord();
+  pendingTotals_ = Totals{model_.CurrentGame, true, std::move(records)};
   Show(model_.ScratchRecord());
 }
 

@@ -4,8 +4,13 @@
 // the table Players that follows them. Every window and export asks this one object what
 // the user has chosen, and drives it exactly as a click would. In the views it is the one
 // writer of the model's CurrentGame, CurrentMap and hidden players (see StatisticsModel).
+//
+// What a selection shows is made when first read, not when chosen: the totals into the
+// ScratchRecord by MakeTotals, the table by Players(). Every command starts on "All Games",
+// and most of them read neither (on a year of logs both cost more than the load).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,10 @@ class MainSelection {
   void UpdateChooseMap();
   // Shows map k of the selected game, or with k = 0 the totals of the game or of all games.
   void SelectMap(int k);
+  // Makes the totals the selection shows into the ScratchRecord, if they are not made yet.
+  // A reader of the ScratchRecord calls this first (reading the table does it too).
+  // CurrentGame and CurrentMap stay as they are.
+  void MakeTotals() const;
   // The record shown for the current selection: GameMaps[k, g], or 0 when k or g is unset or
   // k is 0 (a total).
   int SelectedRecord() const;
@@ -61,8 +70,8 @@ class MainSelection {
 
   // --- hidden players (marked in the player and clan editor) --------------------------------
   bool PlayerHidden(int p) const { return model_.PlayerHidden(p); }
-  void SetPlayerHidden(int p, bool hidden) { model_.SetPlayerHidden(p, hidden); }
-  void ClearHidden() { model_.ClearPlayerHidden(); }
+  void SetPlayerHidden(int p, bool hidden);
+  void ClearHidden();
 
   // --- a record of a view's own ----------------------------------------------------------------
   // CurrentMap = m for a view that works on one record (the team scores of a map, the records
@@ -70,9 +79,11 @@ class MainSelection {
   void SetCurrentMap(int m) { model_.CurrentMap = static_cast<decltype(model_.CurrentMap)>(m); }
 
   // --- the table -----------------------------------------------------------------------------
-  const Grid& Players() const { return players_; }
-  Grid& Players() { return players_; }
-  // PunkteAnzeige of record m into the table.
+  // The table, drawn first if the last Show has not been drawn yet.
+  const Grid& Players() const;
+  Grid& Players();
+  // PunkteAnzeige of record m into the table, drawn when the table is next read. Hidden
+  // marks changed through this selection meanwhile leave it as Show found them.
   void Show(int m);
   // Shows CurrentMap again (after a hidden mark or an option changed).
   void Redraw() { Show(model_.CurrentMap); }
@@ -109,6 +120,16 @@ class MainSelection {
     bool operator==(const Stored&) const = default;
   };
   Stored StoredOptions() const;
+  // Draws the table Show asked for, with the totals it shows made first.
+  void MakeTable() const;
+
+  // The totals still to be made into the ScratchRecord, with CurrentGame as it was when they
+  // were chosen: of the game (of every record for game 0), or of the records of one title.
+  struct Totals {
+    int32_t game = 0;
+    bool ofTitle = false;
+    std::vector<int> records;
+  };
 
   StatisticsModel& model_;
   const DatabaseOptions& options_;
@@ -121,7 +142,10 @@ class MainSelection {
   int timesPlayed_ = 0;
   int listsVersion_ = 0;
   bool scoresByMaps_ = false;
-  Grid players_;
+  mutable std::optional<Totals> pendingTotals_;
+  // The record the table is to show, until it is drawn.
+  mutable std::optional<int> pendingTable_;
+  mutable Grid players_;
   std::function<void()> listener_;
   bool changed_ = false;
   Stored saved_ = StoredOptions();

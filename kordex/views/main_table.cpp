@@ -8,14 +8,15 @@
 
 namespace kordex {
 
-void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid) {
+void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid) {
   const int n = model.MapPlayerCount(m);
-  model.BuildSlotMap(m, 0);
+  SlotIndex roster(model, AllDataRecord);
+  const SlotMapping& player = roster.Map(model, m);
   // Hidden for this drawing only: editor marks, plus players without a kill or a death.
   std::vector<int> visible;
   for (int s = 1; s <= n; ++s) {
     const bool idle = model.Stat(m, s, ColKills) <= 0 && model.Stat(m, s, ColDeaths) <= 0;
-    if (!idle && !model.PlayerHidden(model.SlotMap(s))) visible.push_back(s);
+    if (!idle && !model.PlayerHidden(player[static_cast<size_t>(s)])) visible.push_back(s);
   }
   const int v = static_cast<int>(visible.size());
   const int columns = model.IsCTF(m) ? ColumnCount : BasicColumnCount;
@@ -33,30 +34,39 @@ void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid)
     grid.SetText(i + 1, 0, model.SlotName(m, visible[i]));
   }
   for (int k = 1; k <= columns; ++k) grid.SetText(v + k, 0, ColumnName()[k]);
-  for (int c = 0; c < v; ++c) {
-    for (int r = 0; r < v; ++r)
-      grid.SetText(r + 1, c + 1, std::to_string(model.FragMatrix(m, visible[r], visible[c])));
-    for (int k = 1; k <= columns; ++k)
-      grid.SetText(v + k, c + 1, SingleText(model.Stat(m, visible[c], k)));
+  std::vector<int32_t> row(static_cast<size_t>(n));
+  for (int r = 0; r < v; ++r) {
+    model.FragRow(m, visible[r], n, row.data());
+    for (int c = 0; c < v; ++c) grid.SetNumber(r + 1, c + 1, row[static_cast<size_t>(visible[c]) - 1]);
   }
+  for (int c = 0; c < v; ++c)
+    for (int k = 1; k <= columns; ++k) grid.SetText(v + k, c + 1, SingleText(model.Stat(m, visible[c], k)));
   TableTotals(grid, model.SuicideFactor);
 }
 
 void TableTotals(Grid& grid, int32_t suicideFactor) {
   const int v = grid.Cols() - 1;
   auto number = [&](int r, int c) { return TextValue(grid.Text(r, c)); };
-  for (int c = 1; c <= v; ++c) {
-    long kills = 0;
-    long deaths = 0;
-    for (int i = 1; i <= v; ++i) {
-      kills += std::lround(number(i, c));
-      deaths += std::lround(number(c, i));
+  // The frag cells are whole numbers; a text among them counts as the number it starts with.
+  auto fragCell = [&](int r, int c) -> long {
+    const std::optional<int32_t> n = grid.Number(r, c);
+    return n ? *n : std::lround(number(r, c));
+  };
+  std::vector<long> kills(static_cast<size_t>(v) + 1, 0), deaths(kills.size(), 0);
+  for (int r = 1; r <= v; ++r)
+    for (int c = 1; c <= v; ++c) {
+      const long cell = fragCell(r, c);
+      kills[static_cast<size_t>(c)] += cell;
+      deaths[static_cast<size_t>(r)] += cell;
     }
-    grid.SetText(v + ColKills, c, std::to_string(kills));
-    grid.SetText(v + ColDeaths, c, std::to_string(deaths));
-    const double frags = static_cast<double>(kills) + number(v + ColSuicides, c) * suicideFactor;
+  for (int c = 1; c <= v; ++c) {
+    grid.SetText(v + ColKills, c, std::to_string(kills[static_cast<size_t>(c)]));
+    grid.SetText(v + ColDeaths, c, std::to_string(deaths[static_cast<size_t>(c)]));
+    const double frags =
+        static_cast<double>(kills[static_cast<size_t>(c)]) + number(v + ColSuicides, c) * suicideFactor;
     grid.SetText(v + ColFrags, c, SingleText(static_cast<float>(frags)));
-    grid.SetText(v + ColEfficiency, c, Fixed3Text(Efficiency(frags, static_cast<double>(deaths))));
+    grid.SetText(v + ColEfficiency, c,
+                 Fixed3Text(Efficiency(frags, static_cast<double>(deaths[static_cast<size_t>(c)]))));
     if (grid.Rows() > v + ColTotalPoints)
       grid.SetText(v + ColTotalPoints, c, SingleText(static_cast<float>(number(v + ColTotalCTF, c) + frags)));
   }

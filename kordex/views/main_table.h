@@ -11,11 +11,11 @@ namespace kordex {
 
 // Fills grid with record m (PunkteAnzeige): slots hidden in the editor and slots with
 // neither kills nor deaths are left out in both directions; then TableTotals.
-// Uses the model's SlotMap work array, so the model is not const.
-void PunkteAnzeige(StatisticsModel& model, int m, int colWidthTwips, Grid& grid);
+void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid);
 
 // Recomputes Kills, Deaths, Frags, Efficiency (and Tot. Points in a CTF table) of every
-// player column from the visible frag cells, so hiding a player removes his frags.
+// player column from the visible frag cells, so hiding a player removes his frags. The frag
+// cells are read as the numbers they hold, not parsed from their texts.
 void TableTotals(Grid& grid, int32_t suicideFactor);
 
 }  // namespace kordex

@@ -45,6 +45,7 @@ void RankingView::UpdatePlayerRanking() {
 }
 
 void RankingView::RankingTable(int column) {
+  selection_.MakeTotals();
   const StatisticsModel& model = selection_.Model();
   const int m = model.CurrentMap;
   const int n = model.MapPlayerCount(m);

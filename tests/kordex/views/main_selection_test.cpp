@@ -105,6 +105,29 @@ TEST_F(TwoGames, ScoresByMapsTotalsOneTitleAcrossGames) {
   EXPECT_EQ(selection.MapEntries().size(), 6u);
 }
 
+TEST_F(TwoGames, TotalsAndTableAreMadeWhenFirstReadAsTheyWereChosen) {
+  const int scratch = model.ScratchRecord();
+  selection.SelectGame(1);                      // "mon": C's kills of this game only
+  EXPECT_EQ(model.MapPlayerCount(scratch), 0);  // nothing made yet
+  // Whatever CurrentGame and CurrentMap hold meanwhile, the totals are those chosen and the
+  // two stay as they are.
+  model.CurrentGame = 2;
+  selection.SetCurrentMap(3);
+  selection.MakeTotals();
+  EXPECT_EQ(model.CurrentGame, 2);
+  EXPECT_EQ(model.CurrentMap, 3);
+  EXPECT_EQ(model.Stat(scratch, model.FindSlot(scratch, "C"), ColKills), 1);  // "tue" would give 3
+  model.CurrentGame = 1;
+  model.CurrentMap = scratch;
+
+  selection.SelectGame(0);
+  selection.SetPlayerHidden(model.FindSlot(0, "A"), true);  // after the choice: A still shows
+  EXPECT_EQ(Shown("A", ColKills), "2");
+  EXPECT_EQ(Shown("C", ColKills), "4");
+  selection.Redraw();
+  EXPECT_EQ(Shown("A", ColKills), "absent");
+}
+
 TEST_F(TwoGames, ListenerHearsSelectionsMadeByCode) {
   int calls = 0;
   selection.SetListener([&] { ++calls; });
