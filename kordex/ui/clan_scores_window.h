@@ -19,7 +19,8 @@ class ClanScoresWindow : public AnalysisDialog {
   Q_OBJECT
  public:
   ClanScoresWindow(MainSelection& selection, Dialogs& dialogs, QWidget* parent = nullptr);
-
+  // Hidden while the view still lives: hiding repaints the grid from it.
+  ~ClanScoresWindow() override { hide(); }
 
   ClanScores& View() { return view_; }
   QComboBox* ClanBox() const { return clan_; }

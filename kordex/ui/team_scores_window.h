@@ -21,6 +21,8 @@ class TeamScoresWindow : public AnalysisDialog {
  public:
   // The graph window gives this window back its input when it is hidden.
   TeamScoresWindow(MainSelection& selection, GraphWindow& graph, Dialogs& dialogs, QWidget* parent = nullptr);
+  // Hidden while the view still lives: hiding repaints the grid from it.
+  ~TeamScoresWindow() override { hide(); }
 
   // The main menu entry: refuses "All Games" with "All Maps", else computes and shows.
   void OpenFromMenu();
