@@ -51,6 +51,7 @@ int RunRanking(CommandContext& c) {
     c.dialogs.Message("The ranking graph needs at least two map records.");
     return kExitRefused;
   }
+  view.DrawGraph();
   PrintChart(c.out, chart);
   return kExitOk;
 }
@@ -61,10 +62,12 @@ int RunLeague(CommandContext& c) {
   ChartData chart;
   LeagueView view(c.session.model, chart);
   view.SelectByPoints(c.args.Has("--by-points"));
-  if (c.args.Has("--graph"))
+  if (c.args.Has("--graph")) {
+    view.DrawGraph();
     PrintChart(c.out, chart);
-  else
+  } else {
     PrintGrid(c.out, view.LTable());
+  }
   return kExitOk;
 }
 

@@ -91,6 +91,7 @@ RankingWindow::RankingWindow(MainSelection& selection, GraphWindow& graph, QWidg
     ShowView();
   });
   connect(graphButton_, &QPushButton::clicked, this, [this] {
+    view_.DrawGraph();
     graph_.View().AllGraphVisible(false);
     graph_.ShowPrepared();
   });
@@ -103,6 +104,9 @@ void RankingWindow::Activated() {
 }
 
 void RankingWindow::ShowView() {
+  // The graph costs a value of every player for every record: it is drawn when it is on the
+  // screen, where it follows the ranking, or asked for.
+  if (graph_.isVisible()) view_.DrawGraph();
   game_->setText(FromBytes(view_.GameText()));
   map_->setText(FromBytes(view_.MapText()));
   FillCombo(chooseRanking_, view_.ChooseRanking(), view_.RankingIndex());
@@ -113,7 +117,7 @@ void RankingWindow::ShowView() {
 // --- league ------------------------------------------------------------------------------------
 
 LeagueWindow::LeagueWindow(StatisticsModel& model, GraphWindow& graph, QWidget* parent)
-    : AnalysisDialog(parent), view_(model, graph.View().Chart()) {
+    : AnalysisDialog(parent), view_(model, graph.View().Chart()), graph_(graph) {
   setObjectName(QStringLiteral("UltLeague"));
   setWindowTitle(QStringLiteral("League Table"));
   auto* layout = new QVBoxLayout(this);
@@ -149,17 +153,24 @@ LeagueWindow::LeagueWindow(StatisticsModel& model, GraphWindow& graph, QWidget* 
 
   connect(options_, &QButtonGroup::idClicked, this, [this](int id) {
     view_.SelectByPoints(id == 1);
-    grid_->Refresh();
+    ShowView();
   });
-  connect(graphButton, &QPushButton::clicked, this, [&graph] {
-    graph.View().AllGraphVisible(false);
-    graph.ShowPrepared();
+  connect(graphButton, &QPushButton::clicked, this, [this] {
+    view_.DrawGraph();
+    graph_.View().AllGraphVisible(false);
+    graph_.ShowPrepared();
   });
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 void LeagueWindow::Activated() {
   view_.UpDateLiga();
+  ShowView();
+}
+
+void LeagueWindow::ShowView() {
+  // As the ranking's: the graph is drawn when it is on the screen or asked for.
+  if (graph_.isVisible()) view_.DrawGraph();
   grid_->Refresh();
 }
 

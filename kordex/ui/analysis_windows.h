@@ -89,7 +89,11 @@ class LeagueWindow : public AnalysisDialog {
   void Activated() override;
 
  private:
+  // The league table again, and its graph when the graph window shows.
+  void ShowView();
+
   LeagueView view_;
+  GraphWindow& graph_;
   GridView* grid_;
   QButtonGroup* options_;
 };

@@ -20,7 +20,12 @@ void LeagueView::SelectByPoints(bool byPoints) {
   UpDateLiga();
 }
 
-void LeagueView::UpDateLiga() {
+void LeagueView::DrawGraph() {
+  Count(&chart_);
+  chart_.Draw();
+}
+
+void LeagueView::Count(ChartData* chart) {
   const int column = byPoints_ ? ColTotalPoints : ColFrags;
   const int players = model_.PlayerCount();
   const int records = model_.MapRecordCount();
@@ -29,14 +34,16 @@ void LeagueView::UpDateLiga() {
   for (int p = 1; p <= players; ++p) entries_[static_cast<size_t>(p) - 1].name = model_.SlotName(AllDataRecord, p);
 
   std::vector<int> visible;
-  for (int p = 1; p <= players; ++p)
-    if (!model_.PlayerHidden(p)) visible.push_back(p);
-  chart_.ClearData();
-  chart_.SetAutoScale();
-  chart_.SetNumPoints(std::max(2, records));
-  chart_.SetNumSets(static_cast<int>(visible.size()));
-  for (int p : visible) chart_.AddLegend(model_.SlotName(AllDataRecord, p));
-  SetPreparedGraphMarks(chart_);
+  if (chart) {
+    for (int p = 1; p <= players; ++p)
+      if (!model_.PlayerHidden(p)) visible.push_back(p);
+    chart->ClearData();
+    chart->SetAutoScale();
+    chart->SetNumPoints(std::max(2, records));
+    chart->SetNumSets(static_cast<int>(visible.size()));
+    for (int p : visible) chart->AddLegend(model_.SlotName(AllDataRecord, p));
+    SetPreparedGraphMarks(*chart);
+  }
 
   // The entries of each name, so a record's names are looked up rather than compared with
   // the whole roster (a year holds thousands of players and tens of thousands of records).
@@ -66,13 +73,16 @@ void LeagueView::UpDateLiga() {
       }
     }
     for (size_t i = 0; i < visible.size(); ++i)
-      chart_.SetValue(static_cast<int>(i) + 1, m, entries_[static_cast<size_t>(visible[i]) - 1].points);
+      chart->SetValue(static_cast<int>(i) + 1, m, entries_[static_cast<size_t>(visible[i]) - 1].points);
   }
-  chart_.Draw();
-
   // Largest first; equal points keep roster order.
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const LeagueEntry& a, const LeagueEntry& b) { return a.points > b.points; });
+}
+
+void LeagueView::UpDateLiga() {
+  Count(nullptr);
+  const int players = model_.PlayerCount();
   grid_.Clear();
   grid_.Resize(players + 1, 4);
   grid_.SetFixed(1, 1);

@@ -27,8 +27,11 @@ class LeagueView {
   // Points"; choosing one computes again.
   void SelectByPoints(bool byPoints);
   bool ByPoints() const { return byPoints_; }
-  // UpDateLiga: the graph, the league points and the table, all from the model.
+  // UpDateLiga: the league points and the table, from the model.
   void UpDateLiga();
+  // The league graph into the chart, when it is to be shown: the running points of every
+  // visible roster player after each record.
+  void DrawGraph();
 
   const Grid& LTable() const { return grid_; }
   Grid& LTable() { return grid_; }
@@ -36,6 +39,10 @@ class LeagueView {
   const std::vector<LeagueEntry>& Entries() const { return entries_; }
 
  private:
+  // The league points of every record into entries_ (in table order), and into the chart,
+  // when there is one, the running points.
+  void Count(ChartData* chart);
+
   StatisticsModel& model_;
   ChartData& chart_;
   bool byPoints_ = false;

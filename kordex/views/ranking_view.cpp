@@ -17,6 +17,8 @@ std::string EntryText(const std::vector<std::string>& entries, int index) {
   return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(index)] : std::string();
 }
 
+bool IsCtfColumn(int column) { return column >= ColFlagCaptures && column <= ColTotalCTF; }
+
 }  // namespace
 
 void RankingView::Activate() {
@@ -40,8 +42,20 @@ void RankingView::UpdatePlayerRanking() {
   const int column = rankingIndex_ + 1;
   gameText_ = EntryText(selection_.GameEntries(), selection_.GameIndex());
   mapText_ = EntryText(selection_.MapEntries(), selection_.MapIndex());
-  RankingGraph(column);
+  displayGraph_ = GraphRecords(column) >= 2;
   RankingTable(column);
+}
+
+void RankingView::DrawGraph() {
+  if (rankingIndex_ >= 0) RankingGraph(rankingIndex_ + 1);
+}
+
+int RankingView::GraphRecords(int column) const {
+  const StatisticsModel& model = selection_.Model();
+  if (!IsCtfColumn(column)) return model.MapRecordCount();
+  int records = 0;
+  for (int m = 1; m <= model.MapRecordCount(); ++m) records += model.IsCTF(m) ? 1 : 0;
+  return records;
 }
 
 void RankingView::RankingTable(int column) {
@@ -118,8 +132,7 @@ void RankingView::RankingGraph(int column) {
   SlotIndex roster(model, AllDataRecord);
   std::vector<int> slotOf(static_cast<size_t>(players) + 1, 0);
   for (int m = 1; m <= records; ++m) {
-    const bool ctfColumn = column >= ColFlagCaptures && column <= ColTotalCTF;
-    if (ctfColumn && !model.IsCTF(m)) continue;
+    if (IsCtfColumn(column) && !model.IsCTF(m)) continue;
     const SlotMapping& player = roster.Map(model, m);
     for (size_t s = player.size() - 1; s >= 1; --s) slotOf[static_cast<size_t>(player[s])] = static_cast<int>(s);
     slotOf[0] = 0;
@@ -146,8 +159,7 @@ void RankingView::RankingGraph(int column) {
     for (const int32_t p : player) slotOf[static_cast<size_t>(p)] = 0;
   }
 
-  displayGraph_ = values.size() >= 2;
-  if (!displayGraph_) return;
+  if (values.size() < 2) return;
   float yMax = 0;
   for (const auto& point : values)
     for (float v : point) yMax = std::max(yMax, v);

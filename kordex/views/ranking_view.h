@@ -23,8 +23,11 @@ class RankingView {
   const std::vector<std::string>& ChooseRanking() const { return chooseRanking_; }
   int RankingIndex() const { return rankingIndex_; }
   void SelectColumn(int index);
-  // One pass: labels, ranking graph, ranking table, further columns.
+  // One pass: labels, ranking table, further columns. The graph is drawn by DrawGraph.
   void UpdatePlayerRanking();
+  // The ranking graph of the chosen column into the chart, when it is to be shown: it holds
+  // a value of every roster player for every record.
+  void DrawGraph();
 
   // The captions above the table: the game and the map the ranking is of.
   const std::string& GameText() const { return gameText_; }
@@ -37,6 +40,8 @@ class RankingView {
  private:
   void RankingGraph(int column);
   void RankingTable(int column);
+  // The records the graph of a column goes through: the CTF columns only CTF records.
+  int GraphRecords(int column) const;
 
   MainSelection& selection_;
   ChartData& chart_;

@@ -80,6 +80,7 @@ TEST_F(LeagueViewTest, ByTotalPointsAndWithoutRecords) {
   b.AddPlayer("Solo");
   view.UpDateLiga();
   EXPECT_EQ(Row(1), (std::vector<std::string>{"Solo", "0", "0", "0"}));
+  view.DrawGraph();
   EXPECT_EQ(chart.NumPoints(), 2);
   Record({{"Ann", 5}, {"Bob", 3}}, 15);  // Bob's capture puts him first by points
   view.UpDateLiga();
@@ -98,6 +99,8 @@ TEST_F(LeagueViewTest, GraphRunsThePointsOfVisiblePlayersRecordByRecord) {
   Record({{"Ann", 1}, {"Cat", 2}});
   b.model.SetPlayerHidden(2, true);
   view.UpDateLiga();
+  EXPECT_EQ(chart.DrawCount(), 0);  // the table alone draws no graph
+  view.DrawGraph();
   EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Ann", "Cat"}));
   EXPECT_EQ(chart.NumPoints(), 3);
   EXPECT_TRUE(chart.AutoScale());
@@ -106,6 +109,7 @@ TEST_F(LeagueViewTest, GraphRunsThePointsOfVisiblePlayersRecordByRecord) {
   EXPECT_EQ(chart.Value(2, 2), 1);
   EXPECT_EQ(chart.Value(2, 3), 2);
   EXPECT_EQ(chart.DrawCount(), 1);
+  EXPECT_EQ(view.Entries().back().name, "Bob");  // the entries stay in table order
   EXPECT_EQ(Row(3)[0], "Bob");  // hidden players still earn points and stay in the table
 }
 

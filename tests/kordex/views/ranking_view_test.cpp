@@ -95,6 +95,8 @@ class RankingGraphTest : public RankingViewTest {
 TEST_F(RankingGraphTest, SkillStartsAtThousandAndKeepsTheLastValueOverMissedRecords) {
   view.SelectColumn(ColSkill - 1);
   ASSERT_TRUE(view.DisplayGraphEnabled());
+  EXPECT_EQ(chart.DrawCount(), 0);  // the table alone draws no graph
+  view.DrawGraph();
   EXPECT_EQ(chart.NumPoints(), 4);
   EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Ann", "Bob", "Cat"}));
   const auto skill = [&](int m, const char* name) { return b.model.Stat(m, b.Slot(m, name), ColSkill); };
@@ -110,6 +112,7 @@ TEST_F(RankingGraphTest, SkillStartsAtThousandAndKeepsTheLastValueOverMissedReco
 
 TEST_F(RankingGraphTest, EfficiencyIsOfAllFragsAndDeathsSoFar) {
   view.SelectColumn(ColEfficiency - 1);
+  view.DrawGraph();
   // Ann: 3 frags 1 death, nothing, then 1 and 1, then 1 and 0 with a capture.
   EXPECT_EQ(Series(1), (std::vector<float>{75, 75, static_cast<float>(Efficiency(4, 2)),
                                            static_cast<float>(Efficiency(5, 2))}));
@@ -119,6 +122,7 @@ TEST_F(RankingGraphTest, EfficiencyIsOfAllFragsAndDeathsSoFar) {
 TEST_F(RankingGraphTest, CtfColumnsCountOnlyCtfRecordsAndHiddenPlayersLeaveTheGraph) {
   b.model.SetPlayerHidden(3, true);
   view.SelectColumn(ColFlagCaptures - 1);
+  view.DrawGraph();
   EXPECT_EQ(chart.NumPoints(), 2);
   EXPECT_EQ(chart.Legends(), (std::vector<std::string>{"Ann", "Bob"}));
   EXPECT_EQ(Series(1), (std::vector<float>{0, 15}));
