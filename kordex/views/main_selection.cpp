@@ -75,14 +75,23 @@ int MainSelection::ColumnWidth() const { return static_cast<int>(TextValue(optio
 
 void MainSelection::Show(int m) {
   pendingTable_ = m;
+  marksAtShow_.reset();
   Changed();
 }
 
 void MainSelection::MakeTable() const {
   if (!pendingTable_) return;
   if (*pendingTable_ == model_.ScratchRecord()) MakeTotals();
-  PunkteAnzeige(model_, *pendingTable_, ColumnWidth(), players_);
+  PunkteAnzeige(model_, *pendingTable_, ColumnWidth(), players_, marksAtShow_ ? &*marksAtShow_ : nullptr);
   pendingTable_.reset();
+  marksAtShow_.reset();
+}
+
+void MainSelection::KeepMarksForTable() {
+  if (!pendingTable_ || marksAtShow_) return;
+  std::vector<char> marks(static_cast<size_t>(model_.PlayerCount()) + 1);
+  for (int p = 0; p <= model_.PlayerCount(); ++p) marks[static_cast<size_t>(p)] = model_.PlayerHidden(p) ? 1 : 0;
+  marksAtShow_ = std::move(marks);
 }
 
 const Grid& MainSelection::Players() const {
@@ -96,12 +105,12 @@ Grid& MainSelection::Players() {
 }
 
 void MainSelection::SetPlayerHidden(int p, bool hidden) {
-  MakeTable();
+  KeepMarksForTable();
   model_.SetPlayerHidden(p, hidden);
 }
 
 void MainSelection::ClearHidden() {
-  MakeTable();
+  KeepMarksForTable();
   model_.ClearPlayerHidden();
 }
 

@@ -82,8 +82,9 @@ class MainSelection {
   // The table, drawn first if the last Show has not been drawn yet.
   const Grid& Players() const;
   Grid& Players();
-  // PunkteAnzeige of record m into the table, drawn when the table is next read. Hidden
-  // marks changed through this selection meanwhile leave it as Show found them.
+  // PunkteAnzeige of record m into the table, drawn when the table is next read with the
+  // hidden marks as they are now (marks changed through this selection meanwhile wait for
+  // the next Show, as they would if the table had been drawn at once).
   void Show(int m);
   // Shows CurrentMap again (after a hidden mark or an option changed).
   void Redraw() { Show(model_.CurrentMap); }
@@ -122,6 +123,8 @@ class MainSelection {
   Stored StoredOptions() const;
   // Draws the table Show asked for, with the totals it shows made first.
   void MakeTable() const;
+  // Before a hidden mark changes: keeps the marks the table still to be drawn is drawn with.
+  void KeepMarksForTable();
 
   // The totals still to be made into the ScratchRecord, with CurrentGame as it was when they
   // were chosen: of the game (of every record for game 0), or of the records of one title.
@@ -145,6 +148,8 @@ class MainSelection {
   mutable std::optional<Totals> pendingTotals_;
   // The record the table is to show, until it is drawn.
   mutable std::optional<int> pendingTable_;
+  // The marks of players 0..PlayerCount at that Show, once a mark changed after it.
+  mutable std::optional<std::vector<char>> marksAtShow_;
   mutable Grid players_;
   std::function<void()> listener_;
   bool changed_ = false;

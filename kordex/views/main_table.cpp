@@ -8,15 +8,20 @@
 
 namespace kordex {
 
-void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid) {
+void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid,
+                   const std::vector<char>* hidden) {
   const int n = model.MapPlayerCount(m);
   SlotIndex roster(model, AllDataRecord);
   const SlotMapping& player = roster.Map(model, m);
+  auto marked = [&](int p) {
+    if (!hidden) return model.PlayerHidden(p);
+    return static_cast<size_t>(p) < hidden->size() && (*hidden)[static_cast<size_t>(p)] != 0;
+  };
   // Hidden for this drawing only: editor marks, plus players without a kill or a death.
   std::vector<int> visible;
   for (int s = 1; s <= n; ++s) {
     const bool idle = model.Stat(m, s, ColKills) <= 0 && model.Stat(m, s, ColDeaths) <= 0;
-    if (!idle && !model.PlayerHidden(player[static_cast<size_t>(s)])) visible.push_back(s);
+    if (!idle && !marked(player[static_cast<size_t>(s)])) visible.push_back(s);
   }
   const int v = static_cast<int>(visible.size());
   const int columns = model.IsCTF(m) ? ColumnCount : BasicColumnCount;

@@ -3,6 +3,7 @@
 // the statistics rows below. Exports and other windows read the same grid.
 
 #include <cstdint>
+#include <vector>
 
 #include "kordex/store/statistics_model.h"
 #include "kordex/views/grid.h"
@@ -10,8 +11,10 @@
 namespace kordex {
 
 // Fills grid with record m (PunkteAnzeige): slots hidden in the editor and slots with
-// neither kills nor deaths are left out in both directions; then TableTotals.
-void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid);
+// neither kills nor deaths are left out in both directions; then TableTotals. The editor's
+// marks are the model's, or with `hidden` hidden[p] for player p (a player past its end shows).
+void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid,
+                   const std::vector<char>* hidden = nullptr);
 
 // Recomputes Kills, Deaths, Frags, Efficiency (and Tot. Points in a CTF table) of every
 // player column from the visible frag cells, so hiding a player removes his frags. The frag
