@@ -1,5 +1,6 @@
 #include "kordex/analysis/formulas.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -16,20 +17,68 @@ namespace {
 // adding them up first would be overwritten anyway.
 bool IsRecomputed(int column) { return column == ColEfficiency || column == ColFrags || column == ColTotalPoints; }
 
+// Frag cells to be added into the frag matrix of one destination, added a band of rows at a
+// time: the totals of a year add millions of cells into a matrix of the whole roster, far
+// larger than the processor's caches, and cell by cell nearly every addition would miss them.
+// Every cell still gets its additions in the order they were made.
+class FragAdditions {
+ public:
+  FragAdditions(StatisticsModel& model, int destMap)
+      : model_(model),
+        destMap_(destMap),
+        bands_(static_cast<size_t>(model.MapPlayerCount(destMap)) / kBandRows + 1),
+        room_(std::max<size_t>(kHeld / bands_, 64)),
+        cells_(bands_ * room_),
+        filled_(bands_, 0) {}
+  FragAdditions(const FragAdditions&) = delete;
+  FragAdditions& operator=(const FragAdditions&) = delete;
+
+  void Add(int v, int k, int32_t frags) {
+    const size_t band = static_cast<size_t>(v) / kBandRows;
+    if (filled_[band] == room_) Flush();
+    cells_[band * room_ + filled_[band]++] = {v, k, frags};
+  }
+  void Flush() {
+    for (size_t band = 0; band < bands_; ++band) {
+      for (size_t i = 0; i < filled_[band]; ++i) {
+        const Cell& c = cells_[band * room_ + i];
+        model_.AddFragMatrix(destMap_, c.v, c.k, c.frags);
+      }
+      filled_[band] = 0;
+    }
+  }
+
+ private:
+  static constexpr size_t kBandRows = 32;
+  static constexpr size_t kHeld = size_t{1} << 21;  // cells held at most, over all bands
+  struct Cell {
+    int32_t v, k, frags;
+  };
+  StatisticsModel& model_;
+  int destMap_;
+  size_t bands_, room_;
+  std::vector<Cell> cells_;  // band b holds cells_[b * room_ ...] up to filled_[b]
+  std::vector<size_t> filled_;
+};
+
 // Adds (sign +1) or subtracts (sign -1) the frag cells and the columns of every slot of
 // srcMap into destMap; map[s] is the destination slot of source slot s. A sum whose derived
-// columns are recomputed afterwards leaves those out.
-void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign,
-                 bool derivedFollow) {
+// columns are recomputed afterwards leaves those out. With `later` (for a sum) the frag
+// cells are handed to it, not added at once.
+void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign, bool derivedFollow,
+                 FragAdditions* later = nullptr) {
   const int slots = model.MapPlayerCount(srcMap);
   std::vector<int32_t> row(static_cast<size_t>(slots));
   for (int v = 1; v <= slots; ++v) {
     model.FragRow(srcMap, v, slots, row.data());
     for (int k = 1; k <= slots; ++k) {
       const int32_t frags = row[static_cast<size_t>(k) - 1];
-      if (frags != 0)
-        model.AddFragMatrix(destMap, map[static_cast<size_t>(v)], map[static_cast<size_t>(k)],
-                            sign * static_cast<long>(frags));
+      if (frags == 0) continue;
+      const int dv = map[static_cast<size_t>(v)], dk = map[static_cast<size_t>(k)];
+      if (later)
+        later->Add(dv, dk, frags);
+      else
+        model.AddFragMatrix(destMap, dv, dk, sign * static_cast<long>(frags));
     }
     const std::array<float, 16> stats = model.StatRow(srcMap, v);
     const int d = map[static_cast<size_t>(v)];
@@ -44,8 +93,9 @@ void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapp
 // Sums every slot of srcMap into destMap and marks the destination slots it reached. Their
 // derived columns depend only on the sums, so FinishSlots recomputes them once, however many
 // records were summed.
-void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, std::vector<char>& touched) {
-  CombineInto(model, srcMap, destMap, map, +1, true);
+void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, std::vector<char>& touched,
+             FragAdditions* later = nullptr) {
+  CombineInto(model, srcMap, destMap, map, +1, true, later);
   const int slots = model.MapPlayerCount(srcMap);
   for (int k = 1; k <= slots; ++k) touched[static_cast<size_t>(map[static_cast<size_t>(k)])] = 1;
 }
@@ -201,7 +251,9 @@ void CalcAllMapsTotals(StatisticsModel& model) {
   PrepareScratchRecord(model);
   SlotIndex index(model, scratch);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
-  for (int r = 1; r <= model.MapRecordCount(); ++r) SumInto(model, r, scratch, index.Map(model, r), touched);
+  FragAdditions frags(model, scratch);
+  for (int r = 1; r <= model.MapRecordCount(); ++r) SumInto(model, r, scratch, index.Map(model, r), touched, &frags);
+  frags.Flush();
   FinishSlots(model, scratch, touched);
 }
 
@@ -219,7 +271,9 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   SetAllSkills(model, scratch, kStartSkill);
   SlotIndex index(model, scratch);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
-  for (int r : records) SumInto(model, r, scratch, index.Map(model, r), touched);
+  FragAdditions frags(model, scratch);
+  for (int r : records) SumInto(model, r, scratch, index.Map(model, r), touched, &frags);
+  frags.Flush();
   FinishSlots(model, scratch, touched);
   SetAllSkills(model, scratch, kStartSkill);
   for (int r : records) ReplayFragsOnScratch(model, r, index.Map(model, r));
