@@ -72,20 +72,22 @@ void ClanScores::MapClick(int entry) {
     AllClanGames();
   } else {
     ShowAll(true);
-    ClanPlayerUpdate(ClanMatchMap(entry));
+    SlotIndex roster(model_, AllDataRecord);
+    ClanPlayerUpdate(ClanMatchMap(entry), roster);
     ClanScoresUpdate(ClanMatchMap(entry));
   }
 }
 
 void ClanScores::MapUpdate() {
   clanMatchMap_.clear();
+  SlotIndex roster(model_, AllDataRecord);
   for (int k = 1; k <= model_.MapRecordCount(); ++k) {
     const int r = model_.GameMaps(k, 0);
-    model_.BuildSlotMap(r, AllDataRecord);
+    const SlotMapping& player = roster.Map(model_, r);
     // A match: a player of another clan in a later slot than the chosen clan's first player.
     bool ownSeen = false, taken = false;
     for (int s = 1; s <= model_.MapPlayerCount(r) && !taken; ++s) {
-      const int clan = model_.PlayerClan(model_.SlotMap(s));
+      const int clan = model_.PlayerClan(player[static_cast<size_t>(s)]);
       if (clan == chosenClan_) {
         ownSeen = true;
       } else if (clan != 0 && ownSeen) {
@@ -99,19 +101,19 @@ void ClanScores::MapUpdate() {
   mapIndex_ = 0;
 }
 
-void ClanScores::ClanPlayerUpdate(int dispMap) {
-  model_.BuildSlotMap(dispMap, AllDataRecord);
+void ClanScores::ClanPlayerUpdate(int dispMap, SlotIndex& roster) {
+  const SlotMapping& slotPlayer = roster.Map(model_, dispMap);
   for (auto& list : lists_) list.clear();
   const std::string& chosenName = model_.ClanName(chosenClan_);
   // Where several other clans took part, the one found last is the opponent.
   opponentClan_ = 0;
   for (int s = 1; s <= model_.MapPlayerCount(dispMap); ++s) {
-    const int32_t clan = model_.PlayerClan(model_.SlotMap(s));
+    const int32_t clan = model_.PlayerClan(slotPlayer[static_cast<size_t>(s)]);
     if (clan != 0 && model_.ClanName(clan) != chosenName) opponentClan_ = clan;
   }
   labels_ = {chosenName, model_.ClanName(opponentClan_), kThirdClanCaption};
   for (int s = 1; s <= model_.MapPlayerCount(dispMap); ++s) {
-    const int player = model_.SlotMap(s);
+    const int player = slotPlayer[static_cast<size_t>(s)];
     const int32_t clan = model_.PlayerClan(player);
     const int list = clan == 0 ? 2 : clan == chosenClan_ ? 0 : clan == opponentClan_ ? 1 : 2;
     lists_[static_cast<size_t>(list)].push_back(model_.SlotName(AllDataRecord, player));
@@ -182,8 +184,9 @@ void ClanScores::ClanScoresUpdate(int m) {
 
 void ClanScores::AllClanGames() {
   std::vector<SummaryRow> rows{{model_.ClanName(chosenClan_)}};
+  SlotIndex roster(model_, AllDataRecord);
   for (int32_t m : clanMatchMap_) {
-    ClanPlayerUpdate(m);
+    ClanPlayerUpdate(m, roster);
     ClanScoresUpdate(m);
     const std::string& opponentName = model_.ClanName(opponentClan_);
     auto row = std::find_if(rows.begin() + 1, rows.end(), [&](const SummaryRow& r) { return r.clan == opponentName; });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kordex/analysis/formulas.h"
 #include "kordex/store/statistics_model.h"
 #include "kordex/views/grid.h"
 #include "kordex/views/main_selection.h"
@@ -32,7 +33,9 @@ class ClanScores {
   void MapClick(int entry);
 
   void MapUpdate();
-  void ClanPlayerUpdate(int dispMap);
+  // roster: the slots of "All Data" by name (SlotIndex of AllDataRecord), made once for all
+  // the records looked at.
+  void ClanPlayerUpdate(int dispMap, SlotIndex& roster);
   void ClanScoresUpdate(int m);
   void AllClanGames();
 

@@ -1,6 +1,7 @@
 #include "kordex/views/main_table.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "kordex/analysis/formulas.h"
@@ -11,17 +12,22 @@ namespace kordex {
 void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid,
                    const std::vector<char>* hidden) {
   const int n = model.MapPlayerCount(m);
-  SlotIndex roster(model, AllDataRecord);
-  const SlotMapping& player = roster.Map(model, m);
   auto marked = [&](int p) {
     if (!hidden) return model.PlayerHidden(p);
     return static_cast<size_t>(p) < hidden->size() && (*hidden)[static_cast<size_t>(p)] != 0;
   };
+  bool anyMarked = false;
+  for (int p = 0; p <= model.PlayerCount() && !anyMarked; ++p) anyMarked = marked(p);
+  // The slots' players are looked up only when someone is hidden: the clan scores draw a
+  // table for every match of a year.
+  std::optional<SlotIndex> roster;
+  if (anyMarked) roster.emplace(model, AllDataRecord);
+  const SlotMapping* player = roster ? &roster->Map(model, m) : nullptr;
   // Hidden for this drawing only: editor marks, plus players without a kill or a death.
   std::vector<int> visible;
   for (int s = 1; s <= n; ++s) {
     const bool idle = model.Stat(m, s, ColKills) <= 0 && model.Stat(m, s, ColDeaths) <= 0;
-    if (!idle && !marked(player[static_cast<size_t>(s)])) visible.push_back(s);
+    if (!idle && !(player && marked((*player)[static_cast<size_t>(s)]))) visible.push_back(s);
   }
   const int v = static_cast<int>(visible.size());
   const int columns = model.IsCTF(m) ? ColumnCount : BasicColumnCount;
