@@ -4,6 +4,9 @@
 #include <QItemSelectionModel>
 #include <QStyle>
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
@@ -109,6 +112,24 @@ void GridView::Refresh() {
     setColumnWidth(view, std::max(columnWidth(view), TwipsToPixels(grid_->ColWidth(c))));
   }
   if (fixedCols > 0) verticalHeader()->setFixedWidth(std::max(RowNamesWidth(), TwipsToPixels(grid_->ColWidth(0))));
+}
+
+int GridView::sizeHintForColumn(int column) const {
+  if (!grid_ || column < 0 || column >= model_->columnCount()) return QTableView::sizeHintForColumn(column);
+  ensurePolished();
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int col = column + grid_->FixedCols();
+  std::unordered_set<int32_t> numbers;
+  std::unordered_set<std::string> texts;
+  int hint = 0;
+  for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r) {
+    const std::optional<int32_t> number = grid_->Number(r, col);
+    if (number ? !numbers.insert(*number).second : !texts.insert(grid_->Text(r, col)).second) continue;
+    const QModelIndex index = model_->index(r - grid_->FixedRows(), column);
+    hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+  }
+  return showGrid() ? hint + 1 : hint;
 }
 
 int GridView::RowNamesWidth() const {

@@ -46,6 +46,11 @@ class GridView : public QTableView {
   // Marks the cell (grid numbering), as a click does.
   void MarkCell(int row, int col);
 
+ protected:
+  // The widest text of the column over every row, as the table measures it, with each text
+  // measured once: a year's main table holds millions of cells but few texts per column.
+  int sizeHintForColumn(int column) const override;
+
  private:
   void FollowSelection();
   // The width the fixed column's texts need in the row header.

@@ -103,6 +103,13 @@ QWidget* OwnerOfMessage(kordex::ui::QtDialogs& dialogs) {
   return owner;
 }
 
+// The grid view's measure of a column beside the table's own, which asks every cell.
+class MeasuredGridView : public kordex::ui::GridView {
+ public:
+  int Own(int column) const { return sizeHintForColumn(column); }
+  int Table(int column) const { return QTableView::sizeHintForColumn(column); }
+};
+
 }  // namespace
 
 class WindowBehaviourTest : public QObject {
@@ -165,6 +172,23 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(CutText(p.analysis->League()->Grid()), QString());
     p.Trigger("MnHistory");
     QCOMPARE(CutText(p.analysis->History()->Maps()), QString());
+  }
+
+  void columnWidthsMeasureEachTextOnceAsTheTableWould() {
+    // Numbers and texts, repeated, the widest of each column far down.
+    kordex::Grid grid(8, 3);
+    const int32_t numbers[] = {0, 7, 7, 0, 11, 0, 1048576};
+    for (int r = 1; r < 8; ++r) {
+      grid.SetText(r, 0, "player " + std::to_string(r));
+      grid.SetNumber(r, 1, numbers[r - 1]);
+      grid.SetText(r, 2, r < 7 ? "1.5" : "a much longer text");
+    }
+    grid.SetText(3, 2, "-2");
+    MeasuredGridView view;
+    view.SetGrid(&grid);
+    view.show();
+    for (int c = 0; c < 2; ++c) QCOMPARE(view.Own(c), view.Table(c));
+    QVERIFY(view.Own(1) > view.Own(0));  // the long text of the last row counts
   }
 
   void altAndTheLetterOpenTheMenus() {
