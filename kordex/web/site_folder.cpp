@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "common/safe_save.h"
 #include "kordex/store/kordex_error.h"
@@ -57,7 +61,86 @@ std::optional<SiteFolder::FileStamp> StampOf(const std::string& path) {
 
 constexpr const char* kManifestHeading = "kordex site manifest 1 ";
 
+// The bytes of pages waiting for the writing thread, at most: the pages are made faster than
+// a disk takes them.
+constexpr size_t kWaitingBytes = 16 << 20;
+
 }  // namespace
+
+class SiteFolder::Writer {
+ public:
+  explicit Writer(std::string dir) : dir_(std::move(dir)), thread_([this] { Work(); }) {}
+  ~Writer() { Finish(); }
+
+  // Writes what is waiting, then ends the thread.
+  void Finish() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+  }
+
+  struct Page {
+    size_t order;
+    std::string name, bytes;
+    std::optional<uint64_t> inputs;
+  };
+  void Add(Page page) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return waiting_ < kWaitingBytes || pages_.empty(); });
+    waiting_ += page.bytes.size();
+    pages_.push_back(std::move(page));
+    ready_.notify_one();
+  }
+
+  // What the thread did; read after Finish.
+  int written = 0, unchanged = 0;
+  std::map<size_t, std::string> failed;
+  std::map<std::string, Entry> entries;
+
+ private:
+  void Work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [&] { return closing_ || !pages_.empty(); });
+      if (pages_.empty()) return;
+      Page page = std::move(pages_.front());
+      pages_.pop_front();
+      waiting_ -= page.bytes.size();
+      room_.notify_one();
+      lock.unlock();
+      Write(page);
+    }
+  }
+
+  void Write(const Page& page) {
+    const std::string path = dir_ + page.name;
+    try {
+      if (ReadWholeFile(path) == page.bytes) {
+        ++unchanged;
+      } else {
+        WritePage(path, page.bytes);
+        ++written;
+      }
+    } catch (const std::exception& e) {
+      failed[page.order] = path + ": " + e.what();
+      return;
+    }
+    if (!page.inputs) return;
+    if (const auto stamp = StampOf(path)) entries[page.name] = {*page.inputs, *stamp};
+  }
+
+  const std::string dir_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<Page> pages_;
+  size_t waiting_ = 0;
+  bool closing_ = false;
+  std::thread thread_;  // last: it starts once everything else is there
+};
 
 bool SafeFileName(const std::string& name) {
   if (name.empty() || name.size() > 120 || name[0] == '.') return false;
@@ -77,6 +160,9 @@ SiteFolder::SiteFolder(std::string dir) : dir_(std::move(dir)) {
   if (!std::filesystem::is_directory(dir_, ec))
     throw KordexError(ErrorCode::PathNotFound, "cannot create the folder " + dir_);
 }
+
+SiteFolder::~SiteFolder() = default;
+SiteFolder::SiteFolder(SiteFolder&&) noexcept = default;
 
 void SiteFolder::OpenManifest(const std::string& key) {
   key_ = key;
@@ -108,29 +194,32 @@ bool SiteFolder::Keep(const std::string& name, uint64_t inputs) {
   return true;
 }
 
-void SiteFolder::Put(const std::string& name, const std::string& bytes, std::optional<uint64_t> inputs) {
+void SiteFolder::Put(const std::string& name, std::string bytes, std::optional<uint64_t> inputs) {
   names_.push_back(name);
+  const size_t order = puts_++;
   if (!SafeFileName(name)) {
-    failures_.push_back(name + ": not a plain file name");
+    failed_[order] = name + ": not a plain file name";
     return;
   }
-  const std::string path = dir_ + name;
-  try {
-    if (ReadWholeFile(path) == bytes) {
-      ++unchanged_;
-    } else {
-      WritePage(path, bytes);
-      ++written_;
-    }
-  } catch (const std::exception& e) {
-    failures_.push_back(path + ": " + e.what());
-    return;
+  if (!writer_) writer_ = std::make_unique<Writer>(dir_);
+  writer_->Add({order, name, std::move(bytes), inputs});
+}
+
+void SiteFolder::Flush() {
+  if (writer_) {
+    writer_->Finish();
+    written_ += writer_->written;
+    unchanged_ += writer_->unchanged;
+    failed_.merge(writer_->failed);
+    next_.merge(writer_->entries);
+    writer_.reset();
   }
-  if (!inputs) return;
-  if (const auto stamp = StampOf(path)) next_[name] = {*inputs, *stamp};
+  for (auto& [order, failure] : failed_) failures_.push_back(std::move(failure));
+  failed_.clear();
 }
 
 void SiteFolder::SaveManifest() {
+  Flush();
   if (key_.empty()) return;
   std::string text = kManifestHeading + key_ + "\n";
   for (const auto& [name, e] : next_) {

@@ -8,9 +8,12 @@
 // options keeps a page whose digest is unchanged and whose file is still that file, without
 // making it again. Anything else (no manifest, another program or options, a page file changed
 // or gone) means the page is made again, so the site is always what a full export writes.
+//
+// Pages are compared and written on a thread of their own while the next ones are made.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,9 @@ class SiteFolder {
  public:
   // dir is created when missing; raises KordexError naming it when that fails.
   explicit SiteFolder(std::string dir);
+  // Waits for the pages put to be written.
+  ~SiteFolder();
+  SiteFolder(SiteFolder&&) noexcept;
 
   const std::string& Dir() const { return dir_; }
 
@@ -34,12 +40,15 @@ class SiteFolder {
   // is as that export left it: the page counts as unchanged and need not be made.
   bool Keep(const std::string& name, uint64_t inputs);
 
-  // Writes the file unless it already holds these bytes. A failure is recorded with its
-  // reason and the export goes on with the next file. With the digest of its inputs, the
-  // page goes into the manifest.
-  void Put(const std::string& name, const std::string& bytes, std::optional<uint64_t> inputs = std::nullopt);
+  // Writes the file unless it already holds these bytes, on the writing thread. A failure is
+  // recorded with its reason and the export goes on with the next file. With the digest of
+  // its inputs, the page goes into the manifest.
+  void Put(const std::string& name, std::string bytes, std::optional<uint64_t> inputs = std::nullopt);
+  // Waits until every page put is written; the counts and failures below are complete then.
+  void Flush();
 
-  // Writes the manifest of the pages kept and put with their digests; a failure is recorded.
+  // Flushes, then writes the manifest of the pages kept and put with their digests; a failure
+  // is recorded.
   void SaveManifest();
 
   int Written() const { return written_; }
@@ -47,6 +56,7 @@ class SiteFolder {
   int Unchanged() const { return unchanged_; }
   // Pages kept without being made.
   int Kept() const { return kept_; }
+  // In the order the files were put.
   const std::vector<std::string>& Failures() const { return failures_; }
   // Every name put or kept so far, in order.
   const std::vector<std::string>& Names() const { return names_; }
@@ -63,7 +73,12 @@ class SiteFolder {
   };
 
  private:
-  std::string dir_;  // ends with '/'
+  class Writer;
+
+  std::string dir_;                 // ends with '/'
+  std::unique_ptr<Writer> writer_;  // while pages are being written
+  size_t puts_ = 0;
+  std::map<size_t, std::string> failed_;  // by the order of the put, until Flush
   int written_ = 0;
   int unchanged_ = 0;
   int kept_ = 0;

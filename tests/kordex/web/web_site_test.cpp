@@ -313,6 +313,7 @@ TEST(WebText, SlugsAndFileNamesNeverMakeAPath) {
   TempDir dir;
   SiteFolder folder(dir.path() + "out");
   folder.Put("../escape.html", "x");
+  folder.Flush();
   EXPECT_EQ(folder.Failures(), std::vector<std::string>{"../escape.html: not a plain file name"});
   EXPECT_FALSE(fs::exists(dir.path() + "escape.html"));
 }
