@@ -23,7 +23,11 @@ std::string CreatorLink() { return std::string("Page created by <A HREF=") + kDo
 void SmallCell(Page& page, const Grid& grid, int r, int i) {
   const bool body = r > 0 && i > 0;
   page.Append(body ? "<RIGHT><small>" : "<CENTER><small>");
-  page.AppendEscaped(grid.Text(r, i));
+  // Most cells of a large table are frag counts, kept as numbers: no text is made for them.
+  if (const std::optional<int32_t> number = grid.Number(r, i))
+    page.AppendNumber(*number);
+  else
+    page.AppendEscaped(grid.Text(r, i));
   page.Line(body ? "</small></RIGHT>\r\n</TD>" : "</small></CENTER>");
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,12 @@ std::string HtmlEscape(std::string_view text) {
 
 void Page::AppendEscaped(std::string_view text) { AppendHtmlEscaped(bytes_, text); }
 
+void Page::AppendNumber(int32_t value) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  bytes_.append(digits, static_cast<size_t>(end - digits));
+}
+
 void Page::Start() {
   Line("<HTML>");
   Line(std::string("<HEAD>") + kCharsetMeta + "</HEAD>");
@@ -157,9 +164,9 @@ void ExportWriter::Record(size_t order, std::string failure) {
 }
 
 void ExportWriter::WriteLater(std::string path, size_t cells, PageMaker make) {
-  // About two tables of the largest kind (a year's totals of one title) in hand at a time;
-  // more would only hold memory, as the threads write about as fast as they are fed.
-  constexpr size_t kBudget = size_t{8} << 20;
+  // Tables of the largest kind (a year's totals of one title, some 4 million cells of four
+  // bytes) for every thread and a few waiting; more would only hold memory.
+  constexpr size_t kBudget = size_t{32} << 20;
   if (threads_.empty()) {
     const size_t cores = std::max(1U, std::thread::hardware_concurrency());
     const size_t count = std::clamp<size_t>(cores - 1, 1, 4);

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -87,6 +88,8 @@ class Page {
   void Append(std::string_view text) { bytes_ += text; }
   // Text as HtmlEscape gives it, without a copy of its own.
   void AppendEscaped(std::string_view text);
+  // The decimal text of a number.
+  void AppendNumber(int32_t value);
   // The text not yet sent to the file (all of it for a page without a file).
   const std::string& Bytes() const { return bytes_; }
   // "<HTML>" and a head that declares the character set: the first lines of a page.
@@ -94,7 +97,7 @@ class Page {
   void Flush();
 
  private:
-  static constexpr size_t kPiece = size_t{1} << 19;
+  static constexpr size_t kPiece = size_t{1} << 16;
   std::string bytes_;
   ExportSink::File* file_ = nullptr;
 };
