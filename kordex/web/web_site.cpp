@@ -454,6 +454,7 @@ class SiteWriter {
     ChartData chart;
     LeagueView league(model_, chart);
     league.UpDateLiga();
+    league.DrawGraph();
     const Grid& grid = league.LTable();
     WebPage page = NewPage("league.html", "League", NavPage::League);
     page.Heading(1, "League");

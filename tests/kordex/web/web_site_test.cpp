@@ -50,14 +50,28 @@ class WebSiteTest : public ExportTest {
 TEST_F(WebSiteTest, SmallSiteIsWrittenByteForByte) {
   const SiteFolder folder = Export();
   EXPECT_TRUE(folder.Failures().empty());
-  EXPECT_EQ(FilesIn(folder.Dir()),
-            (std::set<std::string>{
-                "clans.html", "game-1-friday-night.html", "game-2-saturday.html", "game-3-empty-night.html",
-                "index.html", "league.html", "level-1-dm3.html", "level-2-ctf-twin-bastions.html", "level-3-dm3.html",
-                "level-4-a-very-long-map-name.html", "player-1-ann.html", "player-2-bob-co.html", "player-3-cy.html",
-                "player-4-dee.html", "player-5-eve.html", "ranking.html", "search.html", "site.js", "style.css",
-                kSiteManifest}));
-  for (const char* name : {"index.html", "level-2-ctf-twin-bastions.html", "player-1-ann.html", "clans.html"})
+  EXPECT_EQ(FilesIn(folder.Dir()), (std::set<std::string>{"clans.html",
+                                                          "game-1-friday-night.html",
+                                                          "game-2-saturday.html",
+                                                          "game-3-empty-night.html",
+                                                          "index.html",
+                                                          "league.html",
+                                                          "level-1-dm3.html",
+                                                          "level-2-ctf-twin-bastions.html",
+                                                          "level-3-dm3.html",
+                                                          "level-4-a-very-long-map-name.html",
+                                                          "player-1-ann.html",
+                                                          "player-2-bob-co.html",
+                                                          "player-3-cy.html",
+                                                          "player-4-dee.html",
+                                                          "player-5-eve.html",
+                                                          "ranking.html",
+                                                          "search.html",
+                                                          "site.js",
+                                                          "style.css",
+                                                          kSiteManifest}));
+  for (const char* name :
+       {"index.html", "level-2-ctf-twin-bastions.html", "player-1-ann.html", "clans.html", "league.html"})
     ExpectWebGolden(name, Page(name));
 }
 
@@ -153,7 +167,9 @@ TEST_F(WebSiteTest, LevelsPlayedGoOnPartsThatStayWhenNewLevelsCome) {
   ViewsModelBuilder b;
   b.model.SetArrays(1000, 10);
   const int g = b.AddGame("Long night");
-  auto level = [&] { b.Frag(b.AddMap(g, "dm" + std::to_string(b.model.MapRecordCount() + 1), {"Ann", "Bob"}), "Ann", "Bob"); };
+  auto level = [&] {
+    b.Frag(b.AddMap(g, "dm" + std::to_string(b.model.MapRecordCount() + 1), {"Ann", "Bob"}), "Ann", "Bob");
+  };
   for (int i = 0; i < 501; ++i) level();
   session.model = b.model;
   session.selection.UpdateChooseDate();
