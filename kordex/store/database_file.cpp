@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -95,8 +99,41 @@ uint64_t LineEndBits(uint64_t bytes) {
   return ~(((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
 }
 
+#if defined(__SSE2__)
+// The line ends among the 64 bytes at p, one bit each (the first byte the lowest).
+uint64_t LineEnds64(const char* p) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << (16 * i);
+  }
+  return bits;
+}
+
+// The bits set in x, without the library call the baseline instruction set would need.
+size_t BitCount(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<size_t>((x * 0x0101010101010101ULL) >> 56);
+}
+#endif
+
 // The offset after the next `lines` line ends from pos, or npos when the text holds fewer.
 size_t SkipLines(std::string_view text, size_t pos, size_t lines) {
+#if defined(__SSE2__)
+  // The line count of a large file is one pass over it on one thread: 64 bytes at a time.
+  for (; lines > 0 && text.size() - pos >= 64; pos += 64) {
+    uint64_t ends = LineEnds64(text.data() + pos);
+    const size_t count = BitCount(ends);
+    if (count >= lines) {
+      for (; lines > 1; --lines) ends &= ends - 1;
+      return pos + static_cast<size_t>(std::countr_zero(ends)) + 1;
+    }
+    lines -= count;
+  }
+#endif
   // Eight bytes at a time; the multiplication adds up their line ends in the top byte.
   for (; lines > 0 && text.size() - pos >= 8; pos += 8) {
     uint64_t bytes;

@@ -134,11 +134,27 @@ class PackedInts {
     }
   }
 
+  // Each of n values of type From at from into type To at to.
+  template <typename From, typename To>
+  static void Convert(const std::byte* from, std::byte* to, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      From v;
+      std::memcpy(&v, from + i * sizeof(From), sizeof(From));
+      const To w = v;
+      std::memcpy(to + i * sizeof(To), &w, sizeof(To));
+    }
+  }
+
   void Widen(size_t width) {
     if (width <= width_) return;
     const size_t n = size();
     std::vector<std::byte> wider(n * width);
-    for (size_t i = 0; i < n; ++i) Store(wider.data() + i * width, (*this)[i], width);
+    if (width_ == 2)
+      Convert<int16_t, int32_t>(bytes_.data(), wider.data(), n);
+    else if (width == 2)
+      Convert<int8_t, int16_t>(bytes_.data(), wider.data(), n);
+    else
+      Convert<int8_t, int32_t>(bytes_.data(), wider.data(), n);
     bytes_.swap(wider);
     width_ = static_cast<uint8_t>(width);
   }
