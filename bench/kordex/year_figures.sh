@@ -48,7 +48,10 @@ measure() {
     if [[ $copy == copy ]]; then
       rm -rf "$work/data" && cp -r "$year/data" "$work/data" && data=$work/data
     elif [[ $copy == empty ]]; then
+      # An empty database with room for the log (a new one holds 50 players), made by the
+      # same build, outside the timing.
       rm -rf "$work/data" && mkdir "$work/data" && data=$work/data
+      "$cli" --data-dir "$data" options --max-maps 1000 --max-players 1500 >/dev/null 2>&1
     fi
     line=$(timed "$cli" --data-dir "$data" "$@")
     if [[ -z $best ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
