@@ -84,7 +84,9 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   // Pair 0 carries nothing; it is read past whatever it holds.
   in.ReadInt32();
   in.ReadInt32();
-  std::vector<StatisticsModel::EventPair> events(static_cast<size_t>(count));
+  // One list a reading thread, reused from record to record.
+  thread_local std::vector<StatisticsModel::EventPair> events;
+  events.resize(static_cast<size_t>(count));
   // The subject is a slot of the level; the second is a slot too (the killer) or a kind (<= 0).
   for (auto& [subject, second] : events) {
     subject = ReadIndex(in, 1, n);

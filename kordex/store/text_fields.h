@@ -103,8 +103,9 @@ class FieldReader {
     return value;
   }
   // The form our files hold, parsed without the general field rules: an optional "-" and at
-  // most 9 digits up to the line end. False, with nothing read, for any other field.
-  bool TryPlainWhole(long& value) {
+  // most 9 digits up to the line end. False, with nothing read, for any other field. Always
+  // inlined: a call costs about as much as the parse.
+  [[gnu::always_inline]] bool TryPlainWhole(long& value) {
     size_t p = pos_;
     const size_t size = data_.size();
     const bool negative = p < size && data_[p] == '-';
