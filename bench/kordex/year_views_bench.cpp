@@ -102,6 +102,30 @@ void BM_RankingTable(benchmark::State& state) {
   });
 }
 
+// The graphs alone, and with their text as `--graph` prints it.
+void RankingGraph(benchmark::State& state, bool text) {
+  OnYear(state, [text](KordexSession& s) {
+    ChartData chart;
+    RankingView view(s.selection, chart);
+    view.Activate();
+    view.SelectColumn(ColTotalPoints - 1);
+    view.DrawGraph();
+    if (text) benchmark::DoNotOptimize(chart.ToTabSeparated().size());
+  });
+}
+void BM_RankingGraph(benchmark::State& state) { RankingGraph(state, false); }
+void BM_RankingGraphText(benchmark::State& state) { RankingGraph(state, true); }
+
+void BM_LeagueGraph(benchmark::State& state) {
+  OnYear(state, [](KordexSession& s) {
+    ChartData chart;
+    LeagueView view(s.model, chart);
+    view.SelectByPoints(false);
+    view.DrawGraph();
+    benchmark::DoNotOptimize(chart.NumPoints());
+  });
+}
+
 void BM_League(benchmark::State& state) {
   OnYear(state, [](KordexSession& s) {
     ChartData chart;
@@ -163,6 +187,9 @@ BENCHMARK(BM_AllGamesTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AllGamesTableText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GameTotalsTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RankingTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RankingGraph)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RankingGraphText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LeagueGraph)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_League)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_History)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PvpOfAllGames)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -19,7 +19,10 @@ void PrintGrid(std::ostream& out, const Grid& grid) {
   out << text << (text.empty() || text.back() == '\n' ? "" : "\n");
 }
 
-void PrintChart(std::ostream& out, const ChartData& chart) { out << chart.ToTabSeparated() << '\n'; }
+void PrintChart(std::ostream& out, const ChartData& chart) {
+  chart.WriteTabSeparated(out);
+  out << '\n';
+}
 
 // --hide first, so the table drawn for --game and --map leaves those players out too.
 void PrepareSelection(CommandContext& c) {

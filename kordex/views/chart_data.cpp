@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 
 #include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
@@ -80,6 +81,16 @@ void ChartData::SetValue(int series, int point, double value) {
 
 float ChartData::Value(int series, int point) const { return values_[Index(series, point)]; }
 
+void ChartData::SetPoints(int first, int n, const std::vector<float>& block) {
+  if (n <= 0) return;
+  CheckPoint(first);
+  CheckPoint(first + n - 1);
+  Check(block.size() >= static_cast<size_t>(n) * static_cast<size_t>(sets_));
+  for (int s = 0; s < sets_; ++s)
+    for (int k = 0; k < n; ++k)
+      values_[static_cast<size_t>(s) * points_ + first - 1 + k] = block[static_cast<size_t>(k) * sets_ + s];
+}
+
 void ChartData::SetPointLabel(int point, std::string text) {
   CheckPoint(point);
   if (pointLabelText_.size() < static_cast<size_t>(point)) pointLabelText_.resize(static_cast<size_t>(point));
@@ -146,13 +157,39 @@ void ChartData::SetVisible(bool on) {
 }
 
 std::string ChartData::ToTabSeparated() const {
-  std::string out = "Point";
-  for (int s = 1; s <= sets_; ++s) out += "\t" + Legend(s);
-  for (int p = 1; p <= points_; ++p) {
-    out += "\n" + std::to_string(p);
-    for (int s = 1; s <= sets_; ++s) out += "\t" + SingleText(Value(s, p));
+  std::ostringstream out;
+  WriteTabSeparated(out);
+  return std::move(out).str();
+}
+
+void ChartData::WriteTabSeparated(std::ostream& out) const {
+  std::string text = "Point";
+  for (int s = 1; s <= sets_; ++s) {
+    text += '\t';
+    text += Legend(s);
   }
-  return out;
+  // The values are kept series by series and written point by point: a block of points of
+  // every series is read at a time, so the reads stay within the processor's caches.
+  constexpr int kBlock = 64;
+  std::vector<float> block;
+  for (int first = 1; first <= points_; first += kBlock) {
+    const int n = std::min(kBlock, points_ - first + 1);
+    block.resize(static_cast<size_t>(n) * static_cast<size_t>(sets_));
+    for (int s = 0; s < sets_; ++s)
+      for (int i = 0; i < n; ++i)
+        block[static_cast<size_t>(i) * sets_ + s] = values_[static_cast<size_t>(s) * points_ + first - 1 + i];
+    for (int i = 0; i < n; ++i) {
+      text += '\n';
+      text += std::to_string(first + i);
+      for (int s = 0; s < sets_; ++s) {
+        text += '\t';
+        AppendSingleText(text, block[static_cast<size_t>(i) * sets_ + s]);
+      }
+    }
+    out << text;
+    text.clear();
+  }
+  out << text;
 }
 
 void SetPreparedGraphMarks(ChartData& chart) {

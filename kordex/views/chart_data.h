@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ class ChartData {
   // Out of range (series 1..NumSets, point 1..NumPoints) raises SubscriptOutOfRange.
   void SetValue(int series, int point, double value);
   float Value(int series, int point) const;
+  // Points first..first+n-1 of every series from block, which holds them point by point
+  // (block[k * NumSets() + s - 1] for point first + k of series s): a view computes a point
+  // of every series at a time, the chart keeps each series in one piece.
+  void SetPoints(int first, int n, const std::vector<float>& block);
 
   // x axis: a tick every k points and a label every k points, counted from point 1.
   void SetTickEvery(int k) { tickEvery_ = k; }
@@ -89,6 +94,9 @@ class ChartData {
   // The series, legends and points as tab-separated rows: header "Point" and the legends,
   // then one row per point with its x label.
   std::string ToTabSeparated() const;
+  // The same text written to out piece by piece (a year's ranking graph holds tens of
+  // millions of values).
+  void WriteTabSeparated(std::ostream& out) const;
 
  private:
   void CheckSeries(int series) const;

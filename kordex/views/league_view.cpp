@@ -54,6 +54,9 @@ void LeagueView::Count(ChartData* chart) {
     std::string name;
     int32_t value;
   };
+  // The running points of a block of records, point by point, go into the chart at once.
+  constexpr int kBlock = 64;
+  std::vector<float> block;
   for (int m = 1; m <= records; ++m) {
     const int n = model_.MapPlayerCount(m);
     std::vector<Place> placing;
@@ -72,8 +75,12 @@ void LeagueView::Count(ChartData* chart) {
         entry.mapsPlayed = CheckedAdd32(entry.mapsPlayed, 1);
       }
     }
-    for (size_t i = 0; i < visible.size(); ++i)
-      chart->SetValue(static_cast<int>(i) + 1, m, entries_[static_cast<size_t>(visible[i]) - 1].points);
+    if (!chart) continue;
+    for (int p : visible) block.push_back(static_cast<float>(entries_[static_cast<size_t>(p) - 1].points));
+    if (m % kBlock == 0 || m == records) {
+      chart->SetPoints(m - (m - 1) % kBlock, (m - 1) % kBlock + 1, block);
+      block.clear();
+    }
   }
   // Largest first; equal points keep roster order.
   std::stable_sort(entries_.begin(), entries_.end(),

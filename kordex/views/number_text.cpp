@@ -7,10 +7,19 @@
 namespace kordex {
 
 std::string SingleText(float value) {
-  if (value == 0) return "0";  // also for -0
+  std::string text;
+  AppendSingleText(text, value);
+  return text;
+}
+
+void AppendSingleText(std::string& out, float value) {
+  if (value == 0) {  // also for -0
+    out += '0';
+    return;
+  }
   char buf[32];
   auto result = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
+  out.append(buf, result.ptr);
 }
 
 std::string Fixed3Text(double value) {

@@ -113,21 +113,35 @@ void RankingView::RankingGraph(int column) {
   StatisticsModel& model = selection_.Model();
   const int records = model.MapRecordCount();
   const int players = model.PlayerCount();
+  const int included = GraphRecords(column);
 
   chart_.ClearData();
+  chart_.SetNumSets(0);  // nothing of the last graph to carry into the new sizes
   chart_.SetNumPoints(std::max(2, records));
+  SetPreparedGraphMarks(chart_);  // the marks are those of every record
+  if (included >= 2) chart_.SetNumPoints(included);
   std::vector<int> visible;
   for (int p = 1; p <= players; ++p)
     if (!model.PlayerHidden(p)) visible.push_back(p);
   chart_.SetNumSets(static_cast<int>(visible.size()));
   for (int p : visible) chart_.AddLegend(model.SlotName(AllDataRecord, p));
-  SetPreparedGraphMarks(chart_);
+  if (included < 2) return;
   const double yMin = column == ColSkill ? kStartSkill : 0;
 
-  // Running value, frags and deaths per roster player; values[k] holds one included record.
+  // Running value, frags and deaths per roster player; the points of a block of records go
+  // into the chart at once.
+  constexpr int kBlock = 64;
   std::vector<float> running(static_cast<size_t>(players) + 1, 0.0f);
   std::vector<double> frags(running.size(), 0), deaths(running.size(), 0);
-  std::vector<std::vector<float>> values;
+  std::vector<float> block;  // [record of the block][visible player]
+  int written = 0;
+  auto writeBlock = [&] {
+    const int n = static_cast<int>(block.size() / std::max<size_t>(visible.size(), 1));
+    chart_.SetPoints(written + 1, n, block);
+    written += n;
+    block.clear();
+  };
+  float yMax = 0;
   // slotOf[p]: the slot of roster player p in the record at hand (the first with his name).
   SlotIndex roster(model, AllDataRecord);
   std::vector<int> slotOf(static_cast<size_t>(players) + 1, 0);
@@ -136,7 +150,6 @@ void RankingView::RankingGraph(int column) {
     const SlotMapping& player = roster.Map(model, m);
     for (size_t s = player.size() - 1; s >= 1; --s) slotOf[static_cast<size_t>(player[s])] = static_cast<int>(s);
     slotOf[0] = 0;
-    std::vector<float>& point = values.emplace_back();
     for (int p : visible) {
       const int s = slotOf[static_cast<size_t>(p)];
       float& value = running[static_cast<size_t>(p)];
@@ -154,20 +167,14 @@ void RankingView::RankingGraph(int column) {
       } else if (s != 0) {
         value = static_cast<float>(static_cast<double>(value) + model.Stat(m, s, column));
       }
-      point.push_back(value);
+      block.push_back(value);
+      yMax = std::max(yMax, value);
     }
     for (const int32_t p : player) slotOf[static_cast<size_t>(p)] = 0;
+    if (block.size() >= kBlock * visible.size()) writeBlock();
   }
-
-  if (values.size() < 2) return;
-  float yMax = 0;
-  for (const auto& point : values)
-    for (float v : point) yMax = std::max(yMax, v);
+  writeBlock();
   chart_.SetFixedScale(yMin, yMax, 0);
-  chart_.SetNumPoints(static_cast<int>(values.size()));
-  for (size_t k = 0; k < values.size(); ++k)
-    for (size_t i = 0; i < visible.size(); ++i)
-      chart_.SetValue(static_cast<int>(i) + 1, static_cast<int>(k) + 1, values[k][i]);
   chart_.Draw();
 }
 
