@@ -106,5 +106,27 @@ TEST(ChartData, TabSeparatedListsLegendsThenPoints) {
   EXPECT_EQ(chart.ToTabSeparated(), "Point\tAnn\tBob\n1\t0\t0.5\n2\t3\t0");
 }
 
+TEST(ChartData, PointsSetInBlocksAndWrittenAcrossBlocksAreThoseOfSingleValues) {
+  ChartData blocks, single;
+  for (ChartData* c : {&blocks, &single}) {
+    c->SetNumPoints(130);
+    c->SetNumSets(3);
+  }
+  auto value = [](int s, int p) { return static_cast<float>(s * 1000 + p) / 8.0f; };
+  for (const auto& [first, n] : {std::pair{1, 64}, {65, 66}}) {
+    std::vector<float> block;
+    for (int p = first; p < first + n; ++p)
+      for (int s = 1; s <= 3; ++s) block.push_back(value(s, p));
+    blocks.SetPoints(first, n, block);
+  }
+  for (int s = 1; s <= 3; ++s)
+    for (int p = 1; p <= 130; ++p) single.SetValue(s, p, value(s, p));
+  EXPECT_EQ(blocks.ToTabSeparated(), single.ToTabSeparated());
+  EXPECT_EQ(blocks.Value(2, 65), value(2, 65));
+  EXPECT_NE(blocks.ToTabSeparated().find("\n130\t141.25\t266.25\t391.25"), std::string::npos);
+  EXPECT_THROW(blocks.SetPoints(101, 31, std::vector<float>(93)), KordexError);  // past point 130
+  EXPECT_THROW(blocks.SetPoints(1, 2, std::vector<float>(5)), KordexError);      // too few values
+}
+
 }  // namespace
 }  // namespace kordex
