@@ -4,9 +4,11 @@
 #include <QItemSelectionModel>
 #include <QStyle>
 #include <algorithm>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
@@ -23,6 +25,35 @@ Qt::Alignment ToQt(Alignment a) {
     case Alignment::General: break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// For the view columns [first, last) of grid, the rows at which each of a column's texts
+// first appears, found in one pass along the rows: a column at a time would read a year's
+// main table across its rows, missing the processor's caches at every cell.
+std::vector<std::vector<int>> FirstRowsOfTexts(const Grid& grid, int first, int last) {
+  const int fixed = grid.FixedCols();
+  const auto cols = static_cast<size_t>(std::max(0, last - first));
+  std::vector<std::vector<int>> rows(cols);
+  // Small numbers, most of a frag table, are marked in a bit table per column.
+  constexpr int32_t kSmall = 256;
+  std::vector<std::bitset<kSmall>> small(cols);
+  std::vector<std::unordered_set<int32_t>> numbers(cols);
+  std::vector<std::unordered_set<std::string>> texts(cols);
+  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+    for (size_t c = 0; c < cols; ++c) {
+      const int col = first + static_cast<int>(c) + fixed;
+      const std::optional<int32_t> n = grid.Number(r, col);
+      bool fresh;
+      if (n && *n < kSmall) {
+        fresh = !small[c].test(static_cast<size_t>(*n));
+        small[c].set(static_cast<size_t>(*n));
+      } else {
+        fresh = n ? numbers[c].insert(*n).second : texts[c].insert(grid.Text(r, col)).second;
+      }
+      if (fresh) rows[c].push_back(r);
+    }
+  }
+  return rows;
 }
 
 }  // namespace
@@ -106,11 +137,14 @@ void GridView::Refresh() {
   verticalHeader()->setVisible(fixedCols > 0);
   horizontalHeader()->setVisible(grid_->FixedRows() > 0);
   // The grid's width is the least width; a column widens to its caption and longest text.
+  textRows_ = FirstRowsOfTexts(*grid_, 0, model_->columnCount());
   for (int c = fixedCols; c < grid_->Cols(); ++c) {
     const int view = c - fixedCols;
     resizeColumnToContents(view);
     setColumnWidth(view, std::max(columnWidth(view), TwipsToPixels(grid_->ColWidth(c))));
   }
+  textRows_.clear();
+  textWidths_.clear();
   if (fixedCols > 0) verticalHeader()->setFixedWidth(std::max(RowNamesWidth(), TwipsToPixels(grid_->ColWidth(0))));
 }
 
@@ -119,15 +153,24 @@ int GridView::sizeHintForColumn(int column) const {
   ensurePolished();
   QStyleOptionViewItem option;
   initViewItemOption(&option);
+  // Within Refresh the rows of every column were found at once, and the widths measured are
+  // kept from column to column.
+  if (textRows_.empty()) textWidths_.clear();
+  const std::vector<int> rows =
+      textRows_.empty() ? FirstRowsOfTexts(*grid_, column, column + 1).front() : textRows_[static_cast<size_t>(column)];
+  // A cell's size follows from its text and its column's alignment alone; within Refresh a
+  // text measured in one column is not measured again in the next.
   const int col = column + grid_->FixedCols();
-  std::unordered_set<int32_t> numbers;
-  std::unordered_set<std::string> texts;
+  const std::string prefix = std::to_string(static_cast<int>(grid_->ColAlignment(col))) + '\t';
   int hint = 0;
-  for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r) {
-    const std::optional<int32_t> number = grid_->Number(r, col);
-    if (number ? !numbers.insert(*number).second : !texts.insert(grid_->Text(r, col)).second) continue;
-    const QModelIndex index = model_->index(r - grid_->FixedRows(), column);
-    hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+  for (int r : rows) {
+    const std::string key = prefix + grid_->Text(r, col);
+    auto known = textWidths_.find(key);
+    if (known == textWidths_.end()) {
+      const QModelIndex index = model_->index(r - grid_->FixedRows(), column);
+      known = textWidths_.emplace(key, itemDelegateForIndex(index)->sizeHint(option, index).width()).first;
+    }
+    hint = std::max(hint, known->second);
   }
   return showGrid() ? hint + 1 : hint;
 }

@@ -6,6 +6,9 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kordex/views/grid.h"
 
@@ -58,6 +61,10 @@ class GridView : public QTableView {
 
   Grid* grid_ = nullptr;
   GridTableModel* model_;
+  // While Refresh fits the columns: for each column the rows of its distinct texts.
+  std::vector<std::vector<int>> textRows_;
+  // ... and the widths of the texts measured so far, by column alignment and text.
+  mutable std::unordered_map<std::string, int> textWidths_;
 };
 
 }  // namespace kordex::ui
