@@ -162,8 +162,15 @@ int TeamScores::TeamOf(const std::string& name) const {
 }
 
 void TeamScores::CalcScores(int calcMap) {
-  for (int s = 1; s <= model_.MapPlayerCount(calcMap); ++s) {
-    const int t = TeamOf(model_.SlotName(calcMap, s));
+  // The team of every slot, looked up once rather than once per event.
+  const int slots = model_.MapPlayerCount(calcMap);
+  std::vector<int> slotTeam(static_cast<size_t>(std::max(slots, 0)) + 1, -1);
+  for (int s = 1; s <= slots; ++s) slotTeam[static_cast<size_t>(s)] = TeamOf(model_.SlotName(calcMap, s));
+  auto teamOfSlot = [&](int s) {
+    return s >= 1 && s <= slots ? slotTeam[static_cast<size_t>(s)] : TeamOf(model_.SlotName(calcMap, s));
+  };
+  for (int s = 1; s <= slots; ++s) {
+    const int t = slotTeam[static_cast<size_t>(s)];
     if (t < 0) continue;
     for (int x = 1; x <= ColumnCount; ++x) {
       const double v = model_.Stat(calcMap, s, x);
@@ -193,7 +200,7 @@ void TeamScores::CalcScores(int calcMap) {
     const int second = model_.MapEvents(2, i, calcMap);
     const int kind = second > 0 ? kFragKind : -second;
     const int actor = second > 0 ? second : model_.MapEvents(1, i, calcMap);
-    const int acting = TeamOf(model_.SlotName(calcMap, actor));
+    const int acting = teamOfSlot(actor);
     if (acting < 0) continue;
     const int other = 1 - acting;
     const int p = EventPoints(kind, model_.SuicideFactor);
