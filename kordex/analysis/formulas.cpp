@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kordex/store/checked_int.h"
 #include "kordex/store/maintenance.h"
 
 namespace kordex {
@@ -39,11 +40,29 @@ class FragAdditions {
     cells_[band * room_ + filled_[band]++] = {v, k, frags};
   }
   void Flush() {
+    // A band's rows are read once, summed into as whole numbers (each addition checked as a
+    // cell's own would be) and written back whole.
+    const int n = model_.MapPlayerCount(destMap_);
+    std::vector<int32_t> rows(kBandRows * static_cast<size_t>(n));
+    std::vector<char> read(kBandRows);
     for (size_t band = 0; band < bands_; ++band) {
+      const int first = static_cast<int>(band * kBandRows);
+      std::fill(read.begin(), read.end(), 0);
       for (size_t i = 0; i < filled_[band]; ++i) {
         const Cell& c = cells_[band * room_ + i];
-        model_.AddFragMatrix(destMap_, c.v, c.k, c.frags);
+        if (c.v < 1 || c.k < 1 || c.v > n || c.k > n) {  // slot 0: a name missing from the total
+          model_.AddFragMatrix(destMap_, c.v, c.k, c.frags);
+          continue;
+        }
+        const auto r = static_cast<size_t>(c.v - first);
+        int32_t* row = rows.data() + r * static_cast<size_t>(n);
+        if (!read[r]) model_.FragRow(destMap_, c.v, n, row);
+        read[r] = 1;
+        row[c.k - 1] = CheckedAdd32(row[c.k - 1], c.frags);
       }
+      for (size_t r = 0; r < kBandRows; ++r)
+        if (read[r])
+          model_.SetFragRow(destMap_, first + static_cast<int>(r), rows.data() + r * static_cast<size_t>(n), n);
       filled_[band] = 0;
     }
   }
