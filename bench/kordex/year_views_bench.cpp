@@ -94,6 +94,7 @@ void BM_GameTotalsTable(benchmark::State& state) {
 
 void BM_RankingTable(benchmark::State& state) {
   OnYear(state, [](KordexSession& s) {
+    s.selection.SelectGame(0);  // the ranking of "All Games", its totals made first
     ChartData chart;
     RankingView view(s.selection, chart);
     view.Activate();
@@ -146,6 +147,7 @@ void BM_History(benchmark::State& state) {
 
 void BM_PvpOfAllGames(benchmark::State& state) {
   OnYear(state, [](KordexSession& s) {
+    s.selection.SelectGame(0);
     s.selection.MakeTotals();
     PvpView view(s.model);
     view.Open();
