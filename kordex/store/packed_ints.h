@@ -54,8 +54,13 @@ class PackedInts {
   // n cells, cell k holding at(k); the width is that of the widest.
   template <typename At>
   void Assign(size_t n, const At& at) {
-    size_t widest = 1;
-    for (size_t k = 0; k < n && widest < 4; ++k) widest = std::max(widest, WidthOf(at(k)));
+    // The range first, in a loop without branches.
+    int32_t lowest = 0, highest = 0;
+    for (size_t k = 0; k < n; ++k) {
+      lowest = std::min(lowest, at(k));
+      highest = std::max(highest, at(k));
+    }
+    const size_t widest = std::max(WidthOf(lowest), WidthOf(highest));
     width_ = static_cast<uint8_t>(widest);
     bytes_.resize(n * widest);
     std::byte* to = bytes_.data();
