@@ -117,7 +117,16 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
 }
 
 bool LogFollower::StartNewGame(const std::string& name, bool resetLogout) {
-  if (resetLogout) ResetLogout(LogoutPath());
+  if (resetLogout) {
+    ResetLogout(LogoutPath());
+    // Kept before the analysis makes logout.log: a follower stopped from here on starts this
+    // game again with logout.log as it is now, instead of resetting the file it made itself.
+    FollowCheckpoint start = Here(0);
+    start.game = 0;
+    start.gameName = name;
+    state_.committed = std::move(start);
+    WriteFollowState(context_.dataDir, state_);
+  }
   if (!analysis_->StartGame(name, LogoutPath())) return false;
   game_ = context_.model.CurrentGame;
   gameName_ = name;

@@ -193,6 +193,29 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
   EXPECT_NE(status.out.find("\nFollower:\tnot running\n"), std::string::npos);
 }
 
+// A follower killed as soon as it has made logout.log, before it has added a level: the next
+// start ends as add-log would, with no line of a second reset of that file.
+TEST(FollowCli, KilledAsItMakesLogoutTheNextStartEndsAsAddLogWould) {
+  const TempDir whole;
+  StartDatabase(whole.path());
+  const std::string log = Sample("2026-12-19-ctf.log");
+  ASSERT_EQ(RunCli(whole.path(), {"add-log", log, "--game", "live"}).code, 0);
+  const std::string expected = FileText(whole.path() + "logout.log");
+
+  for (int round = 0; round < 3; ++round) {
+    const TempDir followed;
+    StartDatabase(followed.path());
+    {
+      Background follower(followed.path(), {"follow", log, "--game", "live", "--poll-ms", "20"});
+      for (int wait = 0; wait < 100000 && !std::filesystem::exists(followed.path() + "logout.log"); ++wait)
+        std::this_thread::sleep_for(100us);
+      follower.Stop(SIGKILL);
+    }
+    ASSERT_EQ(RunCli(followed.path(), {"follow", log, "--game", "live", "--once"}).code, 0);
+    ASSERT_EQ(FileText(followed.path() + "logout.log"), expected) << "round " << round;
+  }
+}
+
 // With --export-html the site follows every save: after the last one it is the site that
 // export-html writes from the same database.
 TEST(FollowCli, TheSiteIsExportedAfterTheSaves) {
