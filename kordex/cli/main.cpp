@@ -7,6 +7,7 @@
 
 #include "kordex/cli/command_registry.h"
 #include "kordex/live/data_dir_lock.h"
+#include "kordex/platform/process.h"
 #include "kordex/store/settings.h"
 
 namespace kordex::cli {
@@ -201,6 +202,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace kordex::cli;
+  kordex::GrowHeapInLargeSteps();
   try {
     return Run(argc, argv);
   } catch (const UsageError& e) {

@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,5 +146,7 @@ std::string ProgramBuildId() {
       &id);
   return id;
 }
+
+void GrowHeapInLargeSteps() { ::mallopt(M_TOP_PAD, 32 << 20); }
 
 }  // namespace kordex

@@ -26,6 +26,10 @@ std::vector<std::string> SplitColonList(const std::string& list);
 // The absolute path of the running executable.
 std::string ExecutablePath();
 
+// Lets the heap grow in steps of megabytes: the threads that read a large database would
+// otherwise wait on one another for every small step. Called once, at a program's start.
+void GrowHeapInLargeSteps();
+
 // The build id the linker gave the running executable, in hex: the same for the same code,
 // another for any other build. Empty when the program has none.
 std::string ProgramBuildId();

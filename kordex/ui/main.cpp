@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "kordex/platform/process.h"
 #include "kordex/store/settings.h"
 #include "kordex/ui/about_window.h"
 #include "kordex/ui/analysis_menu.h"
@@ -36,6 +37,7 @@ class KordexApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kordex::GrowHeapInLargeSteps();
   KordexApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kordex"));
 
