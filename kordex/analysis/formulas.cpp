@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "kordex/platform/parallel.h"
 #include "kordex/store/checked_int.h"
 #include "kordex/store/maintenance.h"
 
@@ -18,74 +20,10 @@ namespace {
 // adding them up first would be overwritten anyway.
 bool IsRecomputed(int column) { return column == ColEfficiency || column == ColFrags || column == ColTotalPoints; }
 
-// Frag cells to be added into the frag matrix of one destination, added a band of rows at a
-// time: the totals of a year add millions of cells into a matrix of the whole roster, far
-// larger than the processor's caches, and cell by cell nearly every addition would miss them.
-// Every cell still gets its additions in the order they were made.
-class FragAdditions {
- public:
-  FragAdditions(StatisticsModel& model, int destMap)
-      : model_(model),
-        destMap_(destMap),
-        bands_(static_cast<size_t>(model.MapPlayerCount(destMap)) / kBandRows + 1),
-        room_(std::max<size_t>(kHeld / bands_, 64)),
-        cells_(bands_ * room_),
-        filled_(bands_, 0) {}
-  FragAdditions(const FragAdditions&) = delete;
-  FragAdditions& operator=(const FragAdditions&) = delete;
-
-  void Add(int v, int k, int32_t frags) {
-    const size_t band = static_cast<size_t>(v) / kBandRows;
-    if (filled_[band] == room_) Flush();
-    cells_[band * room_ + filled_[band]++] = {v, k, frags};
-  }
-  void Flush() {
-    // A band's rows are read once, summed into as whole numbers (each addition checked as a
-    // cell's own would be) and written back whole.
-    const int n = model_.MapPlayerCount(destMap_);
-    std::vector<int32_t> rows(kBandRows * static_cast<size_t>(n));
-    std::vector<char> read(kBandRows);
-    for (size_t band = 0; band < bands_; ++band) {
-      const int first = static_cast<int>(band * kBandRows);
-      std::fill(read.begin(), read.end(), 0);
-      for (size_t i = 0; i < filled_[band]; ++i) {
-        const Cell& c = cells_[band * room_ + i];
-        if (c.v < 1 || c.k < 1 || c.v > n || c.k > n) {  // slot 0: a name missing from the total
-          model_.AddFragMatrix(destMap_, c.v, c.k, c.frags);
-          continue;
-        }
-        const auto r = static_cast<size_t>(c.v - first);
-        int32_t* row = rows.data() + r * static_cast<size_t>(n);
-        if (!read[r]) model_.FragRow(destMap_, c.v, n, row);
-        read[r] = 1;
-        row[c.k - 1] = CheckedAdd32(row[c.k - 1], c.frags);
-      }
-      for (size_t r = 0; r < kBandRows; ++r)
-        if (read[r])
-          model_.SetFragRow(destMap_, first + static_cast<int>(r), rows.data() + r * static_cast<size_t>(n), n);
-      filled_[band] = 0;
-    }
-  }
-
- private:
-  static constexpr size_t kBandRows = 32;
-  static constexpr size_t kHeld = size_t{1} << 21;  // cells held at most, over all bands
-  struct Cell {
-    int32_t v, k, frags;
-  };
-  StatisticsModel& model_;
-  int destMap_;
-  size_t bands_, room_;
-  std::vector<Cell> cells_;  // band b holds cells_[b * room_ ...] up to filled_[b]
-  std::vector<size_t> filled_;
-};
-
 // Adds (sign +1) or subtracts (sign -1) the frag cells and the columns of every slot of
 // srcMap into destMap; map[s] is the destination slot of source slot s. A sum whose derived
-// columns are recomputed afterwards leaves those out. With `later` (for a sum) the frag
-// cells are handed to it, not added at once.
-void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign, bool derivedFollow,
-                 FragAdditions* later = nullptr) {
+// columns are recomputed afterwards leaves those out.
+void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign, bool derivedFollow) {
   const int slots = model.MapPlayerCount(srcMap);
   std::vector<int32_t> row(static_cast<size_t>(slots));
   for (int v = 1; v <= slots; ++v) {
@@ -93,11 +31,7 @@ void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapp
     for (int k = 1; k <= slots; ++k) {
       const int32_t frags = row[static_cast<size_t>(k) - 1];
       if (frags == 0) continue;
-      const int dv = map[static_cast<size_t>(v)], dk = map[static_cast<size_t>(k)];
-      if (later)
-        later->Add(dv, dk, frags);
-      else
-        model.AddFragMatrix(destMap, dv, dk, sign * static_cast<long>(frags));
+      model.AddFragMatrix(destMap, map[static_cast<size_t>(v)], map[static_cast<size_t>(k)], sign * static_cast<long>(frags));
     }
     const std::array<float, 16> stats = model.StatRow(srcMap, v);
     const int d = map[static_cast<size_t>(v)];
@@ -112,11 +46,97 @@ void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapp
 // Sums every slot of srcMap into destMap and marks the destination slots it reached. Their
 // derived columns depend only on the sums, so FinishSlots recomputes them once, however many
 // records were summed.
-void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, std::vector<char>& touched,
-             FragAdditions* later = nullptr) {
-  CombineInto(model, srcMap, destMap, map, +1, true, later);
+void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, std::vector<char>& touched) {
+  CombineInto(model, srcMap, destMap, map, +1, true);
   const int slots = model.MapPlayerCount(srcMap);
   for (int k = 1; k <= slots; ++k) touched[static_cast<size_t>(map[static_cast<size_t>(k)])] = 1;
+}
+
+// Sums the records, in the order given, into destMap: a freshly prepared scratch record whose
+// slots hold every name the records are mapped onto (frag matrix all zeros). Marks the slots
+// reached, as SumInto does. A year holds millions of frag cells, and its total matrix is far
+// larger than the processor's caches, so the destination rows are split into parts small
+// enough for them, and each part adds the source rows that land in it, record by record.
+// Every cell and column thus gets the same additions in the same order as record after
+// record would give it, and the parts go to several threads.
+void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& records, std::vector<char>& touched) {
+  const int n = model.MapPlayerCount(destMap);
+  const size_t side = static_cast<size_t>(n) + 1;
+  // The destination slot of every source slot: record i's slot s at firstSlot[i] + s.
+  std::vector<size_t> firstSlot{0};
+  for (int r : records) firstSlot.push_back(firstSlot.back() + static_cast<size_t>(model.MapPlayerCount(r)) + 1);
+  std::vector<int32_t> slotOf(firstSlot.back());
+  const SlotIndex index(model, destMap);
+  const size_t workers = WorkerCount(slotOf.size() / 20000 + 1);
+  ParallelFor(records.size(), workers, [&](size_t i) { index.MapInto(model, records[i], slotOf.data() + firstSlot[i]); });
+
+  // Half a megabyte of rows a part. The source rows of each part, record by record.
+  const size_t partRows = std::max<size_t>(1, (size_t{1} << 19) / (4 * side));
+  const size_t parts = (side + partRows - 1) / partRows;
+  struct SourceRow {
+    int32_t record, slot;
+  };
+  std::vector<size_t> firstRow(parts + 1, 0);
+  for (size_t i = 0; i < records.size(); ++i)
+    for (size_t s = firstSlot[i] + 1; s < firstSlot[i + 1]; ++s) {
+      touched[static_cast<size_t>(slotOf[s])] = 1;
+      ++firstRow[static_cast<size_t>(slotOf[s]) / partRows + 1];
+    }
+  for (size_t p = 0; p < parts; ++p) firstRow[p + 1] += firstRow[p];
+  std::vector<SourceRow> sourceRows(firstRow.back());
+  {
+    std::vector<size_t> next(firstRow.begin(), firstRow.end() - 1);
+    for (size_t i = 0; i < records.size(); ++i)
+      for (size_t s = firstSlot[i] + 1; s < firstSlot[i + 1]; ++s)
+        sourceRows[next[static_cast<size_t>(slotOf[s]) / partRows]++] = {static_cast<int32_t>(i),
+                                                                          static_cast<int32_t>(s - firstSlot[i])};
+  }
+
+  std::vector<std::array<float, 16>> stats(side);
+  for (size_t d = 0; d < side; ++d)
+    if (touched[d]) stats[d] = model.StatRow(destMap, static_cast<int>(d));
+  // The parts read only the source records; the destination's rows are stored under this
+  // lock, one part at a time.
+  std::mutex storing;
+  ParallelFor(parts, workers, [&](size_t part) {
+    // Only the rows reached are made (a game's total reaches a few of a year's roster).
+    const size_t first = part * partRows, last = std::min(first + partRows, side);
+    std::vector<size_t> rowAt(last - first);
+    size_t made = 0;
+    for (size_t d = first; d < last; ++d)
+      if (touched[d]) rowAt[d - first] = made++;
+    std::vector<int32_t> rows(made * side, 0), source;
+    for (size_t a = firstRow[part]; a < firstRow[part + 1]; ++a) {
+      const auto [i, v] = sourceRows[a];
+      const int r = records[static_cast<size_t>(i)];
+      const int32_t* to = slotOf.data() + firstSlot[static_cast<size_t>(i)];
+      const auto d = static_cast<size_t>(to[v]);
+      const int slots = static_cast<int>(firstSlot[static_cast<size_t>(i) + 1] - firstSlot[static_cast<size_t>(i)]) - 1;
+      source.resize(static_cast<size_t>(slots));
+      model.FragRow(r, v, slots, source.data());
+      int32_t* row = rows.data() + rowAt[d - first] * side;
+      for (int k = 1; k <= slots; ++k) {
+        const int32_t frags = source[static_cast<size_t>(k) - 1];
+        if (frags != 0) row[to[k]] = CheckedAdd32(row[to[k]], frags);
+      }
+      const std::array<float, 16> add = model.StatRow(r, v);
+      std::array<float, 16>& sum = stats[d];
+      for (int c = 1; c <= ColumnCount; ++c) {
+        const float value = add[static_cast<size_t>(c)];
+        if (!IsRecomputed(c) && value != 0)
+          sum[static_cast<size_t>(c)] = static_cast<float>(static_cast<double>(sum[static_cast<size_t>(c)]) + value);
+      }
+    }
+    const std::lock_guard lock(storing);
+    for (size_t d = first; d < last; ++d) {
+      if (!touched[d]) continue;
+      const int32_t* row = rows.data() + rowAt[d - first] * side;
+      model.SetFragRow(destMap, static_cast<int>(d), row + 1, n);
+      if (row[0] != 0) model.SetFragMatrix(destMap, static_cast<int>(d), 0, row[0]);
+    }
+  });
+  for (size_t d = 0; d < side; ++d)
+    if (touched[d]) model.SetStatRow(destMap, static_cast<int>(d), stats[d]);
 }
 
 // While "All Games" totals are built (CurrentGame 0, CurrentMap the ScratchRecord), a slot's
@@ -268,11 +288,10 @@ void CalcAllMapsTotals(StatisticsModel& model) {
   const int scratch = model.ScratchRecord();
   model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
-  SlotIndex index(model, scratch);
+  std::vector<int> records;
+  for (int r = 1; r <= model.MapRecordCount(); ++r) records.push_back(r);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
-  FragAdditions frags(model, scratch);
-  for (int r = 1; r <= model.MapRecordCount(); ++r) SumInto(model, r, scratch, index.Map(model, r), touched, &frags);
-  frags.Flush();
+  SumRecords(model, scratch, records, touched);
   FinishSlots(model, scratch, touched);
 }
 
@@ -288,13 +307,11 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   SetAllSkills(model, scratch, kStartSkill);
-  SlotIndex index(model, scratch);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
-  FragAdditions frags(model, scratch);
-  for (int r : records) SumInto(model, r, scratch, index.Map(model, r), touched, &frags);
-  frags.Flush();
+  SumRecords(model, scratch, records, touched);
   FinishSlots(model, scratch, touched);
   SetAllSkills(model, scratch, kStartSkill);
+  SlotIndex index(model, scratch);
   for (int r : records) ReplayFragsOnScratch(model, r, index.Map(model, r));
 }
 
@@ -304,13 +321,18 @@ SlotIndex::SlotIndex(const StatisticsModel& model, int destMap) {
 }
 
 const SlotMapping& SlotIndex::Map(const StatisticsModel& model, int srcMap) {
+  map_.assign(static_cast<size_t>(model.MapPlayerCount(srcMap)) + 1, 0);
+  MapInto(model, srcMap, map_.data());
+  return map_;
+}
+
+void SlotIndex::MapInto(const StatisticsModel& model, int srcMap, int32_t* out) const {
   const int slots = model.MapPlayerCount(srcMap);
-  map_.assign(static_cast<size_t>(slots) + 1, 0);
+  out[0] = 0;
   for (int s = 1; s <= slots; ++s) {
     const auto found = slots_.find(LowerName(model.SlotName(srcMap, s)));
-    if (found != slots_.end()) map_[static_cast<size_t>(s)] = found->second;
+    out[s] = found == slots_.end() ? 0 : found->second;
   }
-  return map_;
 }
 
 void MapAusZeroEntfernen(StatisticsModel& model) {

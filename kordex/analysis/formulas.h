@@ -24,6 +24,8 @@ class SlotIndex {
   SlotIndex(const StatisticsModel& model, int destMap);
   // [s] the slot of the destination with the name of slot s of srcMap, 0 where none.
   const SlotMapping& Map(const StatisticsModel& model, int srcMap);
+  // The same into out[0..slots of srcMap]; safe on several threads at once.
+  void MapInto(const StatisticsModel& model, int srcMap, int32_t* out) const;
 
  private:
   std::unordered_map<std::string, int32_t> slots_;

@@ -13,9 +13,9 @@
 #include <ctime>
 #include <cstring>
 #include <future>
-#include <thread>
 #include <utility>
 
+#include "kordex/platform/parallel.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
@@ -213,8 +213,7 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, const MappedFile* map
   };
   // A megabyte a thread at least, so small files are not worth a thread.
   const size_t bytes = starts.back() - starts.front();
-  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
-  const size_t workers = std::min<size_t>({8, cores, bytes / (1 << 20) + 1});
+  const size_t workers = WorkerCount(bytes / (1 << 20) + 1);
   std::vector<size_t> firsts;
   for (size_t w = 0; w <= workers; ++w)
     firsts.push_back(static_cast<size_t>(
@@ -342,8 +341,7 @@ void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsM
   for (int m = 0; m <= records; ++m) sizes.push_back(sizes.back() + BlockEstimate(model, m));
   const size_t bytes = sizes.back();
   // A megabyte a thread at least, so small files are not worth a thread.
-  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
-  const size_t workers = std::min<size_t>({8, cores, bytes / (1 << 20)});
+  const size_t workers = WorkerCount(bytes / (1 << 20));
   if (workers <= 1) {
     for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m);
     return;

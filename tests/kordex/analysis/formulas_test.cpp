@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace kordex {
 namespace {
 
@@ -173,6 +179,77 @@ TEST(Totals, AllGamesShowLastSkillAndAGameReplaysFromTheStart) {
   for (int m = 0; m <= 2; ++m)
     for (int s = 1; s <= 2; ++s)
       for (int c = 1; c <= ColumnCount; ++c) EXPECT_EQ(model.Stat(m, s, c), stored.Stat(m, s, c));
+}
+
+// A year in small: more records and players than one thread or one block of rows takes, so
+// the totals split over threads and blocks. They must equal the sums of record after record,
+// column values added in order (as floats, whose sums depend on it).
+TEST(Totals, ALargeTotalEqualsTheSumsOfRecordAfterRecord) {
+  constexpr int kPlayers = 2100, kRecords = 2600, kSlots = 9;
+  StatisticsModel model;
+  model.SetArrays(kRecords + 1, kPlayers + 1);
+  for (int p = 1; p <= kPlayers; ++p) {
+    model.SetSlotName(AllDataRecord, p, "p" + std::to_string(p));
+    model.SetLastSkill(p, 1000 + p);
+  }
+  model.SetMapPlayerCount(AllDataRecord, kPlayers);
+  uint32_t seed = 12345;
+  auto random = [&](uint32_t below) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % below;
+  };
+  std::vector<int64_t> frags(static_cast<size_t>(kPlayers + 1) * (kPlayers + 1), 0);
+  std::vector<std::array<float, 16>> columns(kPlayers + 1, std::array<float, 16>{});
+  for (int r = 1; r <= kRecords; ++r) {
+    std::vector<int> player(kSlots + 1, 0);
+    for (int s = 1; s <= kSlots; ++s) {
+      // Now and then a name the roster lacks (summed into slot 0) or one in capitals.
+      if (r % 50 == 0 && s == 1) {
+        model.SetSlotName(r, s, "stranger");
+        continue;
+      }
+      int p;
+      do p = static_cast<int>(random(kPlayers)) + 1;
+      while (std::find(player.begin(), player.end(), p) != player.end());
+      player[static_cast<size_t>(s)] = p;
+      model.SetSlotName(r, s, (r % 7 == 0 ? "P" : "p") + std::to_string(p));
+    }
+    model.SetMapPlayerCount(r, kSlots);
+    for (int v = 1; v <= kSlots; ++v) {
+      for (int k = 1; k <= kSlots; ++k) {
+        const auto f = static_cast<int32_t>(random(5));
+        model.SetFragMatrix(r, v, k, f);
+        frags[static_cast<size_t>(player[static_cast<size_t>(v)]) * (kPlayers + 1) + player[static_cast<size_t>(k)]] += f;
+      }
+      for (int c = 1; c <= ColumnCount; ++c) {
+        const float value = static_cast<float>(random(1000)) / 10.0f;
+        model.SetStat(r, v, c, value);
+        float& sum = columns[static_cast<size_t>(player[static_cast<size_t>(v)])][static_cast<size_t>(c)];
+        sum = static_cast<float>(static_cast<double>(sum) + value);
+      }
+    }
+  }
+  model.SetGameMaps(0, 0, kRecords);
+
+  model.CurrentGame = 0;
+  CalcAllMapsTotals(model);
+  const int scratch = model.ScratchRecord();
+  ASSERT_EQ(model.MapPlayerCount(scratch), kPlayers);
+  int wrongCells = 0, wrongColumns = 0;
+  std::vector<int32_t> row(kPlayers);
+  for (int d = 0; d <= kPlayers; ++d) {
+    model.FragRow(scratch, d, kPlayers, row.data());
+    const int64_t* expected = frags.data() + static_cast<size_t>(d) * (kPlayers + 1);
+    wrongCells += model.FragMatrix(scratch, d, 0) != expected[0];
+    for (int k = 1; k <= kPlayers; ++k) wrongCells += row[static_cast<size_t>(k) - 1] != expected[k];
+    for (int c = 1; c <= ColumnCount; ++c) {
+      if (c == ColEfficiency || c == ColFrags || c == ColTotalPoints) continue;  // derived from the sums
+      const float want = c == ColSkill ? static_cast<float>(1000 + d) : columns[static_cast<size_t>(d)][static_cast<size_t>(c)];
+      if (d > 0 || c != ColSkill) wrongColumns += model.Stat(scratch, d, c) != want;
+    }
+  }
+  EXPECT_EQ(wrongCells, 0);
+  EXPECT_EQ(wrongColumns, 0);
 }
 
 TEST(CalcSkillForAllMaps, ReplaysEveryRecordAndRestartsWithoutRecords) {
