@@ -14,10 +14,6 @@
 namespace kordex::cli {
 namespace {
 
-void PrintGrid(std::ostream& out, const Grid& grid) {
-  const std::string text = grid.ToTabSeparated();
-  out << text << (text.empty() || text.back() == '\n' ? "" : "\n");
-}
 
 void PrintChart(std::ostream& out, const ChartData& chart) {
   chart.WriteTabSeparated(out);
@@ -47,7 +43,7 @@ int RunRanking(CommandContext& c) {
   view.Activate();
   view.SelectColumn(ColumnOption(c));
   if (!c.args.Has("--graph")) {
-    PrintGrid(c.out, view.PRanking());
+    view.PRanking().WriteTabSeparated(c.out);
     return kExitOk;
   }
   if (!view.DisplayGraphEnabled()) {
@@ -69,7 +65,7 @@ int RunLeague(CommandContext& c) {
     view.DrawGraph();
     PrintChart(c.out, chart);
   } else {
-    PrintGrid(c.out, view.LTable());
+    view.LTable().WriteTabSeparated(c.out);
   }
   return kExitOk;
 }
@@ -82,7 +78,7 @@ int RunPvp(CommandContext& c) {
   PvpView view(c.session.model);
   view.Open();
   view.Select(PickEntry(view.ListPlayer(), *left, "player"), PickEntry(view.ListPlayer(), *right, "player"));
-  PrintGrid(c.out, view.PDat());
+  view.PDat().WriteTabSeparated(c.out);
   return kExitOk;
 }
 
@@ -100,9 +96,9 @@ int RunHistory(CommandContext& c) {
     if (r < 1 || r > static_cast<int>(view.History().size())) throw UsageError{"no row " + *row + " in the history"};
     view.SelectMapRow(r);
   }
-  PrintGrid(c.out, view.Maps());
+  view.Maps().WriteTabSeparated(c.out);
   c.out << '\n';
-  PrintGrid(c.out, view.Opps());
+  view.Opps().WriteTabSeparated(c.out);
   return kExitOk;
 }
 

@@ -36,8 +36,7 @@ int RunTable(CommandContext& c) {
   } else {
     selection.Redraw();
   }
-  const std::string table = selection.Players().ToTabSeparated();
-  c.out << table << (table.empty() || table.back() == '\n' ? "" : "\n");
+  selection.Players().WriteTabSeparated(c.out);
   return kExitOk;
 }
 

@@ -28,7 +28,7 @@ int RunTeams(CommandContext& c) {
     c.out << chart.ToTabSeparated();
     return kExitOk;
   }
-  c.out << team.TSc().ToTabSeparated();
+  team.TSc().WriteTabSeparated(c.out);
   PrintList(c.out, "Blue Team:", team.Blue());
   PrintList(c.out, "Red Team:", team.Red());
   return kExitOk;
@@ -40,7 +40,7 @@ int RunClanScores(CommandContext& c) {
   clans.Activate();
   clans.ClanClick(PickEntry(clans.ClanList(), *c.args.Value("--clan"), "clan"));
   if (auto match = c.args.Value("--match")) clans.MapClick(PickEntry(clans.MapList(), *match, "match"));
-  c.out << clans.ClanGrid().ToTabSeparated();
+  clans.ClanGrid().WriteTabSeparated(c.out);
   for (int i = 0; i < 3; ++i) {
     if (!clans.ClanPlayerNameVisible(i)) continue;
     // The summary shows the chosen clan's members without a caption above them.

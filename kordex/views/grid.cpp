@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ostream>
 
 #include "kordex/store/kordex_error.h"
 
@@ -32,11 +33,7 @@ void Grid::SetFixed(int fixedRows, int fixedCols) {
   fixedCols_ = fixedCols;
 }
 
-void Grid::Check(int row, int col) const {
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) throw KordexError(ErrorCode::SubscriptOutOfRange);
-}
-
-size_t Grid::Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(cols_) + col; }
+void Grid::OutOfRange() { throw KordexError(ErrorCode::SubscriptOutOfRange); }
 
 std::string Grid::Text(int row, int col) const {
   Check(row, col);
@@ -55,19 +52,6 @@ void Grid::SetText(int row, int col, std::string text) {
     cell = ~static_cast<int32_t>(texts_.size());
     texts_.push_back(std::move(text));
   }
-}
-
-void Grid::SetNumber(int row, int col, int32_t value) {
-  if (value < 0) return SetText(row, col, std::to_string(value));
-  Check(row, col);
-  cells_[Index(row, col)] = value;
-}
-
-std::optional<int32_t> Grid::Number(int row, int col) const {
-  Check(row, col);
-  const int32_t cell = cells_[Index(row, col)];
-  if (cell < 0) return std::nullopt;
-  return cell;
 }
 
 int Grid::ColWidth(int col) const {
@@ -90,21 +74,46 @@ void Grid::SetColAlignment(int col, Alignment alignment) {
   colAlignment_[static_cast<size_t>(col)] = alignment;
 }
 
+void Grid::AppendRow(int r, std::string& out) const {
+  const int32_t* row = cells_.data() + Index(r, 0);
+  // Room for the row first, so the cells are written without a check each: a table of
+  // millions of cells is mostly one-digit numbers.
+  size_t room = 1;
+  for (int c = 0; c < cols_; ++c) room += row[c] >= 0 ? 11 : texts_[static_cast<size_t>(~row[c])].size() + 1;
+  const size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
+  for (int c = 0; c < cols_; ++c) {
+    if (c) *at++ = '\t';
+    const int32_t cell = row[c];
+    if (cell >= 0 && cell < 10) {
+      *at++ = static_cast<char>('0' + cell);
+    } else if (cell >= 0) {
+      at = std::to_chars(at, at + 10, cell).ptr;
+    } else {
+      const std::string& text = texts_[static_cast<size_t>(~cell)];
+      at = std::copy(text.begin(), text.end(), at);
+    }
+  }
+  *at++ = '\n';
+  out.resize(static_cast<size_t>(at - out.data()));
+}
+
 std::string Grid::ToTabSeparated() const {
   std::string out;
-  char digits[16];
-  for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < cols_; ++c) {
-      if (c) out += '\t';
-      const int32_t cell = cells_[Index(r, c)];
-      if (cell >= 0)
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, cell).ptr);
-      else
-        out += texts_[static_cast<size_t>(~cell)];
-    }
-    out += '\n';
-  }
+  for (int r = 0; r < rows_; ++r) AppendRow(r, out);
   return out;
+}
+
+void Grid::WriteTabSeparated(std::ostream& out) const {
+  std::string piece;
+  for (int r = 0; r < rows_; ++r) {
+    AppendRow(r, piece);
+    if (piece.size() >= (size_t{1} << 16) || r + 1 == rows_) {
+      out << piece;
+      piece.clear();
+    }
+  }
 }
 
 bool Grid::operator==(const Grid& other) const {

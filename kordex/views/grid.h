@@ -4,6 +4,7 @@
 // the command line read the same cells.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +33,18 @@ class Grid {
   void SetText(int row, int col, std::string text);
   // A whole number, shown as its decimal text. Kept as a number, so a table of millions of
   // cells costs four bytes a cell and its texts are made only when read.
-  void SetNumber(int row, int col, int32_t value);
+  void SetNumber(int row, int col, int32_t value) {
+    if (value < 0) return SetText(row, col, std::to_string(value));
+    Check(row, col);
+    cells_[Index(row, col)] = value;
+  }
   // The number a cell holds when SetNumber gave it one not below zero; empty for a text.
-  std::optional<int32_t> Number(int row, int col) const;
+  std::optional<int32_t> Number(int row, int col) const {
+    Check(row, col);
+    const int32_t cell = cells_[Index(row, col)];
+    if (cell < 0) return std::nullopt;
+    return cell;
+  }
 
   int ColWidth(int col) const;           // twips
   void SetColWidth(int col, int twips);
@@ -47,13 +57,20 @@ class Grid {
 
   // Rows joined by '\n', cells by '\t' (row 0 first), bytes as they are.
   std::string ToTabSeparated() const;
+  // The same text written in pieces, so a table of millions of cells is never held whole.
+  void WriteTabSeparated(std::ostream& out) const;
 
   // Same size, layout, current cell and texts, however the cells are kept.
   bool operator==(const Grid& other) const;
 
  private:
-  void Check(int row, int col) const;
-  size_t Index(int row, int col) const;
+  void Check(int row, int col) const {
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_) OutOfRange();
+  }
+  [[noreturn]] static void OutOfRange();
+  // Row r as ToTabSeparated writes it, added to out.
+  void AppendRow(int r, std::string& out) const;
+  size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(cols_) + col; }
 
   int rows_ = 0;
   int cols_ = 0;

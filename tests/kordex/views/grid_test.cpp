@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "kordex/store/kordex_error.h"
 
 namespace kordex {
@@ -35,6 +38,26 @@ TEST(Grid, NumbersAndTextsReadTheSameWhicheverWayTheyAreKept) {
   numbers.Clear();
   numbers.Resize(1, 1);
   EXPECT_EQ(numbers.Text(0, 0), "");
+}
+
+// Written in pieces, a table of many rows gives the same text as made whole.
+TEST(Grid, WrittenInPiecesItIsTheSameText) {
+  Grid grid(3000, 40);
+  for (int r = 0; r < grid.Rows(); ++r)
+    for (int c = 0; c < grid.Cols(); ++c) {
+      if ((r + c) % 11 == 0)
+        grid.SetText(r, c, "name " + std::to_string(r));
+      else if ((r * c) % 7 != 3)  // the rest stay empty texts
+        grid.SetNumber(r, c, (r * 37 + c * 101) % 20000 - 50);
+    }
+  const std::string whole = grid.ToTabSeparated();
+  ASSERT_GT(whole.size(), size_t{1} << 18);  // several pieces
+  std::ostringstream out;
+  grid.WriteTabSeparated(out);
+  EXPECT_EQ(out.str(), whole);
+  std::ostringstream none;
+  Grid(0, 4).WriteTabSeparated(none);
+  EXPECT_EQ(none.str(), "");
 }
 
 }  // namespace
