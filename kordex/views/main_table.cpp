@@ -9,6 +9,32 @@
 
 namespace kordex {
 
+namespace {
+
+// Kills of each player column and deaths of each player row of a table's frag cells.
+struct FragSums {
+  explicit FragSums(size_t size) : kills(size, 0), deaths(size, 0) {}
+  std::vector<long> kills, deaths;
+};
+
+// The Kills, Deaths, Frags, Efficiency (and Tot. Points) rows of every player column.
+void WriteTotals(Grid& grid, const FragSums& sums, int32_t suicideFactor) {
+  const int v = grid.Cols() - 1;
+  auto number = [&](int r, int c) { return TextValue(grid.Text(r, c)); };
+  for (int c = 1; c <= v; ++c) {
+    const long kills = sums.kills[static_cast<size_t>(c)], deaths = sums.deaths[static_cast<size_t>(c)];
+    grid.SetText(v + ColKills, c, std::to_string(kills));
+    grid.SetText(v + ColDeaths, c, std::to_string(deaths));
+    const double frags = static_cast<double>(kills) + number(v + ColSuicides, c) * suicideFactor;
+    grid.SetText(v + ColFrags, c, SingleText(static_cast<float>(frags)));
+    grid.SetText(v + ColEfficiency, c, Fixed3Text(Efficiency(frags, static_cast<double>(deaths))));
+    if (grid.Rows() > v + ColTotalPoints)
+      grid.SetText(v + ColTotalPoints, c, SingleText(static_cast<float>(number(v + ColTotalCTF, c) + frags)));
+  }
+}
+
+}  // namespace
+
 void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid& grid,
                    const std::vector<char>* hidden) {
   const int n = model.MapPlayerCount(m);
@@ -45,42 +71,40 @@ void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid&
     grid.SetText(i + 1, 0, model.SlotName(m, visible[i]));
   }
   for (int k = 1; k <= columns; ++k) grid.SetText(v + k, 0, ColumnName()[k]);
+  // The frag sums are taken as the cells are filled, as TableTotals would read them back.
+  FragSums sums(static_cast<size_t>(v) + 1);
   std::vector<int32_t> row(static_cast<size_t>(n));
   for (int r = 0; r < v; ++r) {
     model.FragRow(m, visible[r], n, row.data());
-    for (int c = 0; c < v; ++c) grid.SetNumber(r + 1, c + 1, row[static_cast<size_t>(visible[c]) - 1]);
+    long deaths = 0;
+    for (int c = 0; c < v; ++c) {
+      const int32_t cell = row[static_cast<size_t>(visible[c]) - 1];
+      grid.SetNumber(r + 1, c + 1, cell);
+      sums.kills[static_cast<size_t>(c) + 1] += cell;
+      deaths += cell;
+    }
+    sums.deaths[static_cast<size_t>(r) + 1] = deaths;
   }
   for (int c = 0; c < v; ++c)
     for (int k = 1; k <= columns; ++k) grid.SetText(v + k, c + 1, SingleText(model.Stat(m, visible[c], k)));
-  TableTotals(grid, model.SuicideFactor);
+  WriteTotals(grid, sums, model.SuicideFactor);
 }
 
 void TableTotals(Grid& grid, int32_t suicideFactor) {
   const int v = grid.Cols() - 1;
-  auto number = [&](int r, int c) { return TextValue(grid.Text(r, c)); };
   // The frag cells are whole numbers; a text among them counts as the number it starts with.
   auto fragCell = [&](int r, int c) -> long {
     const std::optional<int32_t> n = grid.Number(r, c);
-    return n ? *n : std::lround(number(r, c));
+    return n ? *n : std::lround(TextValue(grid.Text(r, c)));
   };
-  std::vector<long> kills(static_cast<size_t>(v) + 1, 0), deaths(kills.size(), 0);
+  FragSums sums(static_cast<size_t>(v) + 1);
   for (int r = 1; r <= v; ++r)
     for (int c = 1; c <= v; ++c) {
       const long cell = fragCell(r, c);
-      kills[static_cast<size_t>(c)] += cell;
-      deaths[static_cast<size_t>(r)] += cell;
+      sums.kills[static_cast<size_t>(c)] += cell;
+      sums.deaths[static_cast<size_t>(r)] += cell;
     }
-  for (int c = 1; c <= v; ++c) {
-    grid.SetText(v + ColKills, c, std::to_string(kills[static_cast<size_t>(c)]));
-    grid.SetText(v + ColDeaths, c, std::to_string(deaths[static_cast<size_t>(c)]));
-    const double frags =
-        static_cast<double>(kills[static_cast<size_t>(c)]) + number(v + ColSuicides, c) * suicideFactor;
-    grid.SetText(v + ColFrags, c, SingleText(static_cast<float>(frags)));
-    grid.SetText(v + ColEfficiency, c,
-                 Fixed3Text(Efficiency(frags, static_cast<double>(deaths[static_cast<size_t>(c)]))));
-    if (grid.Rows() > v + ColTotalPoints)
-      grid.SetText(v + ColTotalPoints, c, SingleText(static_cast<float>(number(v + ColTotalCTF, c) + frags)));
-  }
+  WriteTotals(grid, sums, suicideFactor);
 }
 
 }  // namespace kordex
