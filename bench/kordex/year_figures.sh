@@ -29,12 +29,20 @@ for line in open(sys.argv[1], "rb").read().split(b"\r\n"):
                 sys.stdout.buffer.write(text + b"\n")
 EOF
 
-# One timed run: "seconds peak_kB" of the command, with " (exit N)" when it failed.
+# One timed run: "seconds peak_kB" of the command, with " (exit N)" when it failed or
+# " (signal N)" when it was killed (time then gives 0 as its exit status).
 timed() {
   /usr/bin/time -f "%e %M %x" -o "$work/time" "$@" >"$work/out" 2>/dev/null || true
-  local seconds kb code
+  local seconds kb code signal
   read -r seconds kb code < <(tail -1 "$work/time")
-  if [[ $code == 0 ]]; then echo "$seconds $kb"; else echo "$seconds $kb (exit $code)"; fi
+  signal=$(sed -n 's/^Command terminated by signal \([0-9]*\)$/\1/p' "$work/time")
+  if [[ -n $signal ]]; then
+    echo "$seconds $kb (signal $signal)"
+  elif [[ $code == 0 ]]; then
+    echo "$seconds $kb"
+  else
+    echo "$seconds $kb (exit $code)"
+  fi
 }
 
 # The best wall time and its peak memory of RUNS runs of one command with one build; a fresh
