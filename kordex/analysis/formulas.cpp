@@ -53,20 +53,20 @@ void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping&
 }
 
 // Sums the records, in the order given, into destMap: a freshly prepared scratch record whose
-// slots hold every name the records are mapped onto (frag matrix all zeros). Marks the slots
-// reached, as SumInto does. A year holds millions of frag cells, and its total matrix is far
+// slots hold every name the records are mapped onto (frag matrix all zeros), found through
+// index, destMap's own. Marks the slots reached, as SumInto does. A year holds millions of frag cells, and its total matrix is far
 // larger than the processor's caches, so the destination rows are split into parts small
 // enough for them, and each part adds the source rows that land in it, record by record.
 // Every cell and column thus gets the same additions in the same order as record after
 // record would give it, and the parts go to several threads.
-void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& records, std::vector<char>& touched) {
+void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& records, const SlotIndex& index,
+                std::vector<char>& touched) {
   const int n = model.MapPlayerCount(destMap);
   const size_t side = static_cast<size_t>(n) + 1;
   // The destination slot of every source slot: record i's slot s at firstSlot[i] + s.
   std::vector<size_t> firstSlot{0};
   for (int r : records) firstSlot.push_back(firstSlot.back() + static_cast<size_t>(model.MapPlayerCount(r)) + 1);
   std::vector<int32_t> slotOf(firstSlot.back());
-  const SlotIndex index(model, destMap);
   const size_t workers = WorkerCount(slotOf.size() / 20000 + 1);
   ParallelFor(records.size(), workers, [&](size_t i) { index.MapInto(model, records[i], slotOf.data() + firstSlot[i]); });
 
@@ -291,7 +291,7 @@ void CalcAllMapsTotals(StatisticsModel& model) {
   std::vector<int> records;
   for (int r = 1; r <= model.MapRecordCount(); ++r) records.push_back(r);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
-  SumRecords(model, scratch, records, touched);
+  SumRecords(model, scratch, records, SlotIndex(model, scratch), touched);
   FinishSlots(model, scratch, touched);
 }
 
@@ -307,11 +307,11 @@ void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   SetAllSkills(model, scratch, kStartSkill);
+  SlotIndex index(model, scratch);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
-  SumRecords(model, scratch, records, touched);
+  SumRecords(model, scratch, records, index, touched);
   FinishSlots(model, scratch, touched);
   SetAllSkills(model, scratch, kStartSkill);
-  SlotIndex index(model, scratch);
   for (int r : records) ReplayFragsOnScratch(model, r, index.Map(model, r));
 }
 
