@@ -11,6 +11,8 @@
 #include <fstream>
 #include <utility>
 
+#include "kordex/platform/parallel.h"
+
 namespace kordex {
 
 namespace {
@@ -168,8 +170,7 @@ void ExportWriter::WriteLater(std::string path, size_t cells, PageMaker make) {
   // bytes) for every thread and a few waiting; more would only hold memory.
   constexpr size_t kBudget = size_t{32} << 20;
   if (threads_.empty()) {
-    const size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    const size_t count = std::clamp<size_t>(cores - 1, 1, 4);
+    const size_t count = std::clamp<size_t>(CoreCount() - 1, 1, 4);
     for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
   }
   std::unique_lock lock(mutex_);

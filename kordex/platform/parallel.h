@@ -11,11 +11,11 @@
 
 namespace kordex {
 
+// The processor cores this process may use, at least 1.
+inline size_t CoreCount() { return std::max(1U, std::thread::hardware_concurrency()); }
+
 // How many threads are worth starting for `pieces` pieces of work: at most 8 and the cores.
-inline size_t WorkerCount(size_t pieces) {
-  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
-  return std::clamp<size_t>(pieces, 1, std::min<size_t>(8, cores));
-}
+inline size_t WorkerCount(size_t pieces) { return std::clamp<size_t>(pieces, 1, std::min<size_t>(8, CoreCount())); }
 
 // Runs body(i) for every i below n on up to `workers` threads, this one among them, handing
 // the items out a few at a time. Once every thread has stopped, the first exception is
