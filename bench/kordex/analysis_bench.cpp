@@ -257,7 +257,6 @@ StatisticsModel LargeDatabase(int levels, int roster) {
 
 void BM_CalcAllMapsTotals(benchmark::State& state) {
   StatisticsModel model = LargeDatabase(5000, 120);
-  model.CurrentGame = 0;
   for (auto _ : state) {
     CalcAllMapsTotals(model);
     benchmark::DoNotOptimize(model.Stat(model.ScratchRecord(), 1, ColKills));

@@ -149,7 +149,7 @@ void BM_PvpOfAllGames(benchmark::State& state) {
   OnYear(state, [](KordexSession& s) {
     s.selection.SelectGame(0);
     s.selection.MakeTotals();
-    PvpView view(s.model);
+    PvpView view(s.selection);
     view.Open();
     view.Select(0, 1);
     benchmark::DoNotOptimize(view.PDat().ToTabSeparated());

@@ -26,7 +26,7 @@ bool HasFlagWord(std::string_view line) {
   return false;
 }
 
-void SpielerTeamZuordnen(StatisticsModel& model, std::string_view test) {
+void SpielerTeamZuordnen(StatisticsModel& model, int m, std::string_view test) {
   std::string_view name;
   bool takes = false;
   bool returns = false;
@@ -38,7 +38,6 @@ void SpielerTeamZuordnen(StatisticsModel& model, std::string_view test) {
     (word == kFlagReturned ? returns : takes) = true;
   }
   const bool blue = test.find(kFlagBlue) != std::string_view::npos;
-  const int m = model.CurrentMap;
   const std::span<const std::string> names = model.SlotNames(m);
   // A name written in glyphs is stored converted, so the message's name is tried both ways.
   const std::string converted = HasHighGlyph(name) ? ConvertName(name) : std::string(name);

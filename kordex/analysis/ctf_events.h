@@ -25,12 +25,12 @@ CtfAward CtfAwardOf(int kind);
 // True when the line holds got, lost, captured or returned in flag glyphs.
 bool HasFlagWord(std::string_view line);
 
-// Sets the team of every slot of CurrentMap named exactly (case-sensitive) like the player
+// Sets the team of every slot of record m named exactly (case-sensitive) like the player
 // of a flag message: whoever gets, loses or captures the BLUE flag plays red (1), whoever
 // returns it plays blue (0), and the other way round for the red flag. The player is the
 // text before the flag word less the blank before it; of the words lost, got, captured,
 // returned the last one found decides. A flag word at the start of the line leaves no room
 // for a name: KordexError 5 "Invalid procedure call or argument".
-void SpielerTeamZuordnen(StatisticsModel& model, std::string_view test);
+void SpielerTeamZuordnen(StatisticsModel& model, int m, std::string_view test);
 
 }  // namespace kordex

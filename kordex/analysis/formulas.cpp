@@ -139,10 +139,8 @@ void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& rec
     if (touched[d]) model.SetStatRow(destMap, static_cast<int>(d), stats[d]);
 }
 
-// While "All Games" totals are built (CurrentGame 0, CurrentMap the ScratchRecord), a slot's
-// Skill is the player's LastSkill.
-void FinishSlots(StatisticsModel& model, int destMap, const std::vector<char>& touched) {
-  const bool allGamesTotal = model.CurrentGame == 0 && model.CurrentMap == model.ScratchRecord();
+// In the "All Games" totals a slot's Skill is the player's LastSkill.
+void FinishSlots(StatisticsModel& model, int destMap, const std::vector<char>& touched, bool allGamesTotal) {
   for (size_t d = 0; d < touched.size(); ++d) {
     if (!touched[d]) continue;
     RecalcDerivedColumns(model, destMap, static_cast<int>(d));
@@ -150,13 +148,14 @@ void FinishSlots(StatisticsModel& model, int destMap, const std::vector<char>& t
   }
 }
 
-// Replays the frags of srcMap on the slots of the ScratchRecord (CurrentMap).
+// Replays the frags of srcMap on the slots of the ScratchRecord.
 void ReplayFragsOnScratch(StatisticsModel& model, int srcMap, const SlotMapping& map) {
+  const int scratch = model.ScratchRecord();
   const int events = model.MapEvents(0, 0, srcMap);
   for (int j = 1; j <= events; ++j) {
     const int killer = model.MapEvents(2, j, srcMap);
     if (killer > 0)
-      UpdateSkill(model, map[static_cast<size_t>(killer)], map[static_cast<size_t>(model.MapEvents(1, j, srcMap))]);
+      UpdateSkill(model, scratch, map[static_cast<size_t>(killer)], map[static_cast<size_t>(model.MapEvents(1, j, srcMap))]);
   }
 }
 
@@ -176,8 +175,7 @@ float StoredEfficiency(double frags, double deaths) {
   return static_cast<float>(std::round(Efficiency(frags, deaths) * 1000.0) / 1000.0);
 }
 
-void UpdateSkill(StatisticsModel& model, int att, int targ) {
-  const int m = model.CurrentMap;
+void UpdateSkill(StatisticsModel& model, int m, int att, int targ) {
   float targSkill = model.Stat(m, targ, ColSkill);
   float otherSkill = model.Stat(m, att, ColSkill);
   float& attSkill = att == targ ? targSkill : otherSkill;  // a slot fragging itself holds one value
@@ -234,11 +232,10 @@ void AccumulateMap(StatisticsModel& model, int srcMap, int destMap) {
   model.BuildSlotMap(srcMap, destMap);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(destMap)) + 1, 0);
   SumInto(model, srcMap, destMap, model.SlotMap(), touched);
-  FinishSlots(model, destMap, touched);
+  FinishSlots(model, destMap, touched, false);
 }
 
-void UpDateLastSkill(StatisticsModel& model) {
-  const int m = model.CurrentMap;
+void UpDateLastSkill(StatisticsModel& model, int m) {
   model.BuildSlotMap(m, AllDataRecord);
   const int slots = model.MapPlayerCount(m);
   for (int s = 1; s <= slots; ++s)
@@ -246,7 +243,6 @@ void UpDateLastSkill(StatisticsModel& model) {
 }
 
 void CalcSkillForAllMaps(StatisticsModel& model) {
-  const int32_t current = model.CurrentMap;
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, kStartSkill);
   // Every record's slots are found in the roster by name, as BuildSlotMap finds them (the
   // first player of a name); the roster is lowered once, not once per record.
@@ -254,7 +250,6 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
   for (int p = 1; p <= model.PlayerCount(); ++p) roster.emplace(LowerName(model.SlotName(AllDataRecord, p)), p);
   std::vector<int> players;
   for (int r = 1; r <= model.MapRecordCount(); ++r) {
-    model.CurrentMap = static_cast<int32_t>(r);
     const int slots = model.MapPlayerCount(r);
     players.assign(static_cast<size_t>(slots) + 1, 0);
     for (int s = 1; s <= slots; ++s) {
@@ -265,7 +260,7 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
     const int events = model.MapEvents(0, 0, r);
     for (int j = 1; j <= events; ++j) {
       const int killer = model.MapEvents(2, j, r);
-      if (killer > 0) UpdateSkill(model, killer, model.MapEvents(1, j, r));
+      if (killer > 0) UpdateSkill(model, r, killer, model.MapEvents(1, j, r));
     }
     // UpDateLastSkill of the record, with the players found above.
     for (int s = 1; s <= slots; ++s)
@@ -273,7 +268,6 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
   }
   // The slot map is left as the last record's, as it always was.
   if (model.MapRecordCount() > 0) model.BuildSlotMap(model.MapRecordCount(), AllDataRecord);
-  model.CurrentMap = current;
 }
 
 void PrepareScratchRecord(StatisticsModel& model) {
@@ -286,17 +280,15 @@ void PrepareScratchRecord(StatisticsModel& model) {
 
 void CalcAllMapsTotals(StatisticsModel& model) {
   const int scratch = model.ScratchRecord();
-  model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   std::vector<int> records;
   for (int r = 1; r <= model.MapRecordCount(); ++r) records.push_back(r);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
   SumRecords(model, scratch, records, SlotIndex(model, scratch), touched);
-  FinishSlots(model, scratch, touched);
+  FinishSlots(model, scratch, touched, true);
 }
 
-void CalcGameTotals(StatisticsModel& model) {
-  const int g = model.CurrentGame;
+void CalcGameTotals(StatisticsModel& model, int g) {
   std::vector<int> maps;
   for (int k = 1; k <= model.GameMaps(0, g); ++k) maps.push_back(model.GameMaps(k, g));
   TotalsOfRecords(model, maps);
@@ -304,13 +296,12 @@ void CalcGameTotals(StatisticsModel& model) {
 
 void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records) {
   const int scratch = model.ScratchRecord();
-  model.CurrentMap = static_cast<int32_t>(scratch);
   PrepareScratchRecord(model);
   SetAllSkills(model, scratch, kStartSkill);
   SlotIndex index(model, scratch);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(scratch)) + 1, 0);
   SumRecords(model, scratch, records, index, touched);
-  FinishSlots(model, scratch, touched);
+  FinishSlots(model, scratch, touched, false);
   SetAllSkills(model, scratch, kStartSkill);
   for (int r : records) ReplayFragsOnScratch(model, r, index.Map(model, r));
 }
@@ -335,8 +326,7 @@ void SlotIndex::MapInto(const StatisticsModel& model, int srcMap, int32_t* out) 
   }
 }
 
-void MapAusZeroEntfernen(StatisticsModel& model) {
-  const int m = model.CurrentMap;
+void MapAusZeroEntfernen(StatisticsModel& model, int m) {
   model.BuildSlotMap(m, AllDataRecord);
   CombineInto(model, m, AllDataRecord, model.SlotMap(), -1, false);
   const int slots = model.MapPlayerCount(m);

@@ -4,8 +4,8 @@
 // taking a record out of "All Data" again.
 //
 // Column numbers are those of statistics_model.h. Sums are formed in double and stored
-// as float. Procedures that replay skill work on CurrentMap, as the rating always has;
-// the totals set CurrentMap to the ScratchRecord themselves.
+// as float. Every formula is given the record it works on; the totals are made in the
+// ScratchRecord.
 
 #include <string>
 #include <unordered_map>
@@ -40,9 +40,9 @@ double Efficiency(double frags, double deaths);
 // Efficiency rounded to three decimals, as the Efficiency column holds it.
 float StoredEfficiency(double frags, double deaths);
 
-// A frag of targ by att (slots of CurrentMap): att gains Skill(targ) / 200 rounded down,
+// A frag of targ by att (slots of record m): att gains Skill(targ) / 200 rounded down,
 // targ loses as much but never falls below 1000.
-void UpdateSkill(StatisticsModel& model, int att, int targ);
+void UpdateSkill(StatisticsModel& model, int m, int att, int targ);
 // The same on the two Skill values themselves (which may be one and the same).
 void TransferSkill(float& attSkill, float& targSkill);
 
@@ -57,30 +57,29 @@ void CalcMapFinals(StatisticsModel& model, int m);
 // level is accepted.
 void AddMapFinals(StatisticsModel& model, int destMap, int srcMap);
 // Adds the frag matrix and all 14 columns of the finished srcMap into the slots of destMap
-// with the same names, and recomputes their derived columns. While "All Games" totals are
-// built (CurrentGame 0, CurrentMap the ScratchRecord) a slot's Skill becomes LastSkill.
+// with the same names, and recomputes their derived columns.
 void AccumulateMap(StatisticsModel& model, int srcMap, int destMap);
-// LastSkill of every player of CurrentMap = the slot's Skill, rounded half to even.
-void UpDateLastSkill(StatisticsModel& model);
+// LastSkill of every player of record m = the slot's Skill, rounded half to even.
+void UpDateLastSkill(StatisticsModel& model, int m);
 // Replays every frag of records 1..MapRecordCount in order from 1000, rewriting each
-// record's Skill column and LastSkill. CurrentMap is left as it was.
+// record's Skill column and LastSkill.
 void CalcSkillForAllMaps(StatisticsModel& model);
 
 // Clears the ScratchRecord and gives it the roster as its slots (slot p = player p).
 void PrepareScratchRecord(StatisticsModel& model);
 // "All Games" / "All Maps": the ScratchRecord as the total of every record; each player's
-// Skill is LastSkill. Leaves CurrentMap at the ScratchRecord.
+// Skill is LastSkill.
 void CalcAllMapsTotals(StatisticsModel& model);
-// One game's "All Maps": the total of the maps of CurrentGame, with the skill replayed over
-// those maps alone from 1000. Leaves CurrentMap at the ScratchRecord.
-void CalcGameTotals(StatisticsModel& model);
+// One game's "All Maps": the ScratchRecord as the total of the maps of game g, with the
+// skill replayed over those maps alone from 1000.
+void CalcGameTotals(StatisticsModel& model, int g);
 // The same total over any list of records, in the order given (a game's maps, or every
 // record of one title).
 void TotalsOfRecords(StatisticsModel& model, const std::vector<int>& records);
 
-// Subtracts CurrentMap from the AllDataRecord (frags and all 14 columns) and recomputes
-// the efficiency of the players concerned.
-void MapAusZeroEntfernen(StatisticsModel& model);
+// Subtracts record m from the AllDataRecord (frags and all 14 columns) and recomputes the
+// efficiency of the players concerned.
+void MapAusZeroEntfernen(StatisticsModel& model, int m);
 // Removes slot s of record m: the events he took part in, his slot (the later ones move
 // down) and, from the frag matrix left, the record's Kills, Deaths and derived columns. The
 // skills are the caller's to replay, once after every removal.

@@ -278,7 +278,7 @@ bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logo
   model_.SetGameCount(CheckedAdd32(model_.GameCount(), 1));
   const int32_t game = model_.GameCount();
   model_.SetGameName(game, gameName);
-  model_.CurrentGame = game;
+  game_ = game;
   levelRunning_ = false;
   levelFound_ = false;
   IndexRoster();
@@ -287,7 +287,7 @@ bool LogAnalysis::StartGame(const std::string& gameName, const std::string& logo
 
 void LogAnalysis::ContinueGame(int32_t game, const std::string& logoutPath, LevelCarry carry) {
   OpenLogout(logoutPath);
-  model_.CurrentGame = game;
+  game_ = game;
   levelRunning_ = false;
   levelFound_ = true;
   prevVictimSlot_ = carry.victim;
@@ -309,13 +309,13 @@ bool LogAnalysis::CloseLog() {
 bool LogAnalysis::EndGame(const std::string& logPath) {
   const bool kept = levelFound_ || stopped_;
   if (!kept) {
-    const int32_t game = model_.CurrentGame;
+    const int32_t game = game_;
     model_.SetGameName(game, "");
     model_.SetGameCount(static_cast<int32_t>(game - 1));
-    model_.CurrentGame = static_cast<int32_t>(game - 1);
+    game_ = static_cast<int32_t>(game - 1);
     dialogs_.Message(logPath + " holds no level of a game: nothing was added.");
   }
-  progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
+  progress_.Games = std::to_string(model_.GameMaps(0, game_));
   return kept;
 }
 
@@ -408,9 +408,9 @@ void LogAnalysis::ProcessLine(std::string_view line, bool bracket, size_t readab
 void LogAnalysis::AcceptLevel() {
   // "Points:" counts what the database gains: the points of the accepted levels.
   AddLevelPoints();
-  AddMapFinals(model_, AllDataRecord, model_.CurrentMap);
-  UpDateLastSkill(model_);
-  observer_.LevelAccepted(model_.CurrentMap);
+  AddMapFinals(model_, AllDataRecord, map_);
+  UpDateLastSkill(model_, map_);
+  observer_.LevelAccepted(map_);
   levelPoints_ = 0;
 }
 
@@ -420,12 +420,12 @@ void LogAnalysis::AddLevelPoints() {
 }
 
 bool LogAnalysis::LevelRejected() const {
-  return model_.MapPlayerCount(model_.CurrentMap) < 2 || options_.MinimumPoints > levelPoints_;
+  return model_.MapPlayerCount(map_) < 2 || options_.MinimumPoints > levelPoints_;
 }
 
 void LogAnalysis::NeueMap() {
-  model_.CurrentMap = model_.MapRecordCount();
-  progress_.Games = std::to_string(model_.GameMaps(0, model_.CurrentGame));
+  map_ = model_.MapRecordCount();
+  progress_.Games = std::to_string(model_.GameMaps(0, game_));
   ShowProgress();
   CheckCancel();
   // A rejected level leaves its record for the next one; otherwise a full model ends the log
@@ -453,7 +453,7 @@ void LogAnalysis::NeueMap() {
     if (LevelRejected()) {
       rejected_ += 1;
       progress_.Rejected = std::to_string(rejected_);
-      const int m = model_.CurrentMap;
+      const int m = map_;
       model_.ZeroTheMap(m);
       model_.SetMapName(m, levelTitle_);
       model_.SetMapEvents(0, 0, m, 0);
@@ -474,12 +474,12 @@ void LogAnalysis::OpenLevel() {
   const int32_t m = CheckedAdd32(model_.MapRecordCount(), 1);
   model_.SetGameMaps(0, 0, m);
   model_.ZeroTheMap(m);
-  const int g = model_.CurrentGame;
+  const int g = game_;
   const int32_t k = CheckedAdd32(model_.GameMaps(0, g), 1);
   model_.SetGameMaps(k, g, m);
   model_.SetGameMaps(0, g, k);
   model_.SetGameMaps(m, 0, m);
-  model_.CurrentMap = m;
+  map_ = m;
   model_.SetMapEvents(0, 0, m, 0);
   model_.SetMapName(m, levelTitle_);
   progress_.Games = std::to_string(k);
@@ -491,8 +491,8 @@ void LogAnalysis::OpenLevel() {
 void LogAnalysis::RemoveRejectedLevel() {
   rejected_ += 1;
   progress_.Rejected = std::to_string(rejected_);
-  const int m = model_.CurrentMap;
-  const int g = model_.CurrentGame;
+  const int m = map_;
+  const int g = game_;
   const int k = model_.GameMaps(0, g);
   model_.SetGameMaps(k, g, 0);
   model_.SetGameMaps(0, g, static_cast<int32_t>(k - 1));
@@ -525,7 +525,7 @@ void LogAnalysis::ReachSlot(int s) {
   }
   // Cells the level had not used yet are read from the model, so writing them back later
   // leaves them as they were.
-  const int m = model_.CurrentMap;
+  const int m = map_;
   for (int t = held; t <= s; ++t) {
     stats_.push_back(model_.StatRow(m, t));
     for (int k = 0; k <= t; ++k) {
@@ -536,7 +536,7 @@ void LogAnalysis::ReachSlot(int s) {
 }
 
 void LogAnalysis::WriteLevel() {
-  const int m = model_.CurrentMap;
+  const int m = map_;
   const int slots = static_cast<int>(stats_.size());
   for (int s = 1; s < slots; ++s) {
     model_.SetStatRow(m, s, stats_[static_cast<size_t>(s)]);
@@ -580,7 +580,7 @@ LogAnalysis::SlotText& LogAnalysis::TextPlace(const TextKey& key, std::string_vi
 }
 
 void LogAnalysis::ArtDesVorgangsFinden() {
-  if (match_.flagWord) SpielerTeamZuordnen(model_, curLine_);
+  if (match_.flagWord) SpielerTeamZuordnen(model_, map_, curLine_);
   if (match_.row < 0 && !match_.youG) {
     logout_.append(curLine_);
     logout_ += "\r\r\n";
@@ -635,7 +635,7 @@ int LogAnalysis::BeteiligterVorhanden(std::string_view pName) {
 }
 
 int LogAnalysis::NewSlot(std::string_view name, const std::string& lower) {
-  const int m = model_.CurrentMap;
+  const int m = map_;
   const int32_t slot = CheckedAdd32(model_.MapPlayerCount(m), 1);
   const auto player = rosterByLower_.find(lower);
   int32_t skill = kStartSkill;

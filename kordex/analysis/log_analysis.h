@@ -133,6 +133,8 @@ class LogAnalysis {
   // Appends the unrecognised lines held so far to logout.log.
   void FlushUnrecognised();
   LevelCarry Carry() const { return {prevVictimSlot_, prevKillerSlot_}; }
+  // The game being added (after EndGame dropped it, the one before).
+  int32_t Game() const { return game_; }
   // The model filled up at a level boundary: the rest of the log is left out.
   bool Stopped() const { return stopped_; }
 
@@ -159,7 +161,7 @@ class LogAnalysis {
   // BeteiligteFinden: who took part, as slots of the running level: victimSlot_, and for a
   // frag killerSlot_ from the text between the pattern's two parts; -1 for none.
   void BeteiligteFinden();
-  // The slot of name in CurrentMap, adding a slot and, for a new name, a roster player.
+  // The slot of name in the running level, adding a slot and, for a new name, a roster player.
   // -1 for a name that is empty (also after conversion from glyphs).
   int BeteiligterVorhanden(std::string_view pName);
   int NewSlot(std::string_view name, const std::string& lower);
@@ -194,6 +196,8 @@ class LogAnalysis {
   LogProgress progress_;
 
   // Analysis state.
+  int32_t game_ = 0;  // the game being added
+  int32_t map_ = 0;   // the record of the level being read
   std::string_view curLine_;
   std::string cutLine_;  // curLine_ after bot tags were cut out
   bool levelRunning_ = false;

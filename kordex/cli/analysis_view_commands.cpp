@@ -75,7 +75,7 @@ int RunPvp(CommandContext& c) {
   if (!left || !right) throw UsageError{"pvp needs --left NAME and --right NAME"};
   PrepareSelection(c);
   c.session.selection.MakeTotals();  // the players of a total are compared in its record
-  PvpView view(c.session.model);
+  PvpView view(c.session.selection);
   view.Open();
   view.Select(PickEntry(view.ListPlayer(), *left, "player"), PickEntry(view.ListPlayer(), *right, "player"));
   view.PDat().WriteTabSeparated(c.out);

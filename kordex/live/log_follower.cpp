@@ -128,7 +128,7 @@ bool LogFollower::StartNewGame(const std::string& name, bool resetLogout) {
     WriteFollowState(context_.dataDir, state_);
   }
   if (!analysis_->StartGame(name, LogoutPath())) return false;
-  game_ = context_.model.CurrentGame;
+  game_ = analysis_->Game();
   gameName_ = name;
   base_ = 0;
   Checkpoint(Here(0), false);
@@ -159,14 +159,7 @@ void LogFollower::Checkpoint(FollowCheckpoint at, bool save) {
   state_.committed = std::move(at);
   state_.pending.reset();
   WriteFollowState(context_.dataDir, state_);
-  if (save) {
-    // The export moves the current game and map; the analysis goes on in them.
-    const int32_t game = context_.model.CurrentGame;
-    const int32_t map = context_.model.CurrentMap;
-    context_.hooks.Saved();
-    context_.model.CurrentGame = game;
-    context_.model.CurrentMap = map;
-  }
+  if (save) context_.hooks.Saved();
 }
 
 void LogFollower::LevelAccepted(int m) {

@@ -278,11 +278,9 @@ void ReadItems(std::string_view content, const MappedFile* mapped, FieldReader& 
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetPlayerClan(p, ReadIndex(in, 0, clans));
 }
 
-// What every completed or early-ended load leaves: "All Data" on record 0, the totals shown.
+// What every completed or early-ended load leaves: "All Data" on record 0, nobody hidden.
 void FinishLoad(StatisticsModel& model) {
   model.SetMapName(AllDataRecord, kAllDataTitle);
-  model.CurrentMap = 0;
-  model.CurrentGame = 0;
   model.ClearPlayerHidden();
 }
 

@@ -145,7 +145,7 @@ class StatisticsModel {
   void SetLastSkill(int p, int32_t skill);
   int32_t PlayerClan(int p) const;
   void SetPlayerClan(int p, int32_t clan);
-  // Players marked in the editor are hidden from the tables and graphs (see the selection below).
+  // Players marked in the editor are hidden from the tables and graphs.
   bool PlayerHidden(int p) const;
   void SetPlayerHidden(int p, bool hidden);
   // Clears every mark but those of the hide patterns: players whose names match one stay
@@ -162,29 +162,6 @@ class StatisticsModel {
 
   // -1 when suicides are subtracted from kills for Frags (the default), else 0.
   int32_t SuicideFactor = -1;
-  // --- the selection: CurrentMap, CurrentGame and the hidden players ------------------------
-  // Who may change them, and when:
-  // - The views change them only through MainSelection (kordex/views/main_selection.h): a
-  //   choice in the game or map selector, the scores-by-maps title, the editor's marks, a
-  //   view that works on a record of its own (the team scores, deleting a map or a player,
-  //   merging two players: the merge keeps every mark with its player and puts CurrentMap
-  //   back as it was).
-  // - Reading a database (ReadDatabase) sets both to 0 and clears the hidden players.
-  // - The log analysis, while it adds a game: CurrentGame is the new game and CurrentMap the
-  //   level being read; a player new to the roster clears the hidden players.
-  // - The formulas use CurrentMap as the record they work on: CalcSkillForAllMaps puts it
-  //   back as it was, the totals (CalcAllMapsTotals, CalcGameTotals) leave it at the
-  //   ScratchRecord, which is the record the main table then shows. MainSelection makes the
-  //   totals it shows only when they are first read (MakeTotals, or drawing the table), on the
-  //   CurrentGame of the choice, and puts CurrentGame and CurrentMap back as they were.
-  // - The web site export sets CurrentGame for each game's totals and puts both back at its
-  //   end; the live follower puts them back after the export of its save moved them.
-  // Nothing else writes them; exports and the command line drive MainSelection as a click would.
-  //
-  // The record being analysed or shown (MaxMaps while a total is shown).
-  int32_t CurrentMap = 0;
-  // The selected game (0 = "All Games"), or the game being added during analysis.
-  int32_t CurrentGame = 0;
 
   // Exact equality, storage included (as a copy restored after a failed action must be); two
   // models with the same contents grown in another order may differ. Compare saved texts for

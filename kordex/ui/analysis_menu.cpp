@@ -52,7 +52,7 @@ LeagueWindow* AnalysisMenu::League() {
 }
 
 PvpWindow* AnalysisMenu::Pvp() {
-  if (!pvp_) pvp_ = new PvpWindow(session_.model, &main_);
+  if (!pvp_) pvp_ = new PvpWindow(session_.selection, &main_);
   return pvp_;
 }
 

@@ -176,7 +176,7 @@ void LeagueWindow::ShowView() {
 
 // --- player versus player -----------------------------------------------------------------------
 
-PvpWindow::PvpWindow(const StatisticsModel& model, QWidget* parent) : AnalysisDialog(parent), view_(model) {
+PvpWindow::PvpWindow(const MainSelection& selection, QWidget* parent) : AnalysisDialog(parent), view_(selection) {
   setObjectName(QStringLiteral("Einzelbersicht"));
   setWindowTitle(QStringLiteral("Player vs Player"));
   auto* layout = new QVBoxLayout(this);

@@ -101,7 +101,7 @@ class LeagueWindow : public AnalysisDialog {
 class PvpWindow : public AnalysisDialog {
   Q_OBJECT
  public:
-  PvpWindow(const StatisticsModel& model, QWidget* parent = nullptr);
+  PvpWindow(const MainSelection& selection, QWidget* parent = nullptr);
   // Hidden while the view still lives: hiding repaints the grids from it.
   ~PvpWindow() override { hide(); }
   // The main menu entry: labels, lists and grid filled, the window shown.

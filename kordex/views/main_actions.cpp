@@ -114,9 +114,10 @@ bool DeleteMap(MainSelection& selection, int g, int k, Dialogs& dialogs) {
     dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
     return false;
   }
-  selection.SetCurrentMap(model.GameMaps(k, g));
-  MapAusZeroEntfernen(model);
-  MapDelete(model, model.CurrentMap);
+  const int m = model.GameMaps(k, g);
+  selection.SetCurrentMap(m);
+  MapAusZeroEntfernen(model, m);
+  MapDelete(model, m);
   CalcSkillForAllMaps(model);
   dialogs.Message("Map is deleted!");
   return true;
@@ -135,7 +136,7 @@ bool DeletePlayerFromMap(MainSelection& selection, int g, int k, int slot, Dialo
     return false;
   }
   selection.SetCurrentMap(m);
-  MapAusZeroEntfernen(model);
+  MapAusZeroEntfernen(model, m);
   DeletePlayerFromRecord(model, m, slot);
   AccumulateMap(model, m, AllDataRecord);
   CalcSkillForAllMaps(model);

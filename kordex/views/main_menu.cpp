@@ -74,7 +74,7 @@ std::map<std::string, bool> MnControl(const StatisticsModel& model, const MainSe
     enabled[name] = data;
   const bool allTotals = selection.GameIndex() == 0 && selection.MapIndex() == 0;
   if (data && !allTotals) selection.MakeTotals();  // a game's totals may be the record shown
-  enabled["MnCTFTeamScores"] = data && !allTotals && model.IsCTF(model.CurrentMap);
+  enabled["MnCTFTeamScores"] = data && !allTotals && model.IsCTF(selection.CurrentMap());
   enabled["MnClanTeamScores"] = model.ClanCount() > 0;
   return enabled;
 }

@@ -18,14 +18,14 @@ void MainSelection::UpdateChooseDate() {
 void MainSelection::SelectGame(int g) {
   if (g < 0 || g >= static_cast<int>(games_.size())) return;
   game_ = g;
-  model_.CurrentGame = static_cast<int32_t>(g);
+  currentGame_ = static_cast<int32_t>(g);
   UpdateChooseMap();
   SelectMap(0);
 }
 
 void MainSelection::UpdateChooseMap() {
   maps_.assign(1, "All Maps");
-  const int g = model_.CurrentGame;
+  const int g = currentGame_;
   for (int k = 1; k <= model_.GameMaps(0, g); ++k) maps_.push_back(model_.MapName(model_.GameMaps(k, g)));
   map_ = kNoSelection;
   ++listsVersion_;
@@ -41,34 +41,32 @@ void MainSelection::SelectMap(int k) {
   if (game_ == kNoSelection || k < 0 || k >= static_cast<int>(maps_.size())) return;
   map_ = k;
   if (k > 0) {
-    model_.CurrentMap = model_.GameMaps(k, game_);
+    currentMap_ = model_.GameMaps(k, game_);
   } else {
-    model_.CurrentMap = model_.ScratchRecord();
-    pendingTotals_ = Totals{model_.CurrentGame, false, {}};
+    currentMap_ = model_.ScratchRecord();
+    pendingTotals_ = Totals{currentGame_, false, {}};
   }
-  Show(model_.CurrentMap);
+  Show(currentMap_);
 }
 
 void MainSelection::MakeTotals() const {
   if (!pendingTotals_) return;
   const Totals totals = std::move(*pendingTotals_);
   pendingTotals_.reset();
-  // The totals work on CurrentGame and leave CurrentMap at the ScratchRecord.
-  struct Restore {
-    StatisticsModel& model;
-    int32_t game = model.CurrentGame, map = model.CurrentMap;
-    ~Restore() {
-      model.CurrentGame = game;
-      model.CurrentMap = map;
-    }
-  } restore{model_};
-  model_.CurrentGame = totals.game;
   if (totals.ofTitle)
     TotalsOfRecords(model_, totals.records);
   else if (totals.game == 0)
     CalcAllMapsTotals(model_);
   else
-    CalcGameTotals(model_);
+    CalcGameTotals(model_, totals.game);
+}
+
+void MainSelection::ScratchRecordUsed() {
+  if (currentMap_ != model_.ScratchRecord()) return;
+  if (scoresByMaps_ && title_ >= 0)
+    SelectTitle(title_);
+  else
+    pendingTotals_ = Totals{currentGame_, false, {}};
 }
 
 int MainSelection::ColumnWidth() const { return static_cast<int>(TextValue(options_.ColumnWidth)); }
@@ -151,8 +149,8 @@ void MainSelection::SelectTitle(int i) {
   for (int r = 1; r <= model_.MapRecordCount(); ++r)
     if (model_.MapName(r) == title) records.push_back(r);
   timesPlayed_ = static_cast<int>(records.size());
-  model_.CurrentMap = model_.ScratchRecord();
-  pendingTotals_ = Totals{model_.CurrentGame, true, std::move(records)};
+  currentMap_ = model_.ScratchRecord();
+  pendingTotals_ = Totals{currentGame_, true, std::move(records)};
   Show(model_.ScratchRecord());
 }
 

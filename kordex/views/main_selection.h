@@ -2,8 +2,9 @@
 // The main window's selection: the game selector ChooseDate, the map selector ChooseMap,
 // the scores-by-maps mode with its title selector ChooseMapForMap, the hidden players, and
 // the table Players that follows them. Every window and export asks this one object what
-// the user has chosen, and drives it exactly as a click would. In the views it is the one
-// writer of the model's CurrentGame, CurrentMap and hidden players (see StatisticsModel).
+// the user has chosen, and drives it exactly as a click would. It holds CurrentGame and
+// CurrentMap; the model holds data only, and nothing but this object writes the hidden marks
+// in the views.
 //
 // What a selection shows is made when first read, not when chosen: the totals into the
 // ScratchRecord by MakeTotals, the table by Players(). Every command starts on "All Games",
@@ -39,6 +40,11 @@ class MainSelection {
   void UpdateChooseDate();
   // CurrentGame = g, refill ChooseMap, select "All Maps" (which shows the totals).
   void SelectGame(int g);
+  // The game chosen (0 = "All Games").
+  int32_t CurrentGame() const { return currentGame_; }
+  // The record shown: a level, 0 before anything was chosen, the ScratchRecord for a total,
+  // or the record a view chose with SetCurrentMap.
+  int32_t CurrentMap() const { return currentMap_; }
 
   // --- ChooseMap: entry 0 "All Maps", then the titles of the selected game's maps ----------
   const std::vector<std::string>& MapEntries() const { return maps_; }
@@ -51,6 +57,9 @@ class MainSelection {
   // A reader of the ScratchRecord calls this first (reading the table does it too).
   // CurrentGame and CurrentMap stay as they are.
   void MakeTotals() const;
+  // Someone else made other totals into the ScratchRecord (an export): the totals shown are
+  // made again when next read.
+  void ScratchRecordUsed();
   // The record shown for the current selection: GameMaps[k, g], or 0 when k or g is unset or
   // k is 0 (a total).
   int SelectedRecord() const;
@@ -76,7 +85,7 @@ class MainSelection {
   // --- a record of a view's own ----------------------------------------------------------------
   // CurrentMap = m for a view that works on one record (the team scores of a map, the records
   // a deleted player leaves); the main table shows it on its next Redraw.
-  void SetCurrentMap(int m) { model_.CurrentMap = static_cast<decltype(model_.CurrentMap)>(m); }
+  void SetCurrentMap(int m) { currentMap_ = static_cast<int32_t>(m); }
 
   // --- the table -----------------------------------------------------------------------------
   // The table, drawn first if the last Show has not been drawn yet.
@@ -87,7 +96,7 @@ class MainSelection {
   // the next Show, as they would if the table had been drawn at once).
   void Show(int m);
   // Shows CurrentMap again (after a hidden mark or an option changed).
-  void Redraw() { Show(model_.CurrentMap); }
+  void Redraw() { Show(currentMap_); }
   // "Width of the Colums:": the number at the start of the option text, in twips.
   int ColumnWidth() const;
 
@@ -140,6 +149,8 @@ class MainSelection {
   std::vector<std::string> maps_;
   std::vector<std::string> titles_;
   int game_ = kNoSelection;
+  int32_t currentGame_ = 0;
+  int32_t currentMap_ = 0;
   int map_ = kNoSelection;
   int title_ = kNoSelection;
   int timesPlayed_ = 0;

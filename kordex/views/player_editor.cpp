@@ -150,14 +150,13 @@ void PlayerEditor::DeletePlayer() {
   if (!dialogs_.AskYesNo("You are sure to delete this Player: " + name)) return;
 
   for (int m = 1; m <= model.MapRecordCount(); ++m) {
-    selection_.SetCurrentMap(m);
     int s = 0;
     for (int i = 1; i <= model.MapPlayerCount(m); ++i)
       if (SameName(model.SlotName(m, i), name)) s = i;
     if (s == 0) continue;
     // The others of the record lose the frags that involved him, in the record and in
     // "All Data".
-    MapAusZeroEntfernen(model);
+    MapAusZeroEntfernen(model, m);
     DeletePlayerFromRecord(model, m, s);
     AccumulateMap(model, m, AllDataRecord);
   }

@@ -105,7 +105,6 @@ void MergePlayers(MainSelection& selection, const MergePlan& plan) {
   const std::string intoName = model.SlotName(AllDataRecord, plan.into);
   const int32_t clan = model.PlayerClan(plan.into);
   const bool hidden = model.PlayerHidden(plan.into);
-  const int32_t current = model.CurrentMap;
 
   // "All Data" holds the levels' sums: the levels of FROM go out and come back in merged;
   // every level's Skill goes out and comes back after the replay, so the sums stay those of
@@ -118,8 +117,7 @@ void MergePlayers(MainSelection& selection, const MergePlan& plan) {
       continue;
     }
     touched.push_back(m);
-    selection.SetCurrentMap(m);
-    MapAusZeroEntfernen(model);
+    MapAusZeroEntfernen(model, m);
     const int f = LastSlotOf(model, m, fromName);
     const int i = LastSlotOf(model, m, intoName);
     // The merged slot stands where the first of the two came into the level.
@@ -158,7 +156,6 @@ void MergePlayers(MainSelection& selection, const MergePlan& plan) {
   selection.ClearHidden();
   for (int p = 1; p <= players; ++p)
     if (marks[static_cast<size_t>(p - 1)]) selection.SetPlayerHidden(p, true);
-  selection.SetCurrentMap(current);
 }
 
 }  // namespace kordex

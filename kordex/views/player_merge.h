@@ -28,7 +28,7 @@ MergePlan PlanMerge(const StatisticsModel& model, int from, int into);
 std::string MergeQuestion(const StatisticsModel& model, const MergePlan& plan);
 
 // Merges as planned in the selection's model, then recomputes every derived column, "All Data"
-// and the ratings. The hidden marks follow their players; CurrentMap is put back as it was.
+// and the ratings. The hidden marks follow their players.
 void MergePlayers(MainSelection& selection, const MergePlan& plan);
 
 }  // namespace kordex

@@ -12,13 +12,13 @@ constexpr int kPvpColWidth = 1000;
 }  // namespace
 
 void PvpView::Open() {
-  gameText_ = model_.GameName(model_.CurrentGame);
-  mapText_ = model_.MapName(model_.CurrentMap);
+  gameText_ = model_.GameName(selection_.CurrentGame());
+  mapText_ = model_.MapName(selection_.CurrentMap());
   Refill();
 }
 
 void PvpView::Refill() {
-  const int m = model_.CurrentMap;
+  const int m = selection_.CurrentMap();
   names_.clear();
   for (int s = 1; s <= model_.MapPlayerCount(m); ++s) names_.push_back(model_.SlotName(m, s));
   leftIndex_ = rightIndex_ = -1;
@@ -45,7 +45,7 @@ int PvpView::MapsPlayed(const std::string& name) const {
 }
 
 void PvpView::ShowPlayer() {
-  const int m = model_.CurrentMap;
+  const int m = selection_.CurrentMap();
   const int l = left_, r = right_;
   // Slot 0, and a slot past the count of a record without players, read as empty.
   const auto isSlot = [&](int s) { return s >= 1 && s <= model_.MapPlayerCount(m); };

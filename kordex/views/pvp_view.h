@@ -8,16 +8,17 @@
 
 #include "kordex/store/statistics_model.h"
 #include "kordex/views/grid.h"
+#include "kordex/views/main_selection.h"
 
 namespace kordex {
 
 class PvpView {
  public:
-  explicit PvpView(const StatisticsModel& model) : model_(model) {}
+  explicit PvpView(const MainSelection& selection) : selection_(selection), model_(selection.Model()) {}
 
   // The menu entry: the game and map labels, then the lists refilled as on Load.
   void Open();
-  // Load and GotFocus: both lists refilled with the slot names of CurrentMap, nothing
+  // Load and GotFocus: both lists refilled with the slot names of the selection's record, nothing
   // selected, both sides on slot 1.
   void Refill();
   // A click in either list: positions in ListPlayer(0) and ListPlayer(1), -1 for none.
@@ -32,10 +33,11 @@ class PvpView {
   Grid& PDat() { return grid_; }
 
  private:
-  // Fills PDat for the slots L and R of CurrentMap.
+  // Fills PDat for the slots L and R of the selection's record.
   void ShowPlayer();
   int MapsPlayed(const std::string& name) const;
 
+  const MainSelection& selection_;
   const StatisticsModel& model_;
   std::string gameText_;
   std::string mapText_;

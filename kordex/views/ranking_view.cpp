@@ -61,7 +61,7 @@ int RankingView::GraphRecords(int column) const {
 void RankingView::RankingTable(int column) {
   selection_.MakeTotals();
   const StatisticsModel& model = selection_.Model();
-  const int m = model.CurrentMap;
+  const int m = selection_.CurrentMap();
   const int n = model.MapPlayerCount(m);
   const int width = selection_.ColumnWidth();
 

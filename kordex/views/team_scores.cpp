@@ -102,12 +102,12 @@ void TeamScores::UpDateTeams() {
   std::vector<std::string> listed;
   if (map_ != 0) {
     selection_.SetCurrentMap(model_.GameMaps(map_, game_));
-    FillTeamsOfRecord(model_.CurrentMap, shown, listed);
+    FillTeamsOfRecord(selection_.CurrentMap(), shown, listed);
   } else {
     // Latest map first: a player is listed in his team of the last map he played.
     for (int k = model_.GameMaps(0, game_); k >= 1; --k) {
       selection_.SetCurrentMap(model_.GameMaps(k, game_));
-      FillTeamsOfRecord(model_.CurrentMap, shown, listed);
+      FillTeamsOfRecord(selection_.CurrentMap(), shown, listed);
     }
     selection_.SetCurrentMap(model_.ScratchRecord());
   }
@@ -140,7 +140,7 @@ void TeamScores::CalcWhichScores() {
     InitCalcScores();
     for (int k = 1; k <= model_.GameMaps(0, g); ++k) {
       selection_.SetCurrentMap(model_.GameMaps(k, g));
-      CalcScores(model_.CurrentMap);
+      CalcScores(selection_.CurrentMap());
     }
     DisplayTeamScore();
   }
@@ -228,7 +228,7 @@ void TeamScores::DisplayTeamScore() {
 
 void TeamScores::Move(const std::string& name, int32_t team) {
   if (!MovesEnabled()) return;
-  const int m = model_.CurrentMap;
+  const int m = selection_.CurrentMap();
   for (int s = 1; s <= model_.MapPlayerCount(m); ++s) {
     if (model_.SlotName(m, s) == name && model_.SlotTeam(m, s) != team) {
       model_.SetSlotTeam(m, s, team);

@@ -286,8 +286,7 @@ class SiteWriter {
   }
 
   void GamePage(int g, uint64_t inputs) {
-    model_.CurrentGame = static_cast<int32_t>(g);
-    CalcGameTotals(model_);
+    CalcGameTotals(model_, g);
     const std::string name = Latin1Text(model_.GameName(g));
     WebPage page = NewPage(GameFile(g), "Game " + name, NavPage::None);
     page.Heading(1, "Game " + EscapeHtml(name));
@@ -785,26 +784,12 @@ std::string CheckedBaseUrl(const std::string& url, std::string& error) {
 }
 
 void ExportSite(KordexSession& session, const SiteOptions& options, SiteFolder& folder) {
-  // The pages are made from the model and the totals in its ScratchRecord; afterwards the
-  // window's record and totals are as they were, also after a failed export.
-  struct RestoreShownRecord {
-    KordexSession& session;
-    int32_t game = session.model.CurrentGame, map = session.model.CurrentMap;
-    ~RestoreShownRecord() {
-      MainSelection& selection = session.selection;
-      StatisticsModel& model = session.model;
-      model.CurrentGame = game;
-      if (map == model.ScratchRecord()) {
-        if (selection.ScoresByMaps() && selection.TitleIndex() >= 0)
-          selection.SelectTitle(selection.TitleIndex());
-        else if (game == 0)
-          CalcAllMapsTotals(model);
-        else
-          CalcGameTotals(model);
-      }
-      model.CurrentMap = map;
-    }
-  } restore{session};
+  // The pages are made from the model and totals in its ScratchRecord; afterwards the
+  // window's totals are made again, also after a failed export.
+  struct RestoreShownTotals {
+    MainSelection& selection;
+    ~RestoreShownTotals() { selection.ScratchRecordUsed(); }
+  } restore{session.selection};
   // The manifest is the last export's only when the same program made it with the same options.
   if (const std::string program = ProgramBuildId(); !program.empty()) {
     Inputs key("site");

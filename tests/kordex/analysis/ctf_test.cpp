@@ -94,17 +94,16 @@ TEST_F(Ctf, FlagWordsSetTheTeams) {
 
 TEST(SpielerTeamZuordnen, TheLastFlagWordNamesThePlayerAndAWordAtTheStartFails) {
   StatisticsModel model;
-  model.CurrentMap = 1;
   model.SetSlotName(1, 1, "Ann");
   model.SetSlotName(1, 2, "Ann " + Glyphs("lost"));
   model.SetMapPlayerCount(1, 2);
   // lost is searched first, got later: the text before got is the player.
   const std::string line = "Ann " + Glyphs("lost") + " " + Glyphs("got") + " the " + Glyphs("BLUE");
-  SpielerTeamZuordnen(model, line);
+  SpielerTeamZuordnen(model, 1, line);
   EXPECT_EQ(model.SlotTeam(1, 1), kTeamBlue);
   EXPECT_EQ(model.SlotTeam(1, 2), kTeamRed);
   try {
-    SpielerTeamZuordnen(model, Glyphs("got") + " the flag");
+    SpielerTeamZuordnen(model, 1, Glyphs("got") + " the flag");
     FAIL();
   } catch (const KordexError& e) {
     EXPECT_EQ(GeneralErrorMessage(e), "Something went wrong: 5 Invalid procedure call or argument");

@@ -23,7 +23,7 @@ TEST(Efficiency, FollowsTheFormulaAndItsOneFragRule) {
   EXPECT_FLOAT_EQ(StoredEfficiency(2, 1), 66.667f);
 }
 
-// A model with one record in which the given slots exist; CurrentMap is that record.
+// A model with one record in which the given slots exist.
 StatisticsModel OneRecord(std::initializer_list<const char*> names) {
   StatisticsModel model;
   int s = 0;
@@ -38,7 +38,6 @@ StatisticsModel OneRecord(std::initializer_list<const char*> names) {
   model.SetMapPlayerCount(0, static_cast<int32_t>(s));
   model.SetGameMaps(0, 0, 1);
   model.SetGameMaps(1, 0, 1);
-  model.CurrentMap = 1;
   return model;
 }
 
@@ -51,7 +50,7 @@ TEST(UpdateSkill, MovesTheTargetsShareAndKeepsTheFloor) {
     StatisticsModel model = OneRecord({"att", "targ"});
     model.SetStat(1, 1, ColSkill, c.attacker);
     model.SetStat(1, 2, ColSkill, c.target);
-    UpdateSkill(model, 1, 2);
+    UpdateSkill(model, 1, 1, 2);
     EXPECT_EQ(model.Stat(1, 1, ColSkill), c.attackerAfter) << c.target;
     EXPECT_EQ(model.Stat(1, 2, ColSkill), c.targetAfter) << c.target;
   }
@@ -98,7 +97,7 @@ TEST(AddMapFinals, AddsALevelByNameAndRemovalTakesItOutAgain) {
   EXPECT_EQ(model.Stat(0, 2, ColFrags), -1);
   EXPECT_FLOAT_EQ(model.Stat(0, 1, ColEfficiency), 100);
 
-  MapAusZeroEntfernen(model);
+  MapAusZeroEntfernen(model, 1);
   for (int s = 1; s <= 2; ++s)
     for (int c = 1; c <= ColumnCount; ++c) EXPECT_EQ(model.Stat(0, s, c), before.Stat(0, s, c)) << s << "," << c;
   EXPECT_EQ(model.FragMatrix(0, 2, 1), 0);
@@ -109,7 +108,7 @@ TEST(UpDateLastSkill, RoundsHalvesToEven) {
   model.SetStat(1, 1, ColSkill, 1004.5f);
   model.SetStat(1, 2, ColSkill, 1005.5f);
   model.SetStat(1, 3, ColSkill, 1240.4f);
-  UpDateLastSkill(model);
+  UpDateLastSkill(model, 1);
   EXPECT_EQ(model.LastSkill(1), 1004);
   EXPECT_EQ(model.LastSkill(2), 1006);
   EXPECT_EQ(model.LastSkill(3), 1240);
@@ -120,9 +119,8 @@ TEST(UpDateLastSkill, RoundsHalvesToEven) {
 StatisticsModel TwoGames() {
   StatisticsModel model = OneRecord({"a", "b"});
   auto addFrag = [&](int m, int victim, int killer) {
-    model.CurrentMap = static_cast<int32_t>(m);
     model.AddFragMatrix(m, victim, killer, 1);
-    UpdateSkill(model, killer, victim);
+    UpdateSkill(model, m, killer, victim);
     const int n = model.MapEvents(0, 0, m) + 1;
     model.SetMapEvents(0, 0, m, static_cast<int32_t>(n));
     model.SetMapEvents(1, n, m, static_cast<int32_t>(victim));
@@ -131,7 +129,7 @@ StatisticsModel TwoGames() {
   addFrag(1, 2, 1);
   addFrag(1, 2, 1);
   AddMapFinals(model, AllDataRecord, 1);
-  UpDateLastSkill(model);
+  UpDateLastSkill(model, 1);
   model.SetSlotName(2, 1, "b");
   model.SetSlotName(2, 2, "a");
   model.SetMapPlayerCount(2, 2);
@@ -139,7 +137,7 @@ StatisticsModel TwoGames() {
   model.SetStat(2, 2, ColSkill, model.LastSkill(1));
   addFrag(2, 2, 1);
   AddMapFinals(model, AllDataRecord, 2);
-  UpDateLastSkill(model);
+  UpDateLastSkill(model, 2);
   model.SetGameCount(2);
   model.SetGameMaps(0, 1, 1);
   model.SetGameMaps(1, 1, 1);
@@ -157,10 +155,8 @@ TEST(Totals, AllGamesShowLastSkillAndAGameReplaysFromTheStart) {
   EXPECT_EQ(model.LastSkill(2), 1005);
   const StatisticsModel stored = model;
 
-  model.CurrentGame = 0;
   CalcAllMapsTotals(model);
   const int scratch = model.ScratchRecord();
-  EXPECT_EQ(model.CurrentMap, scratch);
   EXPECT_EQ(model.MapPlayerCount(scratch), 2);
   EXPECT_EQ(model.Stat(scratch, 1, ColKills), 2);
   EXPECT_EQ(model.Stat(scratch, 2, ColKills), 1);
@@ -168,8 +164,7 @@ TEST(Totals, AllGamesShowLastSkillAndAGameReplaysFromTheStart) {
   EXPECT_EQ(model.Stat(scratch, 1, ColSkill), 1005);
   EXPECT_EQ(model.Stat(scratch, 2, ColSkill), 1005);
 
-  model.CurrentGame = 2;
-  CalcGameTotals(model);
+  CalcGameTotals(model, 2);
   EXPECT_EQ(model.Stat(scratch, 1, ColKills), 0);
   EXPECT_EQ(model.Stat(scratch, 2, ColKills), 1);
   EXPECT_EQ(model.Stat(scratch, 2, ColSkill), 1005);  // replayed from 1000 over game 2 only
@@ -231,7 +226,6 @@ TEST(Totals, ALargeTotalEqualsTheSumsOfRecordAfterRecord) {
   }
   model.SetGameMaps(0, 0, kRecords);
 
-  model.CurrentGame = 0;
   CalcAllMapsTotals(model);
   const int scratch = model.ScratchRecord();
   ASSERT_EQ(model.MapPlayerCount(scratch), kPlayers);
@@ -257,7 +251,6 @@ TEST(CalcSkillForAllMaps, ReplaysEveryRecordAndRestartsWithoutRecords) {
   const StatisticsModel analysed = model;
   model.SetLastSkill(1, 1700);
   model.SetStat(2, 1, ColSkill, 3000);
-  model.CurrentMap = 2;
   CalcSkillForAllMaps(model);
   EXPECT_EQ(model, analysed);
 

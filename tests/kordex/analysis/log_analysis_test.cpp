@@ -111,7 +111,6 @@ TEST_F(LogReader, ALogWithoutLevelsAddsNoGame) {
   log.Frag("A", "B").Suicide("A");
   ASSERT_EQ(Add(log), AddLogOutcome::Refused);
   EXPECT_EQ(model.GameCount(), 0);
-  EXPECT_EQ(model.CurrentGame, 0);
   EXPECT_EQ(model.GameName(1), "");
   EXPECT_EQ(model.PlayerCount(), 0);
 }
@@ -294,7 +293,6 @@ TEST_F(LogReader, WithoutDeletionsTheAllGamesTotalsEqualAllData) {
   ASSERT_EQ(Add(second, "two"), AddLogOutcome::Analysed);
   ASSERT_EQ(model.MapRecordCount(), 3);
 
-  model.CurrentGame = 0;
   CalcAllMapsTotals(model);
   const int scratch = model.ScratchRecord();
   ASSERT_EQ(model.MapPlayerCount(scratch), model.PlayerCount());

@@ -141,56 +141,64 @@ TEST(FollowCli, TwoAddLogRunsAtOnceNeverLoseAGame) {
 
 // The log grows while the follower is killed with -9 at random moments and started again;
 // the last run is stopped with SIGTERM. Finishing then gives what add-log of the whole log
-// gives, database and logout.log alike.
+// gives, database and logout.log alike, also when the site is exported after every save.
 TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
-  const TempDir logs, followed, whole;
-  StartDatabase(followed.path());
-  StartDatabase(whole.path());
   const std::string text = FileText(Sample("2026-12-19-ctf.log"));
-  const std::string log = logs.path() + "server.log";
-  ASSERT_EQ(RunCli(whole.path(), {"add-log", Sample("2026-12-19-ctf.log"), "--game", "live"}).code, 0);
+  const std::vector<std::vector<std::string>> exports{{}, {"--export-html", "--ranking", "0", "--maps", "--ctf"}};
+  for (const std::vector<std::string>& exported : exports) {
+    SCOPED_TRACE(exported.empty() ? "without exports" : "with exports");
+    const TempDir logs, followed, whole;
+    StartDatabase(followed.path());
+    StartDatabase(whole.path());
+    const std::string log = logs.path() + "server.log";
+    ASSERT_EQ(RunCli(whole.path(), {"add-log", Sample("2026-12-19-ctf.log"), "--game", "live"}).code, 0);
 
-  std::mt19937 random(16);
-  std::ofstream out(log, std::ios::binary);
-  size_t written = 0;
-  const std::vector<std::string> follow{"follow", log, "--game", "live", "--poll-ms", "20"};
-  for (int round = 0; round < 8; ++round) {
-    Background follower(followed.path(), follow);
-    // Pieces of any size, some written while the follower saves a level.
-    for (int piece = 0; piece < 6 && written < text.size(); ++piece) {
-      const size_t n = std::min<size_t>(text.size() - written, 200 + random() % 2000);
-      out.write(text.data() + written, static_cast<std::streamsize>(n)).flush();
-      written += n;
-      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 25));
+    std::mt19937 random(16);
+    std::ofstream out(log, std::ios::binary);
+    size_t written = 0;
+    std::vector<std::string> follow{"follow", log, "--game", "live", "--poll-ms", "20"};
+    follow.insert(follow.end(), exported.begin(), exported.end());
+    for (int round = 0; round < 8; ++round) {
+      Background follower(followed.path(), follow);
+      // Pieces of any size, some written while the follower saves a level.
+      for (int piece = 0; piece < 6 && written < text.size(); ++piece) {
+        const size_t n = std::min<size_t>(text.size() - written, 200 + random() % 2000);
+        out.write(text.data() + written, static_cast<std::streamsize>(n)).flush();
+        written += n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 25));
+      }
+      if (round < 7) {
+        EXPECT_EQ(follower.Stop(SIGKILL), -1);
+        continue;
+      }
+      // It holds the lock before it catches SIGTERM.
+      for (int wait = 0; wait < 3000 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(10ms);
+      const std::string status = RunCli(followed.path(), {"status"}).out;
+      EXPECT_NE(status.find("Follower:\trunning (pid " + std::to_string(follower.pid()) + ")\n"), std::string::npos)
+          << status;
+      EXPECT_EQ(follower.Stop(SIGTERM), 0);
+      // The export says each time it is done, and nothing else is said.
+      std::string err = follower.Err();
+      for (size_t done; (done = err.find("Done!\n")) != std::string::npos;) err.erase(done, 6);
+      EXPECT_EQ(err, "");
     }
-    if (round < 7) {
-      EXPECT_EQ(follower.Stop(SIGKILL), -1);
-      continue;
-    }
-    // It holds the lock before it catches SIGTERM.
-    for (int wait = 0; wait < 3000 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(10ms);
-    const std::string status = RunCli(followed.path(), {"status"}).out;
-    EXPECT_NE(status.find("Follower:\trunning (pid " + std::to_string(follower.pid()) + ")\n"), std::string::npos)
-        << status;
-    EXPECT_EQ(follower.Stop(SIGTERM), 0);
-    EXPECT_EQ(follower.Err(), "");
+    out.write(text.data() + written, static_cast<std::streamsize>(text.size() - written)).flush();
+    std::vector<std::string> once = follow;
+    once.resize(4);
+    once.push_back("--once");
+    const CliRun last = RunCli(followed.path(), once);
+    EXPECT_EQ(last.code, 0) << last.err;
+    EXPECT_EQ(FileText(followed.path() + "player.dat"), FileText(whole.path() + "player.dat"));
+    EXPECT_EQ(FileText(followed.path() + "logout.log"), FileText(whole.path() + "logout.log"));
+
+    const std::string info = RunCli(whole.path(), {"info"}).out;
+    const size_t maps = info.find("Maps:\t") + 6;
+    const CliRun status = RunCli(followed.path(), {"status"});
+    EXPECT_EQ(status.out.substr(0, status.out.find("Last level:")),
+              "Log:\t" + log + "\nGame:\t1\tlive\nOffset:\t" + std::to_string(text.size()) + "\nLevels added:\t" +
+                  info.substr(maps, info.find('\n', maps) + 1 - maps));
+    EXPECT_NE(status.out.find("\nFollower:\tnot running\n"), std::string::npos);
   }
-  out.write(text.data() + written, static_cast<std::streamsize>(text.size() - written)).flush();
-  std::vector<std::string> once = follow;
-  once.resize(4);
-  once.push_back("--once");
-  const CliRun last = RunCli(followed.path(), once);
-  EXPECT_EQ(last.code, 0) << last.err;
-  EXPECT_EQ(FileText(followed.path() + "player.dat"), FileText(whole.path() + "player.dat"));
-  EXPECT_EQ(FileText(followed.path() + "logout.log"), FileText(whole.path() + "logout.log"));
-
-  const std::string info = RunCli(whole.path(), {"info"}).out;
-  const size_t maps = info.find("Maps:\t") + 6;
-  const CliRun status = RunCli(followed.path(), {"status"});
-  EXPECT_EQ(status.out.substr(0, status.out.find("Last level:")),
-            "Log:\t" + log + "\nGame:\t1\tlive\nOffset:\t" + std::to_string(text.size()) + "\nLevels added:\t" +
-                info.substr(maps, info.find('\n', maps) + 1 - maps));
-  EXPECT_NE(status.out.find("\nFollower:\tnot running\n"), std::string::npos);
 }
 
 // A follower killed as soon as it has made logout.log, before it has added a level: the next

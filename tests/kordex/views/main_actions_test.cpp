@@ -345,7 +345,7 @@ TEST_F(MainActions, DeleteMapAndPlayerFollowTheSelection) {
   EXPECT_EQ(dialogs.messages.back(), "Map is deleted!");
   EXPECT_EQ(sel.MapEntries(), (std::vector<std::string>{"All Maps", "dm2"}));
   EXPECT_EQ(sel.MapIndex(), 0);
-  EXPECT_EQ(session.model.CurrentMap, session.model.ScratchRecord());
+  EXPECT_EQ(sel.CurrentMap(), session.model.ScratchRecord());
 }
 
 TEST_F(MainActions, RenameKeepsTheSelection) {

@@ -48,13 +48,13 @@ TEST_F(TwoGames, SelectorsListGamesAndTheSelectedGamesMaps) {
   EXPECT_EQ(selection.GameIndex(), 0);
   EXPECT_EQ(selection.MapIndex(), 0);
   EXPECT_EQ(selection.MapEntries(), (std::vector<std::string>{"All Maps", "dm1", "e1m1", "dm1", "dm1", "DM1"}));
-  EXPECT_EQ(model.CurrentMap, model.ScratchRecord());
+  EXPECT_EQ(selection.CurrentMap(), model.ScratchRecord());
 
   selection.SelectGame(2);
-  EXPECT_EQ(model.CurrentGame, 2);
+  EXPECT_EQ(selection.CurrentGame(), 2);
   EXPECT_EQ(selection.MapEntries(), (std::vector<std::string>{"All Maps", "dm1", "DM1"}));
   selection.SelectMap(2);
-  EXPECT_EQ(model.CurrentMap, 5);
+  EXPECT_EQ(selection.CurrentMap(), 5);
   EXPECT_EQ(selection.SelectedRecord(), 5);
   EXPECT_EQ(selection.Players().Text(0, 1), "A");
 
@@ -109,16 +109,14 @@ TEST_F(TwoGames, TotalsAndTableAreMadeWhenFirstReadAsTheyWereChosen) {
   const int scratch = model.ScratchRecord();
   selection.SelectGame(1);                      // "mon": C's kills of this game only
   EXPECT_EQ(model.MapPlayerCount(scratch), 0);  // nothing made yet
-  // Whatever CurrentGame and CurrentMap hold meanwhile, the totals are those chosen and the
-  // two stay as they are.
-  model.CurrentGame = 2;
+  // Whatever record a view works on meanwhile, the totals are those chosen and the record
+  // stays as it is.
   selection.SetCurrentMap(3);
   selection.MakeTotals();
-  EXPECT_EQ(model.CurrentGame, 2);
-  EXPECT_EQ(model.CurrentMap, 3);
+  EXPECT_EQ(selection.CurrentGame(), 1);
+  EXPECT_EQ(selection.CurrentMap(), 3);
   EXPECT_EQ(model.Stat(scratch, model.FindSlot(scratch, "C"), ColKills), 1);  // "tue" would give 3
-  model.CurrentGame = 1;
-  model.CurrentMap = scratch;
+  selection.SetCurrentMap(scratch);
 
   selection.SelectGame(0);
   selection.SetPlayerHidden(model.FindSlot(0, "A"), true);  // after the choice: A still shows

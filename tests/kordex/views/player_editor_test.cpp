@@ -101,7 +101,7 @@ TEST_F(PlayerEditorTest, DeletingAPlayerTakesHisFragsOutOfEveryRecordAndAllData)
   EXPECT_EQ(Clan("Dan"), 2);
   EXPECT_EQ(Clan("Eve"), 1);
   EXPECT_EQ(model.PlayerClan(5), 0);
-  EXPECT_EQ(model.CurrentMap, AllDataRecord);
+  EXPECT_EQ(selection.CurrentMap(), AllDataRecord);
   EXPECT_EQ(selection.Players().Text(0, 1), "Ann");  // the main table shows "All Data"
 }
 

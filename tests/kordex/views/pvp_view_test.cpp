@@ -21,8 +21,9 @@ class PvpViewTest : public ::testing::Test {
     AddLevel(b, mon, {"dm2", {"ann", "Cat"}, {}, {}, {}});
     const int tue = b.AddGame("tue");
     AddLevel(b, tue, {"dm3", {"Cat", "ANN"}, {}, {}, {}});
-    b.model.CurrentGame = static_cast<int32_t>(mon);
-    b.model.CurrentMap = static_cast<int32_t>(m);
+    selection.UpdateChooseDate();
+    selection.SelectGame(mon);
+    selection.SelectMap(1);
     view.Open();
   }
   std::vector<std::string> Row(int r) const {
@@ -32,7 +33,9 @@ class PvpViewTest : public ::testing::Test {
   }
 
   testing::ViewsModelBuilder b;
-  PvpView view{b.model};
+  DatabaseOptions options;
+  MainSelection selection{b.model, options};
+  PvpView view{selection};
   int m = 0;
 };
 
@@ -65,7 +68,7 @@ TEST_F(PvpViewTest, ComparesTwoPlayersWithSignedDifferences) {
 
 TEST_F(PvpViewTest, ARecordWithoutSlotsShowsZeros) {
   const int empty = b.AddMap(1, "empty", {});
-  b.model.CurrentMap = static_cast<int32_t>(empty);
+  selection.SetCurrentMap(empty);
   view.Refill();
   EXPECT_TRUE(view.ListPlayer().empty());
   EXPECT_EQ(Row(1), (std::vector<std::string>{"Kills", "0", "0", "0"}));

@@ -177,7 +177,7 @@ TEST_F(TeamScoresTest, PlayerWhoChangedTeamsIsListedInHisLatestTeamOfTheGame) {
   EXPECT_EQ(team.TeamStat(ColFlagCaptures, B), 15 + 10);
   EXPECT_THAT(Steps(B), ElementsAre(1, 1, 1, 25, 0, 1, 1));
   EXPECT_THAT(Steps(R), ElementsAre(0, 0, 0, 0, 1, 0, 0));
-  EXPECT_EQ(f.model.CurrentMap, r2);
+  EXPECT_EQ(f.selection.CurrentMap(), r2);
   // A move here would rewrite the game's last map; the total offers none.
   EXPECT_FALSE(team.MovesEnabled());
   team.MoveToRed("Ann");

@@ -195,15 +195,16 @@ TEST_F(WebSiteTest, ExportLeavesTheMainWindowsSelectionAndTotalsAlone) {
     session.selection.SelectMap(map);
     const Grid shown = session.selection.Players();
     const auto totals = session.model.StatRow(session.model.ScratchRecord(), 1);
-    const int record = session.model.CurrentMap;
+    const int record = session.selection.CurrentMap();
     Export();
     EXPECT_EQ(session.selection.GameIndex(), game);
     EXPECT_EQ(session.selection.MapIndex(), map);
     EXPECT_EQ(session.selection.Players(), shown);
-    EXPECT_EQ(session.model.CurrentMap, record);
-    EXPECT_EQ(session.model.CurrentGame, game);
-    // Totals the window shows are computed again; a single map does not use them.
+    EXPECT_EQ(session.selection.CurrentMap(), record);
+    EXPECT_EQ(session.selection.CurrentGame(), game);
+    // Totals the window shows are made again when read; a single map does not use them.
     if (map == 0) {
+      session.selection.MakeTotals();
       EXPECT_EQ(session.model.StatRow(session.model.ScratchRecord(), 1), totals) << game;
     }
   }
