@@ -117,6 +117,7 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     context.model.RestoreChangePoint();
   else
     context.model.DropChangePoint();
+  if (outcome == AddLogOutcome::Analysed) context.analysedLog = logPath;
   if (outcome == AddLogOutcome::Analysed && !addedLogs.empty()) {
     try {
       RecordAddedLog(addedLogs, digest, gameName);

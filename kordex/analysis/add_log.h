@@ -34,6 +34,8 @@ struct AddLogContext {
   // A log that the database already holds (added_logs.h): asked about when unset, added
   // again when true, refused when false.
   std::optional<bool> addAgain = std::nullopt;
+  // The log read, once AddLogFile has read one.
+  std::string analysedLog = {};
 };
 
 // Empties logout.log (path) for a new game, when it exists: one line holding a carriage

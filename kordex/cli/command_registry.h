@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kordex/cli/cli_dialogs.h"
+#include "kordex/live/data_dir_lock.h"
 #include "kordex/views/startup.h"
 
 namespace kordex::cli {
@@ -55,6 +56,9 @@ struct CommandContext {
   CliDialogs& dialogs;
   const Arguments& args;
   std::ostream& out;
+  // The data directory's lock of a command that saves (see DataDirLock); a follower lets it
+  // go while it waits for the log.
+  std::optional<DataDirLock>* writerLock = nullptr;
 };
 
 // An error in the command's own arguments (a game that does not exist, a bad number):

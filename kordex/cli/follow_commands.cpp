@@ -2,16 +2,19 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "kordex/cli/command_helpers.h"
 #include "kordex/cli/sql_commands.h"
 #include "kordex/live/data_dir_lock.h"
 #include "kordex/live/log_follower.h"
 #include "kordex/live/log_watch.h"
+#include "kordex/store/database_sync.h"
 #include "kordex/views/number_text.h"
 
 namespace kordex::cli {
@@ -55,12 +58,21 @@ class CommandHooks : public FollowHooks {
   CommandHooks(CommandContext& context, const StopSignals& stop, std::optional<SqlDestination> sql)
       : context_(context), stop_(stop), sql_(std::move(sql)) {}
 
-  bool SaveDatabase() override { return cli::SaveDatabase(context_) == kExitOk; }
+  bool SaveDatabase() override {
+    if (cli::SaveDatabase(context_) != kExitOk) return false;
+    KeepStamp();
+    return true;
+  }
   void Saved() override {
     Export();
     SyncSql();
   }
   bool StopRequested() override { return stop_.Requested(); }
+
+  // The database file as this follower last loaded or saved it.
+  void KeepStamp() { stamp_ = DatabaseSync::StampOf(context_.session.settings.DatabasePath()); }
+  // Another writer saved it since (between two levels, while the follower waited).
+  bool SavedByOthers() const { return DatabaseSync::StampOf(context_.session.settings.DatabasePath()) != stamp_; }
 
   // A failed sync is reported and the following goes on: the next one writes what this one
   // could not, since the saved database is the truth.
@@ -81,7 +93,20 @@ class CommandHooks : public FollowHooks {
   const StopSignals& stop_;
   std::optional<SqlDestination> sql_;
   bool sqlFailed_ = false;
+  std::optional<DatabaseSync::Stamp> stamp_;
 };
+
+// Waits for the data directory's lock, which another writer holds while it saves; false when
+// a stop was asked meanwhile.
+bool RetakeLock(CommandContext& c, const StopSignals& stop) {
+  while (!stop.Requested()) {
+    LockHolder holder;
+    *c.writerLock = DataDirLock::TryTake(c.session.settings.DataDir, "follow", holder);
+    if (*c.writerLock) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
 
 std::string LocalTime(int64_t seconds) {
   const auto when = static_cast<time_t>(seconds);
@@ -127,12 +152,22 @@ int RunFollow(CommandContext& c) {
   if (c.args.Has("--server") && !c.args.Has("--sql")) throw UsageError{"--server is an option of --sql"};
   std::optional<SqlDestination> sql;
   if (c.args.Has("--sql") && !(sql = ChooseSqlDestination(c, "--sql"))) return kExitRefused;
+  // One follower at a time; other writers save between two of its levels.
+  LockHolder holder;
+  const std::optional<DataDirLock> following = DataDirLock::TryTake(s.settings.DataDir, "follow", holder, kFollowLockFile);
+  if (!following) {
+    c.dialogs.Message(BusyMessage(s.settings.DataDir, holder.pid));
+    return kExitRefused;
+  }
   StopSignals stop;
   CommandHooks hooks(c, stop, std::move(sql));
-  LogFollower follower({s.model, s.patterns, c.dialogs, hooks, s.settings.DataDir, s.settings.DatabasePath()}, options);
+  hooks.KeepStamp();
+  const FollowContext context{s.model, s.patterns, c.dialogs, hooks, s.settings.DataDir, s.settings.DatabasePath()};
+  std::optional<LogFollower> follower;
+  follower.emplace(context, options);
   try {
-    if (!follower.Start()) return kExitRefused;
-    if (c.args.Has("--once")) return follower.Finish() && !hooks.SqlFailed() ? kExitOk : kExitRefused;
+    if (!follower->Start()) return kExitRefused;
+    if (c.args.Has("--once")) return follower->Finish() && !hooks.SqlFailed() ? kExitOk : kExitRefused;
     // The site of the database as it is now, which also checks the export options at once.
     if (hooks.Export() != kExitOk) return kExitRefused;
     // SQL catches up with what was saved while no follower synced (never from an empty start,
@@ -141,10 +176,21 @@ int RunFollow(CommandContext& c) {
     LogWatch watch(options.log);
     std::string progress;
     while (!stop.Requested()) {
-      if (!follower.Poll()) return kExitRefused;
-      ShowProgress(follower, progress);
+      if (!follower->Poll()) return kExitRefused;
+      ShowProgress(*follower, progress);
       if (stop.Requested()) break;
+      c.writerLock->reset();
       watch.Wait(pollMs, stop.WaitMask());
+      if (!RetakeLock(c, stop)) break;
+      if (hooks.SavedByOthers()) {
+        // Their save holds every level saved here; the follower goes on from its last
+        // position on their file, as after a restart.
+        LoadDatabase(s, c.dialogs);
+        hooks.KeepStamp();
+        follower.emplace(context, options);
+        if (!follower->Start()) return kExitRefused;
+        hooks.Saved();
+      }
     }
     if (::isatty(STDERR_FILENO)) std::cerr << '\n';
     return kExitOk;
@@ -170,7 +216,7 @@ int RunStatus(CommandContext& c) {
   } else {
     c.dialogs.Message("No log has been followed in this data directory.");
   }
-  const std::optional<LockHolder> holder = DataDirLock::Holder(dir);
+  const std::optional<LockHolder> holder = DataDirLock::Holder(dir, kFollowLockFile);
   c.out << "Follower:\t"
         << (holder && holder->command == "follow" ? "running (pid " + std::to_string(holder->pid) + ")" : "not running")
         << '\n';
@@ -205,7 +251,8 @@ const RegisterCommand kFollow{
      "The position is kept in follow.state in the data directory: the same command started again goes\n"
      "on from there, also after a crash. When LOG is replaced or truncated, the old file is finished\n"
      "and the new one read from its start. SIGTERM and SIGINT end it after the save in progress.\n"
-     "The data directory is locked while it runs: other commands that save are refused meanwhile.",
+     "One follower at a time follows a data directory. Other commands that save go in between two\n"
+     "levels (they wait while a level is read and saved); the follower goes on from their file.",
      true}};
 
 const RegisterCommand kStatus{

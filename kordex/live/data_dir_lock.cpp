@@ -17,7 +17,6 @@ namespace kordex {
 
 namespace {
 
-std::string LockPath(const std::string& dataDir) { return dataDir + kLockFile; }
 
 // The pid and command a holder wrote: "pid<TAB>command<LF>".
 LockHolder ReadHolder(int fd) {
@@ -35,8 +34,8 @@ LockHolder ReadHolder(int fd) {
 }  // namespace
 
 std::optional<DataDirLock> DataDirLock::TryTake(const std::string& dataDir, const std::string& command,
-                                                LockHolder& holder) {
-  const std::string path = LockPath(dataDir);
+                                                LockHolder& holder, const char* file) {
+  const std::string path = dataDir + file;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) throw KordexError(errno == ENOENT ? ErrorCode::PathNotFound : ErrorCode::PermissionDenied, path);
   // A status query holds a shared lock for a moment; a writer gives it that moment.
@@ -62,8 +61,8 @@ std::optional<DataDirLock> DataDirLock::TryTake(const std::string& dataDir, cons
   return DataDirLock(fd);
 }
 
-std::optional<LockHolder> DataDirLock::Holder(const std::string& dataDir) {
-  const int fd = ::open(LockPath(dataDir).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+std::optional<LockHolder> DataDirLock::Holder(const std::string& dataDir, const char* file) {
+  const int fd = ::open((dataDir + file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
   std::optional<LockHolder> holder;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) holder = ReadHolder(fd);
@@ -89,8 +88,13 @@ std::string BusyMessage(const std::string& dataDir, long pid) {
 
 std::shared_ptr<void> LockForSave(const std::string& dataDir, Dialogs& dialogs) {
   try {
+    // A follower holds the lock only while it reads and saves a level: the save goes in after it.
     LockHolder holder;
     std::optional<DataDirLock> lock = DataDirLock::TryTake(dataDir, "kordex", holder);
+    for (int wait = 0; !lock && wait < kSaveWaitSteps; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      lock = DataDirLock::TryTake(dataDir, "kordex", holder);
+    }
     if (!lock) {
       dialogs.Message(BusyMessage(dataDir, holder.pid));
       return nullptr;

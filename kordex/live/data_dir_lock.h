@@ -1,8 +1,10 @@
 #pragma once
 // One writer at a time in a data directory. Every program that saves the database holds an
 // exclusive flock on "kordex.lock" beside it while it reads, changes and writes the data, so
-// two writers can never both start from the same file and lose one another's update. The
-// kernel releases the lock when the holder ends, also after kill -9. Readers never take it.
+// two writers can never both start from the same file and lose one another's update. A
+// follower holds it only while it reads and saves, and "follow.lock" for as long as it runs,
+// so that one follower at a time follows a data directory. The kernel releases a lock when its
+// holder ends, also after kill -9. Readers never take them.
 
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 namespace kordex {
 
 inline constexpr const char* kLockFile = "kordex.lock";
+inline constexpr const char* kFollowLockFile = "follow.lock";
 
 // Who holds the lock: the pid and the command it wrote into the lock file.
 struct LockHolder {
@@ -26,10 +29,10 @@ class DataDirLock {
   // the lock file. std::nullopt when another process holds it; holder then says who. Raises
   // KordexError naming the lock file when it cannot be opened.
   static std::optional<DataDirLock> TryTake(const std::string& dataDir, const std::string& command,
-                                            LockHolder& holder);
+                                            LockHolder& holder, const char* file = kLockFile);
   // The holder of the lock of dataDir, or std::nullopt when nobody holds it. Takes nothing a
   // writer would wait for.
-  static std::optional<LockHolder> Holder(const std::string& dataDir);
+  static std::optional<LockHolder> Holder(const std::string& dataDir, const char* file = kLockFile);
 
   DataDirLock(DataDirLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   DataDirLock& operator=(DataDirLock&& other) noexcept;
@@ -46,7 +49,9 @@ class DataDirLock {
 std::string BusyMessage(const std::string& dataDir, long pid);
 
 // The lock for one save of the window (KordexSession::lockForSave): held while the result
-// lives; empty, after the message (BusyMessage, or the error), when it cannot be taken.
+// lives; empty, after the message (BusyMessage, or the error), when another writer still
+// holds it after a moment (kSaveWaitSteps times 50 ms), or it cannot be taken.
+inline constexpr int kSaveWaitSteps = 20;
 std::shared_ptr<void> LockForSave(const std::string& dataDir, Dialogs& dialogs);
 
 }  // namespace kordex

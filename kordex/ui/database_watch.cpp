@@ -11,6 +11,7 @@ namespace kordex::ui {
 DatabaseWatch::DatabaseWatch(KordexSession& session, Dialogs& dialogs, std::function<bool()> busy,
                              std::function<void(const QString&)> shown, QObject* parent)
     : QObject(parent), session_(session), dialogs_(dialogs), busy_(std::move(busy)), shown_(std::move(shown)) {
+  session_.sync.emplace();
   // A save replaces the file, so a burst of events ends in one look, once it has settled.
   settle_.setSingleShot(true);
   settle_.setInterval(200);
@@ -29,7 +30,6 @@ void DatabaseWatch::Watch() {
 }
 
 void DatabaseWatch::Synced(bool loaded) {
-  sync_.Synced(session_.model, session_.options, session_.settings.DatabasePath());
   Watch();
   if (loaded)
     shown_(QStringLiteral("Data loaded at %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))));
@@ -43,7 +43,7 @@ void DatabaseWatch::Check() {
   checking_ = true;
   try {
     Watch();
-    const DatabaseSync::Step step = sync_.Check(session_.model, session_.options, session_.settings.DatabasePath());
+    const DatabaseSync::Step step = session_.sync->Check(session_.model, session_.options, session_.settings.DatabasePath());
     if (step == DatabaseSync::Step::Reload || (step == DatabaseSync::Step::Ask && dialogs_.AskYesNo(kChangedQuestion))) {
       MainSelection& selection = session_.selection;
       const int game = selection.GameIndex();

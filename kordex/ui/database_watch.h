@@ -1,7 +1,8 @@
 #pragma once
 // The window follows the database file: when another kordex (a follower adding levels)
 // saved it, the window reloads it and keeps the game and map selected; with changes of its
-// own not saved yet it asks first. It also says when the data in hand was loaded.
+// own not saved yet it asks first (kept, they are joined with the newer file when saved).
+// It also says when the data in hand was loaded.
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-#include "kordex/live/database_sync.h"
 #include "kordex/platform/dialogs.h"
 #include "kordex/views/startup.h"
 
@@ -24,7 +24,7 @@ class DatabaseWatch : public QObject {
   DatabaseWatch(KordexSession& session, Dialogs& dialogs, std::function<bool()> busy,
                 std::function<void(const QString&)> shown, QObject* parent);
 
-  // After a load or a save: the data in hand is what the file holds.
+  // After a load or a save (which sync the session with the file): follows the file again.
   void Synced(bool loaded);
   // Looks at the file now (the watcher calls this a moment after each change).
   void Check();
@@ -42,7 +42,6 @@ class DatabaseWatch : public QObject {
   std::function<void(const QString&)> shown_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
-  DatabaseSync sync_;
   bool checking_ = false;
 };
 

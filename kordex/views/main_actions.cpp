@@ -7,7 +7,9 @@
 #include "kordex/platform/process.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/maintenance.h"
+#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/text_fields.h"
+#include "kordex/views/change_redo.h"
 #include "kordex/views/database_messages.h"
 #include "kordex/views/number_text.h"
 
@@ -43,6 +45,37 @@ void TakeChosenFile(KordexSession& session, const std::string& path) {
   session.optionsView.DataDirLabel = session.settings.DataDir;
 }
 
+// Another writer saved the file since this session loaded or saved it: the newer file is
+// read and the changes made here are made again on it, which becomes the data in hand. Empty
+// when that worked; else why not, and the data in hand is as it was.
+std::string JoinNewerFile(KordexSession& session) {
+  const std::optional<std::vector<MainSelection::Redo>>& changes = session.selection.Changes();
+  if (!changes) return "some of your changes can only be saved over the file";
+  StatisticsModel newer;
+  DatabaseOptions stored;
+  const LoadReport report = LoadDataFromDisk(newer, stored, session.settings);
+  if (report.outcome != LoadOutcome::Loaded) return "that file cannot be read completely";
+  try {
+    MainSelection onto{newer, session.options};
+    onto.UpdateChooseDate();
+    if (newer.SuicideFactor != session.model.SuicideFactor) {
+      newer.SuicideFactor = session.model.SuicideFactor;
+      RecomputeDerivedColumns(newer);
+    }
+    for (const MainSelection::Redo& redo : *changes) redo(onto);
+  } catch (const ChangeConflict& conflict) {
+    return conflict.reason;
+  }
+  MainSelection& selection = session.selection;
+  const int game = selection.GameIndex(), map = selection.MapIndex();
+  session.model = std::move(newer);
+  selection.UpdateChooseDate();
+  // The same game and map, which the other writer has most likely only added to.
+  if (game < static_cast<int>(selection.GameEntries().size())) selection.SelectGame(game);
+  if (map < static_cast<int>(selection.MapEntries().size())) selection.SelectMap(map);
+  return {};
+}
+
 }  // namespace
 
 bool SaveDatabaseFile(KordexSession& session, Dialogs& dialogs, std::optional<SavedLimits> limits) {
@@ -54,9 +87,22 @@ bool SaveDatabaseFile(KordexSession& session, Dialogs& dialogs, std::optional<Sa
   std::shared_ptr<void> lock;
   if (session.lockForSave && !(lock = session.lockForSave(session.settings.DataDir, dialogs))) return false;
   const std::string path = session.settings.DatabasePath();
+  if (session.sync && session.sync->ChangedByOthers(path)) {
+    if (const std::string refusal = JoinNewerFile(session); !refusal.empty()) {
+      lock.reset();
+      // Written over, the file would lose what the other writer added.
+      if (dialogs.AskYesNo("The database " + path +
+                           " was saved by another kordex since you loaded it, and your changes cannot be joined "
+                           "with it: " + refusal + ". Save your data under another name?"))
+        return SaveDatabaseAsAction(session, dialogs);
+      dialogs.Message(kSaveAborted);
+      return false;
+    }
+  }
   if (!ShowReport(SaveDataToDisk(session.model, session.options, session.settings, limits), path, dialogs))
     return false;
   session.selection.MarkSaved();
+  if (session.sync) session.sync->Synced(session.model, session.options, path);
   return true;
 }
 
@@ -191,7 +237,18 @@ AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgress
   AddLogContext context = AddLogContextOf(session, dialogs, observer, session.optionsView.PatchCTF);
   const int games = session.model.GameCount();
   const AddLogOutcome outcome = MnAddLog(context);
-  if (outcome == AddLogOutcome::Analysed && session.model.GameCount() != games) session.selection.MarkChanged();
+  if (outcome == AddLogOutcome::Analysed && session.model.GameCount() != games) {
+    // Read again into the newer file, with the options of this reading.
+    session.selection.MarkChanged([&session, log = context.analysedLog, game = session.model.GameName(games + 1),
+                                   options = context.options](MainSelection& onto) {
+      SilentDialogs silent;
+      LogProgressObserver ignored;
+      AddLogContext again{onto.Model(), session.patterns, options, silent, ignored, session.settings.DataDir,
+                          session.settings.DatabasePath(), true};
+      if (AddLogFile(again, log, game) != AddLogOutcome::Analysed)
+        throw ChangeConflict{"the log " + log + " could not be read again"};
+    });
+  }
   return outcome;
 }
 
@@ -283,15 +340,29 @@ bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int32_t maxMaps, i
 }
 
 void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {
-  if (!DeleteGame(session.model, session.selection.GameIndex(), dialogs)) return;
-  session.selection.MarkChanged();
+  const int g = session.selection.GameIndex();
+  const std::string name = g > 0 ? session.model.GameName(g) : "";
+  if (!DeleteGame(session.model, g, dialogs)) return;
+  session.selection.MarkChanged([name](MainSelection& onto) {
+    SilentDialogs silent;
+    if (!DeleteGame(onto.Model(), GameNamed(onto.Model(), name), silent))
+      throw ChangeConflict{"the game " + name + " holds levels now"};
+  });
   session.selection.UpdateChooseDate();
 }
 
 void DeleteMapAction(KordexSession& session, Dialogs& dialogs) {
   MainSelection& sel = session.selection;
-  if (!DeleteMap(sel, sel.GameIndex(), sel.MapIndex(), dialogs)) return;
-  sel.MarkChanged();
+  const int g = sel.GameIndex(), k = sel.MapIndex();
+  const bool level = g > 0 && k > 0;
+  const std::string game = level ? session.model.GameName(g) : "";
+  const std::string title = level ? session.model.MapName(session.model.GameMaps(k, g)) : "";
+  if (!DeleteMap(sel, g, k, dialogs)) return;
+  sel.MarkChanged([game, k, title](MainSelection& onto) {
+    LevelOf(onto.Model(), game, k, title);
+    SilentDialogs silent;
+    DeleteMap(onto, GameNamed(onto.Model(), game), k, silent);
+  });
   sel.UpdateChooseMap();
   sel.SelectMap(0);
 }
@@ -305,25 +376,51 @@ void DeletePlayerAction(KordexSession& session, Dialogs& dialogs) {
   int slot = 0;
   if (g > 0 && k > 0 && table.Col >= 1 && table.Col < table.Cols())
     slot = session.model.FindSlot(session.model.GameMaps(k, g), table.Text(0, table.Col));
+  const std::string game = slot > 0 ? session.model.GameName(g) : "";
+  const std::string title = slot > 0 ? session.model.MapName(session.model.GameMaps(k, g)) : "";
+  const std::string player = slot > 0 ? session.model.SlotName(session.model.GameMaps(k, g), slot) : "";
   if (!DeletePlayerFromMap(sel, g, k, slot, dialogs)) return;
-  sel.MarkChanged();
+  sel.MarkChanged([game, k, title, player](MainSelection& onto) {
+    const int m = LevelOf(onto.Model(), game, k, title);
+    const int s = onto.Model().FindSlot(m, player);
+    if (s == 0) throw ChangeConflict{player + " is no longer in level " + std::to_string(k) + " of game " + game};
+    SilentDialogs silent;
+    DeletePlayerFromMap(onto, GameNamed(onto.Model(), game), k, s, silent);
+  });
   sel.UpdateChooseMap();
   sel.SelectMap(k);
 }
 
 void RenameGameAction(KordexSession& session, Dialogs& dialogs) {
   const int g = session.selection.GameIndex();
+  const std::string old = g > 0 ? session.model.GameName(g) : "";
   if (!RenameGame(session.model, g, dialogs)) return;
-  session.selection.MarkChanged();
+  session.selection.MarkChanged([old, name = session.model.GameName(g)](MainSelection& onto) {
+    StatisticsModel& model = onto.Model();
+    const int game = GameNamed(model, old);
+    for (int other = 1; other <= model.GameCount(); ++other)
+      if (other != game && SameName(model.GameName(other), name)) throw ChangeConflict{"a game named " + name + " is there"};
+    model.SetGameName(game, name);
+  });
   session.selection.UpdateChooseDate();
   session.selection.SelectGame(g);
 }
 
 void RenameMapAction(KordexSession& session, Dialogs& dialogs) {
   MainSelection& sel = session.selection;
-  const int k = sel.MapIndex();
-  if (!RenameMap(session.model, sel.GameIndex(), k, dialogs)) return;
-  sel.MarkChanged();
+  const int g = sel.GameIndex(), k = sel.MapIndex();
+  const bool level = g > 0 && k > 0;
+  const std::string game = level ? session.model.GameName(g) : "";
+  const std::string old = level ? session.model.MapName(session.model.GameMaps(k, g)) : "";
+  if (!RenameMap(session.model, g, k, dialogs)) return;
+  const std::string title = session.model.MapName(session.model.GameMaps(k, g));
+  // A level is found again by its game; under "All Games" it has none.
+  if (g == 0)
+    sel.MarkChanged();
+  else
+    sel.MarkChanged([game, k, old, title](MainSelection& onto) {
+      onto.Model().SetMapName(LevelOf(onto.Model(), game, k, old), title);
+    });
   sel.UpdateChooseMap();
   sel.SelectMap(k);
 }

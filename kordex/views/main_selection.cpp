@@ -156,6 +156,7 @@ void MainSelection::SelectTitle(int i) {
 
 void MainSelection::MarkSaved() {
   changed_ = false;
+  changes_ = std::vector<Redo>{};
   saved_ = StoredOptions();
   Changed();
 }

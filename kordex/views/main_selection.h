@@ -24,6 +24,12 @@ namespace kordex {
 
 inline constexpr int kNoSelection = -1;
 
+// A change of the data in hand that the newer file of the database cannot take, and why
+// ("the game mon is not there").
+struct ChangeConflict {
+  std::string reason;
+};
+
 class MainSelection {
  public:
   // The table's column width follows options.ColumnWidth on every drawing.
@@ -101,13 +107,25 @@ class MainSelection {
   int ColumnWidth() const;
 
   // --- changes not saved yet -----------------------------------------------------------------
+  // Makes a change again on another selection's model: the newer file of the same database
+  // that another writer saved meanwhile. Raises ChangeConflict when it cannot be made there.
+  using Redo = std::function<void(MainSelection& onto)>;
   // Every change of what the database keeps marks the data in hand (an added log, the
-  // editor, the maintenance, team moves); the options count when they differ from those of
-  // the last load or save.
-  void MarkChanged() {
+  // editor, the maintenance, team moves), with the way to make it again; the options count
+  // when they differ from those of the last load or save.
+  void MarkChanged(Redo redo) {
     changed_ = true;
+    if (redo && changes_)
+      changes_->push_back(std::move(redo));
+    else
+      changes_.reset();
     Changed();
   }
+  // A change that cannot be made again on a newer file.
+  void MarkChanged() { MarkChanged(nullptr); }
+  // The changes since the last load or save, in order; std::nullopt when one of them cannot
+  // be made again.
+  const std::optional<std::vector<Redo>>& Changes() const { return changes_; }
   // After a load or a save: the data in hand is what the file holds.
   void MarkSaved();
   bool ChangedSinceSaved() const { return changed_ || StoredOptions() != saved_; }
@@ -164,6 +182,7 @@ class MainSelection {
   mutable Grid players_;
   std::function<void()> listener_;
   bool changed_ = false;
+  std::optional<std::vector<Redo>> changes_ = std::vector<Redo>{};
   Stored saved_ = StoredOptions();
 };
 

@@ -4,6 +4,7 @@
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/maintenance.h"
 #include "kordex/store/text_fields.h"
+#include "kordex/views/change_redo.h"
 #include "kordex/views/player_merge.h"
 
 namespace kordex {
@@ -20,6 +21,61 @@ std::string Ask(Dialogs& dialogs, const std::string& prompt, std::string_view fi
     return {};
   }
   return answer;
+}
+
+void AddRosterPlayer(StatisticsModel& model, std::string name) {
+  const int p = model.PlayerCount() + 1;
+  model.SetSlotName(AllDataRecord, p, std::move(name));
+  model.SetLastSkill(p, kStartSkill);
+  model.SetPlayerClan(p, 0);
+  model.SetMapPlayerCount(AllDataRecord, static_cast<int32_t>(p));
+}
+
+void RenamePlayerEverywhere(StatisticsModel& model, const std::string& old, const std::string& name) {
+  for (int m = 0; m <= model.MapRecordCount(); ++m)
+    for (int s = 1; s <= model.MapPlayerCount(m); ++s)
+      if (SameName(model.SlotName(m, s), old)) model.SetSlotName(m, s, name);
+}
+
+// Player p leaves the roster and every record he played.
+void DeleteRosterPlayer(StatisticsModel& model, int p) {
+  const std::string name = model.SlotName(AllDataRecord, p);
+  for (int m = 1; m <= model.MapRecordCount(); ++m) {
+    int s = 0;
+    for (int i = 1; i <= model.MapPlayerCount(m); ++i)
+      if (SameName(model.SlotName(m, i), name)) s = i;
+    if (s == 0) continue;
+    // The others of the record lose the frags that involved him, in the record and in
+    // "All Data".
+    MapAusZeroEntfernen(model, m);
+    DeletePlayerFromRecord(model, m, s);
+    AccumulateMap(model, m, AllDataRecord);
+  }
+  FragTotMove(model, AllDataRecord, p);
+  // The clans of the following players move up with them.
+  const int players = model.PlayerCount();
+  for (int q = p; q <= players; ++q) model.SetPlayerClan(q, model.PlayerClan(q + 1));
+  model.SetPlayerClan(players + 1, 0);
+  CalcMapFinals(model, AllDataRecord);
+  CalcSkillForAllMaps(model);
+}
+
+void AddClan(StatisticsModel& model, std::string name) {
+  model.SetClanName(model.ClanCount() + 1, std::move(name));
+  model.SetClanCount(static_cast<int32_t>(model.ClanCount() + 1));
+}
+
+// Clan x goes; its players have no clan, the later clans move up with their players.
+void RemoveClan(StatisticsModel& model, int x) {
+  const int count = model.ClanCount();
+  for (int c = x; c < count; ++c) model.SetClanName(c, model.ClanName(c + 1));
+  model.SetClanName(count, "");
+  model.SetClanCount(static_cast<int32_t>(count - 1));
+  for (int p = 1; p <= model.PlayerCount(); ++p) {
+    const int clan = model.PlayerClan(p);
+    if (clan == x) model.SetPlayerClan(p, 0);
+    if (clan > x) model.SetPlayerClan(p, static_cast<int32_t>(clan - 1));
+  }
 }
 
 }  // namespace
@@ -108,12 +164,14 @@ void PlayerEditor::NewPlayer() {
     dialogs_.Message("You cannot have more than " + std::to_string(model.MaxPlayers()) + " players!");
     return;
   }
-  const int p = model.PlayerCount() + 1;
-  model.SetSlotName(AllDataRecord, p, std::move(name));
-  model.SetLastSkill(p, kStartSkill);
-  model.SetPlayerClan(p, 0);
-  model.SetMapPlayerCount(AllDataRecord, static_cast<int32_t>(p));
-  selection_.MarkChanged();
+  AddRosterPlayer(model, name);
+  // A player of that name on the newer file (a follower saw him play) is the one meant.
+  selection_.MarkChanged([name](MainSelection& onto) {
+    StatisticsModel& newer = onto.Model();
+    if (newer.FindSlot(AllDataRecord, name) != 0) return;
+    if (newer.PlayerCount() >= newer.MaxPlayers()) throw ChangeConflict{"the roster is full"};
+    AddRosterPlayer(newer, name);
+  });
   UpDatePlayerList();
 }
 
@@ -135,10 +193,14 @@ void PlayerEditor::RenamePlayer() {
     dialogs_.Message("There is already a player named " + model.SlotName(AllDataRecord, other) + "!");
     return;
   }
-  for (int m = 0; m <= model.MapRecordCount(); ++m)
-    for (int s = 1; s <= model.MapPlayerCount(m); ++s)
-      if (SameName(model.SlotName(m, s), old)) model.SetSlotName(m, s, name);
-  selection_.MarkChanged();
+  RenamePlayerEverywhere(model, old, name);
+  selection_.MarkChanged([old, name](MainSelection& onto) {
+    StatisticsModel& newer = onto.Model();
+    const int p = PlayerNamed(newer, old);
+    const int taken = newer.FindSlot(AllDataRecord, name);
+    if (taken != 0 && taken != p) throw ChangeConflict{"a player named " + name + " is there"};
+    RenamePlayerEverywhere(newer, old, name);
+  });
   UpDatePlayerList();
 }
 
@@ -148,27 +210,10 @@ void PlayerEditor::DeletePlayer() {
   const int p = current_ + 1;
   const std::string name = model.SlotName(AllDataRecord, p);
   if (!dialogs_.AskYesNo("You are sure to delete this Player: " + name)) return;
-
-  for (int m = 1; m <= model.MapRecordCount(); ++m) {
-    int s = 0;
-    for (int i = 1; i <= model.MapPlayerCount(m); ++i)
-      if (SameName(model.SlotName(m, i), name)) s = i;
-    if (s == 0) continue;
-    // The others of the record lose the frags that involved him, in the record and in
-    // "All Data".
-    MapAusZeroEntfernen(model, m);
-    DeletePlayerFromRecord(model, m, s);
-    AccumulateMap(model, m, AllDataRecord);
-  }
-  FragTotMove(model, AllDataRecord, p);
-  // The clans of the following players move up with them.
-  const int players = model.PlayerCount();
-  for (int q = p; q <= players; ++q) model.SetPlayerClan(q, model.PlayerClan(q + 1));
-  model.SetPlayerClan(players + 1, 0);
-  CalcMapFinals(model, AllDataRecord);
-  CalcSkillForAllMaps(model);
+  DeleteRosterPlayer(model, p);
   selection_.SetCurrentMap(AllDataRecord);
-  selection_.MarkChanged();
+  selection_.MarkChanged(
+      [name](MainSelection& onto) { DeleteRosterPlayer(onto.Model(), PlayerNamed(onto.Model(), name)); });
   selection_.Show(AllDataRecord);
   UpDatePlayerList();
 }
@@ -183,8 +228,11 @@ bool PlayerEditor::MergeInto(int into) {
   }
   const MergePlan plan = PlanMerge(model, current_ + 1, into + 1);
   if (!dialogs_.AskYesNo(MergeQuestion(model, plan))) return false;
+  const std::string from = model.SlotName(AllDataRecord, plan.from), to = model.SlotName(AllDataRecord, plan.into);
   MergePlayers(selection_, plan);
-  selection_.MarkChanged();
+  selection_.MarkChanged([from, to](MainSelection& onto) {
+    MergePlayers(onto, PlanMerge(onto.Model(), PlayerNamed(onto.Model(), from), PlayerNamed(onto.Model(), to)));
+  });
   selection_.SetCurrentMap(AllDataRecord);
   selection_.Show(AllDataRecord);
   FillPlayerNames();  // the marks stay, the kept player's with him
@@ -194,12 +242,19 @@ bool PlayerEditor::MergeInto(int into) {
 void PlayerEditor::AssignClan() {
   StatisticsModel& model = Model();
   const int x = clanIndex_ < 0 ? 0 : clanIndex_;
+  std::vector<std::string> moved;
   for (int i = 0; i < static_cast<int>(players_.size()); ++i) {
     if (PlayerSelected(i) && model.PlayerClan(i + 1) != x) {
       model.SetPlayerClan(i + 1, static_cast<int32_t>(x));
-      selection_.MarkChanged();
+      moved.push_back(model.SlotName(AllDataRecord, i + 1));
     }
   }
+  if (moved.empty()) return;
+  selection_.MarkChanged([moved, x, clan = model.ClanName(x)](MainSelection& onto) {
+    StatisticsModel& newer = onto.Model();
+    const int c = ClanAt(newer, x, clan);
+    for (const std::string& name : moved) newer.SetPlayerClan(PlayerNamed(newer, name), static_cast<int32_t>(c));
+  });
 }
 
 void PlayerEditor::NewClan() {
@@ -210,9 +265,11 @@ void PlayerEditor::NewClan() {
   }
   std::string name = Ask(dialogs_, "Type in name of new clan:", "The clan name");
   if (!name.empty()) {
-    model.SetClanName(model.ClanCount() + 1, std::move(name));
-    model.SetClanCount(static_cast<int32_t>(model.ClanCount() + 1));
-    selection_.MarkChanged();
+    AddClan(model, name);
+    selection_.MarkChanged([name](MainSelection& onto) {
+      if (onto.Model().ClanCount() >= kMaxClans) throw ChangeConflict{"it has the most clans there can be"};
+      AddClan(onto.Model(), name);
+    });
   }
   UpDateClanName();
 }
@@ -233,8 +290,9 @@ void PlayerEditor::RenameClan() {
   const int x = clanIndex_;
   std::string name = Ask(dialogs_, "Type in new name for " + clans_[static_cast<size_t>(x)] + ":", "The clan name");
   if (!name.empty()) {
-    model.SetClanName(x, std::move(name));
-    selection_.MarkChanged();
+    const std::string old = model.ClanName(x);
+    model.SetClanName(x, name);
+    selection_.MarkChanged([x, old, name](MainSelection& onto) { onto.Model().SetClanName(ClanAt(onto.Model(), x, old), name); });
   }
   UpDateClanName();
 }
@@ -248,16 +306,9 @@ void PlayerEditor::DeleteClan() {
   }
   const int x = clanIndex_;
   if (!dialogs_.AskYesNo("You want to delete " + clans_[static_cast<size_t>(x)] + "?")) return;
-  const int count = model.ClanCount();
-  for (int c = x; c < count; ++c) model.SetClanName(c, model.ClanName(c + 1));
-  model.SetClanName(count, "");
-  model.SetClanCount(static_cast<int32_t>(count - 1));
-  for (int p = 1; p <= model.PlayerCount(); ++p) {
-    const int clan = model.PlayerClan(p);
-    if (clan == x) model.SetPlayerClan(p, 0);
-    if (clan > x) model.SetPlayerClan(p, static_cast<int32_t>(clan - 1));
-  }
-  selection_.MarkChanged();
+  const std::string name = model.ClanName(x);
+  RemoveClan(model, x);
+  selection_.MarkChanged([x, name](MainSelection& onto) { RemoveClan(onto.Model(), ClanAt(onto.Model(), x, name)); });
   UpDateClanName();
 }
 

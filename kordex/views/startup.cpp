@@ -38,6 +38,7 @@ LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
   ApplyHideRules(session, dialogs);
   session.selection.UpdateChooseDate();
   session.selection.MarkSaved();
+  if (session.sync) session.sync->Synced(session.model, session.options, session.settings.DatabasePath());
   return outcome;
 }
 

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/platform/desktop.h"
 #include "kordex/platform/dialogs.h"
 #include "kordex/store/database_file.h"
+#include "kordex/store/database_sync.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/settings.h"
 #include "kordex/store/statistics_model.h"
@@ -40,6 +42,10 @@ struct KordexSession {
   // lock while the result lives, or is empty (after its message) when another writer holds
   // it. Unset, a save takes no lock (the command line holds it for its whole run).
   std::function<std::shared_ptr<void>(const std::string& dataDir, Dialogs& dialogs)> lockForSave;
+  // Set where the database file may change under the data in hand (the window, beside a
+  // follower): follows the file from each load and save, and a save into a file that another
+  // writer saved meanwhile makes this session's changes again on that file.
+  std::optional<DatabaseSync> sync;
   // Set once the user located a browser: from then on that one is used, not the desktop's.
   bool browserLocated = false;
 };

@@ -229,12 +229,22 @@ void TeamScores::DisplayTeamScore() {
 void TeamScores::Move(const std::string& name, int32_t team) {
   if (!MovesEnabled()) return;
   const int m = selection_.CurrentMap();
+  bool moved = false;
   for (int s = 1; s <= model_.MapPlayerCount(m); ++s) {
     if (model_.SlotName(m, s) == name && model_.SlotTeam(m, s) != team) {
       model_.SetSlotTeam(m, s, team);
-      selection_.MarkChanged();
+      moved = true;
     }
   }
+  // The newer file holds the same record, with more levels after it at most.
+  if (moved)
+    selection_.MarkChanged([m, title = model_.MapName(m), name, team](MainSelection& onto) {
+      StatisticsModel& newer = onto.Model();
+      if (m > newer.MapRecordCount() || newer.MapName(m) != title)
+        throw ChangeConflict{"the level " + title + " is not where it was"};
+      for (int s = 1; s <= newer.MapPlayerCount(m); ++s)
+        if (newer.SlotName(m, s) == name) newer.SetSlotTeam(m, s, team);
+    });
   UpDateTeams();
 }
 

@@ -22,54 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Sample(const std::string& name) { return std::string(KORDEX_SOURCE_DATA) + "/../samples/" + name; }
-
-// kordex-cli --data-dir dir args... started in the background; its output goes to files in
-// streams.
-class Background {
- public:
-  Background(const std::string& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> all{CliPath(), "--data-dir", dir};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (streams_.path() + "out").c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (streams_.path() + "err").c_str(), O_WRONLY | O_CREAT, 0644);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Background() {
-    if (pid_ > 0) Stop(SIGKILL);
-  }
-  pid_t pid() const { return pid_; }
-  // Sends the signal and returns the exit code (-1 when it died of a signal).
-  int Stop(int signal) {
-    ::kill(pid_, signal);
-    return Wait();
-  }
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Err() const { return FileText(streams_.path() + "err"); }
-
- private:
-  TempDir streams_;
-  pid_t pid_ = -1;
-};
-
-// Whether the process has its own handler for SIGTERM (from then on it stops cleanly).
-bool CatchesSigterm(pid_t pid) {
-  const std::string status = FileText("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("SigCgt:\t");
-  return at != std::string::npos && (std::stoull(status.substr(at + 8, 16), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
-}
-
 // A data directory with an empty database saved in it, as a server's usually has one.
 void StartDatabase(const std::string& dir) { ASSERT_EQ(RunCli(dir, {"options"}).code, 0); }
 
@@ -86,8 +38,8 @@ TEST(FollowCli, AWriterIsRefusedWhileAnotherHoldsTheDataDirectoryAndReadersDoNot
   const std::optional<DataDirLock> lock = DataDirLock::TryTake(dir.path(), "test", holder);
   ASSERT_TRUE(lock);
   const std::vector<std::string> writers[] = {
-      {"add-log", Sample("2026-12-18.log"), "--game", "G"},
-      {"follow", Sample("2026-12-18.log"), "--game", "G", "--once"},
+      {"add-log", SampleLog("2026-12-18.log"), "--game", "G"},
+      {"follow", SampleLog("2026-12-18.log"), "--game", "G", "--once"},
       {"options", "--min-points", "5"},
       {"new-clan", "OX"},
   };
@@ -115,8 +67,8 @@ TEST(FollowCli, TwoAddLogRunsAtOnceNeverLoseAGame) {
   for (int round = 0; round < 10; ++round) {
     const std::string one = "r" + std::to_string(round) + "a", two = "r" + std::to_string(round) + "b";
     // The same two logs every round: --again, as the database holds them from round two on.
-    Background first(dir.path(), {"add-log", Sample("2026-12-18.log"), "--game", one, "--again"});
-    Background second(dir.path(), {"add-log", Sample("2026-12-20.log"), "--game", two, "--again"});
+    Background first(dir.path(), {"add-log", SampleLog("2026-12-18.log"), "--game", one, "--again"});
+    Background second(dir.path(), {"add-log", SampleLog("2026-12-20.log"), "--game", two, "--again"});
     const int codes[] = {first.Wait(), second.Wait()};
     const std::string errs[] = {first.Err(), second.Err()};
     EXPECT_TRUE(codes[0] == 0 || codes[1] == 0);
@@ -143,7 +95,7 @@ TEST(FollowCli, TwoAddLogRunsAtOnceNeverLoseAGame) {
 // the last run is stopped with SIGTERM. Finishing then gives what add-log of the whole log
 // gives, database and logout.log alike, also when the site is exported after every save.
 TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
-  const std::string text = FileText(Sample("2026-12-19-ctf.log"));
+  const std::string text = FileText(SampleLog("2026-12-19-ctf.log"));
   const std::vector<std::vector<std::string>> exports{{}, {"--export-html", "--ranking", "0", "--maps", "--ctf"}};
   for (const std::vector<std::string>& exported : exports) {
     SCOPED_TRACE(exported.empty() ? "without exports" : "with exports");
@@ -151,7 +103,7 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
     StartDatabase(followed.path());
     StartDatabase(whole.path());
     const std::string log = logs.path() + "server.log";
-    ASSERT_EQ(RunCli(whole.path(), {"add-log", Sample("2026-12-19-ctf.log"), "--game", "live"}).code, 0);
+    ASSERT_EQ(RunCli(whole.path(), {"add-log", SampleLog("2026-12-19-ctf.log"), "--game", "live"}).code, 0);
 
     std::mt19937 random(16);
     std::ofstream out(log, std::ios::binary);
@@ -206,7 +158,7 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
 TEST(FollowCli, KilledAsItMakesLogoutTheNextStartEndsAsAddLogWould) {
   const TempDir whole;
   StartDatabase(whole.path());
-  const std::string log = Sample("2026-12-19-ctf.log");
+  const std::string log = SampleLog("2026-12-19-ctf.log");
   ASSERT_EQ(RunCli(whole.path(), {"add-log", log, "--game", "live"}).code, 0);
   const std::string expected = FileText(whole.path() + "logout.log");
 
@@ -230,7 +182,7 @@ TEST(FollowCli, TheSiteIsExportedAfterTheSaves) {
   const TempDir followed, whole;
   StartDatabase(followed.path());
   StartDatabase(whole.path());
-  const std::string log = Sample("2026-12-19-ctf.log");
+  const std::string log = SampleLog("2026-12-19-ctf.log");
   ASSERT_EQ(RunCli(whole.path(), {"add-log", log, "--game", "live"}).code, 0);
   ASSERT_EQ(RunCli(whole.path(), {"export-html", "--maps", "--ctf", "--ranking", "13"}).code, 0);
   const CliRun run = RunCli(followed.path(), {"follow", log, "--game", "live", "--once", "--export-html", "--maps",

@@ -1,4 +1,4 @@
-#include "kordex/live/database_sync.h"
+#include "kordex/store/database_sync.h"
 
 #include <sys/stat.h>
 
@@ -28,8 +28,21 @@ std::optional<DatabaseSync::Stamp> DatabaseSync::StampOf(const std::string& path
 }
 
 void DatabaseSync::Synced(const StatisticsModel& model, const DatabaseOptions& options, const std::string& path) {
-  stamp_ = StampOf(path);
+  stamp_ = syncedStamp_ = StampOf(path);
   synced_ = ModelHash(model, options);
+  path_ = path;
+  // A file of the older layout holds other text than the data in hand would save.
+  const std::optional<std::string> file = ReadWholeFile(path);
+  syncedFile_ = file ? TextHash(*file) : synced_;
+}
+
+bool DatabaseSync::ChangedByOthers(const std::string& path) const {
+  if (path != path_ || path_.empty()) return false;
+  const std::optional<Stamp> now = StampOf(path);
+  if (now == syncedStamp_) return false;
+  if (!now) return false;  // removed meanwhile: nothing of others is lost
+  const std::optional<std::string> file = ReadWholeFile(path);
+  return file && TextHash(*file) != syncedFile_;
 }
 
 DatabaseSync::Step DatabaseSync::Check(const StatisticsModel& model, const DatabaseOptions& options,
