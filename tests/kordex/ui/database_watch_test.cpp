@@ -102,6 +102,30 @@ class DatabaseWatchTest : public QObject {
     QCOMPARE(session_->model.GameName(1), std::string("monday"));
   }
 
+  // No keeps the window's change, and its save then joins it with the newer file instead of
+  // writing over the other writer's game.
+  void savesItsChangesIntoTheNewerFile() {
+    OtherWriterAdds("monday");
+    window_->Watch()->Check();
+    session_->selection.SelectGame(1);
+    dialogs_->inputAnswers = {"renamed here"};
+    window_->Action(QStringLiteral("MnRenameGame"))->trigger();
+    OtherWriterAdds("tuesday");
+    dialogs_->yesNoAnswers = {false};
+    window_->Watch()->Check();
+    QCOMPARE(session_->model.GameCount(), int32_t{1});
+    window_->Action(QStringLiteral("MnSave"))->trigger();
+    QCOMPARE(dialogs_->questions.size(), size_t{1});
+    kordex::StatisticsModel saved;
+    kordex::DatabaseOptions options;
+    QCOMPARE(kordex::LoadDataFromDisk(saved, options, session_->settings).outcome, kordex::LoadOutcome::Loaded);
+    QCOMPARE(saved.GameCount(), int32_t{2});
+    QCOMPARE(saved.GameName(1), std::string("renamed here"));
+    QCOMPARE(saved.GameName(2), std::string("tuesday"));
+    QCOMPARE(session_->model.GameCount(), int32_t{2});
+    QVERIFY(!window_->windowTitle().endsWith(QLatin1Char('*')));
+  }
+
   // The window's own save is nothing to reload.
   void ownSaveIsNoChange() {
     OtherWriterAdds("monday");
