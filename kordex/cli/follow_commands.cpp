@@ -165,9 +165,20 @@ int RunFollow(CommandContext& c) {
   const FollowContext context{s.model, s.patterns, c.dialogs, hooks, s.settings.DataDir, s.settings.DatabasePath()};
   std::optional<LogFollower> follower;
   follower.emplace(context, options);
+  // A service's journal tells where the follower started and stopped.
+  const auto stopped = [&] {
+    c.dialogs.Message("Stopped following " + options.log + " at byte " + std::to_string(follower->Saved().offset) +
+                      ": " + std::to_string(follower->Saved().levels) + " levels added.");
+  };
   try {
     if (!follower->Start()) return kExitRefused;
-    if (c.args.Has("--once")) return follower->Finish() && !hooks.SqlFailed() ? kExitOk : kExitRefused;
+    c.dialogs.Message("Following " + options.log + " into game " + follower->Saved().gameName + " from byte " +
+                      std::to_string(follower->Offset()) + ".");
+    if (c.args.Has("--once")) {
+      const bool finished = follower->Finish();
+      stopped();
+      return finished && !hooks.SqlFailed() ? kExitOk : kExitRefused;
+    }
     // The site of the database as it is now, which also checks the export options at once.
     if (hooks.Export() != kExitOk) return kExitRefused;
     // SQL catches up with what was saved while no follower synced (never from an empty start,
@@ -193,6 +204,7 @@ int RunFollow(CommandContext& c) {
       }
     }
     if (::isatty(STDERR_FILENO)) std::cerr << '\n';
+    stopped();
     return kExitOk;
   } catch (const RosterFullError& e) {
     c.dialogs.Message(e.what());
@@ -251,6 +263,7 @@ const RegisterCommand kFollow{
      "The position is kept in follow.state in the data directory: the same command started again goes\n"
      "on from there, also after a crash. When LOG is replaced or truncated, the old file is finished\n"
      "and the new one read from its start. SIGTERM and SIGINT end it after the save in progress.\n"
+     "Standard error gets a line where it starts, one per level added and one where it stops.\n"
      "One follower at a time follows a data directory. Other commands that save go in between two\n"
      "levels (they wait while a level is read and saved); the follower goes on from their file.",
      true}};

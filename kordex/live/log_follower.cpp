@@ -10,6 +10,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/multi_matcher.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/views/number_text.h"
 
 namespace kordex {
 
@@ -112,7 +113,10 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
   gameName_ = at.gameName;
   base_ = sameFile ? at.offset : 0;
   analysis_->ContinueGame(static_cast<int32_t>(at.game), LogoutPath(), at.carry);
-  if (!sameFile) Checkpoint(Here(0), false);
+  if (sameFile)
+    KeepModel();
+  else
+    Checkpoint(Here(0), false);
   return true;
 }
 
@@ -159,18 +163,33 @@ void LogFollower::Checkpoint(FollowCheckpoint at, bool save) {
   state_.committed = std::move(at);
   state_.pending.reset();
   WriteFollowState(context_.dataDir, state_);
-  if (save) context_.hooks.Saved();
+  KeepModel();
+  unsaved_.reset();
+  saveAt_.reset();
+  if (!save) return;
+  for (const std::string& line : added_) context_.dialogs.Message(line);
+  added_.clear();
+  context_.hooks.Saved();
 }
 
 void LogFollower::LevelAccepted(int m) {
+  const StatisticsModel& model = context_.model;
   ++levels_;
-  lastTitle_ = context_.model.MapName(m);
+  lastTitle_ = model.MapName(m);
   lastTime_ = std::time(nullptr);
+  double points = 0;
+  for (int s = 1; s <= model.MapPlayerCount(m); ++s) points += model.Stat(m, s, ColTotalPoints);
+  added_.push_back("Added level " + std::to_string(model.GameMaps(0, game_)) + " '" + lastTitle_ + "' of game " +
+                   gameName_ + ": " + std::to_string(model.MapPlayerCount(m)) + " players, " +
+                   SingleText(static_cast<float>(points)) + " points.");
 }
 
 void LogFollower::LevelClosed(size_t separator) {
   // Levels read together are saved together, at the last of them.
-  if (base_ + separator < saveFrom_) return;
+  if (base_ + separator < saveFrom_ && base_ + separator != saveAt_) {
+    unsaved_ = base_ + separator;
+    return;
+  }
   analysis_->FlushUnrecognised();
   Checkpoint(Here(base_ + separator), true);
 }
@@ -192,6 +211,24 @@ void LogFollower::Feed(bool atEnd) {
   data_.erase(0, taken);
   base_ += taken;
   if (analysis_->Stopped()) throw Stopped{};
+  if (!atEnd && unsaved_) Rewind();
+}
+
+void LogFollower::KeepModel() {
+  context_.model.DropChangePoint();
+  context_.model.KeepChangePoint();
+}
+
+void LogFollower::Rewind() {
+  const uint64_t boundary = *unsaved_;
+  context_.model.RestoreChangePoint();
+  analysis_.emplace(context_.model, context_.patterns, options_.analysis, context_.dialogs,
+                    static_cast<LogProgressObserver&>(*this));
+  data_.clear();
+  added_.clear();
+  Resume(state_.committed);
+  unsaved_.reset();
+  saveAt_ = boundary;
 }
 
 void LogFollower::ReadToEnd() {

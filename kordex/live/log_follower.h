@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kordex/analysis/log_analysis.h"
 #include "kordex/live/follow_state.h"
@@ -81,6 +82,12 @@ class LogFollower : private LogProgressObserver {
   // Reads the file from where the analysis stands to its end, or until the stop is asked.
   void ReadToEnd();
   void Feed(bool atEnd);
+  // The read ended in a boundary that rejected its level, after boundaries that accepted
+  // theirs and were left for it to save: the model goes back to the last checkpoint and the
+  // log is read again from there, to be saved at the last boundary that accepted a level.
+  void Rewind();
+  // What the model holds at the committed position, for Rewind.
+  void KeepModel();
   // The log was replaced or truncated: finish this file, then read next from its start.
   void SwitchTo(int next);
   // The state with `at` pending, the database (when save), the state with `at` committed.
@@ -100,9 +107,14 @@ class LogFollower : private LogProgressObserver {
   uint64_t base_ = 0;   // file offset of data_[0]
   std::string data_;    // read but not yet taken by the analysis
   uint64_t saveFrom_ = 0;  // level boundaries before this offset are not saved
+  std::optional<uint64_t> unsaved_;  // the last boundary left unsaved for a later one
+  std::optional<uint64_t> saveAt_;   // a boundary saved all the same, found by Rewind
   long levels_ = 0;     // levels added, also those not saved yet
   std::string lastTitle_;
   int64_t lastTime_ = 0;
+  // "Added level K 'TITLE' of game G: N players, P points." of each level accepted since the
+  // last save, said once that save is done.
+  std::vector<std::string> added_;
 };
 
 }  // namespace kordex

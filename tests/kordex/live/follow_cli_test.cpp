@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "kordex/live/data_dir_lock.h"
@@ -129,10 +130,13 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
       EXPECT_NE(status.find("Follower:\trunning (pid " + std::to_string(follower.pid()) + ")\n"), std::string::npos)
           << status;
       EXPECT_EQ(follower.Stop(SIGTERM), 0);
-      // The export says each time it is done, and nothing else is said.
-      std::string err = follower.Err();
-      for (size_t done; (done = err.find("Done!\n")) != std::string::npos;) err.erase(done, 6);
-      EXPECT_EQ(err, "");
+      // The follower says where it starts and stops and each level it adds, the export each
+      // time it is done, and nothing else is said.
+      std::istringstream lines(follower.Err());
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line == "Done!" || line.rfind("Following " + log + " into game live from byte ", 0) == 0 ||
+                    line.rfind("Added level ", 0) == 0 || line.rfind("Stopped following " + log + " at byte ", 0) == 0)
+            << line;
     }
     out.write(text.data() + written, static_cast<std::streamsize>(text.size() - written)).flush();
     std::vector<std::string> once = follow;
@@ -155,6 +159,21 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
 
 // A follower killed as soon as it has made logout.log, before it has added a level: the next
 // start ends as add-log would, with no line of a second reset of that file.
+// A service's journal gets a line where the follower starts, one for each level it adds and
+// one where it stops.
+TEST(FollowCli, SaysWhereItStartsEachLevelItAddsAndWhereItStops) {
+  const TempDir dir;
+  StartDatabase(dir.path());
+  const std::string log = SampleLog("2026-12-19-ctf.log");
+  const CliRun run = RunCli(dir.path(), {"follow", log, "--game", "live", "--once"});
+  EXPECT_EQ(run.code, 0);
+  const std::string followed = std::filesystem::path(log).lexically_normal().string();
+  EXPECT_EQ(run.err, "Following " + followed + " into game live from byte 0.\n"
+                     "Added level 1 'ctf Twin Bastions' of game live: 8 players, 868 points.\n"
+                     "Added level 2 'ctf Sunken Yard' of game live: 10 players, 1045 points.\n"
+                     "Stopped following " + followed + " at byte 41652: 2 levels added.\n");
+}
+
 TEST(FollowCli, KilledAsItMakesLogoutTheNextStartEndsAsAddLogWould) {
   const TempDir whole;
   StartDatabase(whole.path());

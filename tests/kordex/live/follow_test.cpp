@@ -147,6 +147,35 @@ TEST_F(Follow, ALevelIsSavedWhenTheSeparatorAfterItArrivesAndNotBefore) {
   EXPECT_EQ(run->follower.Saved().offset, first.Text().size());
 }
 
+// Levels that end in one read before a level that is rejected (one player) are saved at once,
+// whatever part of the log that read holds, and the rest of the log reads on as add-log does.
+TEST_F(Follow, LevelsEndedBeforeARejectedLevelAreSavedAtOnce) {
+  LogBuilder log;
+  log.Level("dm1").Frag("A", "B").Frag("B", "A").Level("dm2").Frag("A", "B").Level("solo").Suicide("D");
+  log.Level("dm3").Frag("B", "A");
+  const Result expected = AddLogs({{log.Text(), "G"}});
+  const size_t rejected = log.Text().find("solo") - 40;  // inside the separator before "solo"
+  for (const size_t first : {log.Text().size(), rejected}) {
+    SCOPED_TRACE("first read " + std::to_string(first));
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directory(data.path());
+    StartDatabase(data.path());
+    PutFile(LogPath(), log.Text().substr(0, first));
+    std::unique_ptr<FollowerRun> run;
+    run = Restart(run);
+    ASSERT_TRUE(run->follower.Poll());
+    Append(std::string_view(log.Text()).substr(first));
+    run = Restart(run);  // the second read goes on from the saved position
+    ASSERT_TRUE(run->follower.Poll());
+    EXPECT_EQ(run->follower.Saved().levels, 2);
+    EXPECT_EQ(run->follower.Saved().lastTitle, "dm2");
+    EXPECT_EQ(DataDirRun(data.path()).model.GameMaps(0, 1), 2);
+    ASSERT_TRUE(run->follower.Finish());
+    EXPECT_EQ(Of(data.path()).database, expected.database);
+    EXPECT_EQ(Of(data.path()).logout, expected.logout);
+  }
+}
+
 TEST_F(Follow, AReplacedLogIsFinishedAndTheNewFileGoesIntoAGameOfItsOwn) {
   LogBuilder second;
   second.Line("new server start").Level("ctf1").Frag("C", "D").Frag("D", "C").Level("ctf2").Frag("D", "C").Frag("E", "C");
