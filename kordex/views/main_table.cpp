@@ -85,8 +85,12 @@ void PunkteAnzeige(const StatisticsModel& model, int m, int colWidthTwips, Grid&
     }
     sums.deaths[static_cast<size_t>(r) + 1] = deaths;
   }
+  // "All Data" sums the levels' skills, which means nothing: its Skill row is each player's rating.
+  const auto value = [&](int s, int k) {
+    return m == AllDataRecord && k == ColSkill ? static_cast<float>(model.LastSkill(s)) : model.Stat(m, s, k);
+  };
   for (int c = 0; c < v; ++c)
-    for (int k = 1; k <= columns; ++k) grid.SetText(v + k, c + 1, SingleText(model.Stat(m, visible[c], k)));
+    for (int k = 1; k <= columns; ++k) grid.SetText(v + k, c + 1, SingleText(value(visible[c], k)));
   WriteTotals(grid, sums, model.SuicideFactor);
 }
 

@@ -103,6 +103,10 @@ TEST_F(PlayerEditorTest, DeletingAPlayerTakesHisFragsOutOfEveryRecordAndAllData)
   EXPECT_EQ(model.PlayerClan(5), 0);
   EXPECT_EQ(selection.CurrentMap(), AllDataRecord);
   EXPECT_EQ(selection.Players().Text(0, 1), "Ann");  // the main table shows "All Data"
+  // Its Skill row is each player's rating, not the sum of his levels' skills.
+  const Grid& table = selection.Players();
+  EXPECT_GE(model.Stat(AllDataRecord, ann, ColSkill), 2 * kStartSkill);  // two levels
+  EXPECT_EQ(table.Text(table.Cols() - 1 + ColSkill, 1), std::to_string(model.LastSkill(ann)));
 }
 
 TEST_F(PlayerEditorTest, NewPlayersUpToTheRosterLimit) {
