@@ -189,10 +189,7 @@ void KordexWindow::BuildMenus() {
   Action(QStringLiteral("MnScoresbyMaps"))->setCheckable(true);
 
   Connect("MnNew", [this] {
-    if (AskToSaveChanges(session_, dialogs_) && NewDatabaseAction(session_, dialogs_)) {
-      ending_ = true;
-      end_();
-    }
+    if (AskToSaveChanges(session_, dialogs_)) NewDatabaseAction(session_);
   });
   Connect("MnLoad", [this] {
     if (LoadDatabaseAction(session_, dialogs_)) watch_->Synced(true);

@@ -18,7 +18,6 @@ namespace kordex {
 namespace {
 
 constexpr const char* kSaveAborted = "Save aborted";
-constexpr const char* kNewDatabaseFile = "xyz.dat";
 constexpr const char* kInputTitle = "Kordex";
 constexpr const char* kRenameRefused = "You cannot rename 'All ...'!\rChoose a Game and a Map!";
 
@@ -118,23 +117,12 @@ bool RestartForNewLimits(KordexSession& session, Dialogs& dialogs) {
   return false;
 }
 
-bool NewDatabaseAction(KordexSession& session, Dialogs& dialogs) {
-  KordexSettings& settings = session.settings;
-  const std::string previous = settings.DatabaseFile;
-  settings.DatabaseFile = kNewDatabaseFile;
-  try {
-    KordexIniSave(settings);
-  } catch (const KordexError& e) {
-    settings.DatabaseFile = previous;
-    dialogs.Message("The settings could not be saved to " + settings.IniPath() + ": " + std::to_string(e.number()) +
-                    " " + e.description());
-    return false;
-  }
-  if (!StartKordexAgain(session)) {
-    dialogs.Message("Kordex could not be started again.");
-    return false;
-  }
-  return true;
+void NewDatabaseAction(KordexSession& session) {
+  session.model = StatisticsModel();
+  session.optionsView.Prepare(session.model, session.settings, session.options);
+  session.selection.UpdateChooseDate();
+  // Saved, it replaces the file with all it holds: never joined with a newer one.
+  session.selection.MarkChanged();
 }
 
 bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {

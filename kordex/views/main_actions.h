@@ -71,10 +71,9 @@ bool StartKordexAgain(KordexSession& session);
 // could not be started (the limits then take effect at the next load).
 bool RestartForNewLimits(KordexSession& session, Dialogs& dialogs);
 
-// "New": DatabaseFile becomes "xyz.dat", the ini file is written and kordex is started
-// again. True when this program should now end without asking to save; false, after a
-// message, when the ini file could not be written or the program could not be started.
-bool NewDatabaseAction(KordexSession& session, Dialogs& dialogs);
+// "New": the data in hand becomes an empty database under the same file name, shown at once;
+// the file on disk changes only when it is saved (the previous one then becomes the backup).
+void NewDatabaseAction(KordexSession& session);
 
 // "Add a Zentor Log" with the session's model, patterns, minimum points, data folder and
 // database: the menu entry (the open dialog and the game name input box, MnAddLog) with

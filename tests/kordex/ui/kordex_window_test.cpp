@@ -252,7 +252,7 @@ class KordexWindowTest : public QObject {
     QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);
   }
 
-  void newStartsAgainOnAnEmptyDatabase() {
+  void newEmptiesTheDataUnderTheSameFile() {
     {
       Program p(Dir());
       AddLog(p);
@@ -261,25 +261,27 @@ class KordexWindowTest : public QObject {
       p.dialogs.yesNoCancelAnswers.push_back(kordex::Answer::Cancel);
       p.Trigger("MnNew");
       QCOMPARE(p.dialogs.questions, std::vector<std::string>{"Save data to disk?"});
-      QVERIFY(p.desktop.started.empty());
+      QCOMPARE(p.session.model.GameCount(), int32_t{1});
       // Ctrl+S saves to the current file without a dialog.
       QCOMPARE(p.window->Action("MnSave")->shortcut(), QKeySequence(QKeySequence::Save));
       p.Trigger("MnSave");
       QVERIFY(QFile::exists(Dir() + "/player.dat"));
       QCOMPARE(p.dialogs.fileRequests.size(), size_t{1});  // the log's
       QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: player.dat"));
+      // Nothing changed since the save: New asks nothing, starts nothing and ends nothing.
       p.Trigger("MnNew");
-      QCOMPARE(p.desktop.started.size(), size_t{1});
-      // The program started again is this one, on the same program directory.
-      QVERIFY(p.desktop.started[0] ==
-              (std::vector<std::string>{kordex::ExecutablePath(), "--program-dir", p.session.settings.ProgramDir}));
-      QCOMPARE(p.ended, 1);
-      QCOMPARE(p.dialogs.questions.size(), size_t{1});  // nothing changed since the save
+      QCOMPARE(p.dialogs.questions.size(), size_t{1});
+      QVERIFY(p.desktop.started.empty());
+      QCOMPARE(p.ended, 0);
+      QCOMPARE(p.session.model.GameCount(), int32_t{0});
+      QCOMPARE(p.window->ChooseDate()->count(), 1);
+      QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: player.dat*"));
+      QCOMPARE(p.session.settings.DatabaseFile, std::string("player.dat"));
     }
+    // Not saved, the empty database left the file as it was.
     Program next(Dir());
-    QCOMPARE(next.dialogs.messages, std::vector<std::string>{"No Data on Players!"});
-    QCOMPARE(next.session.settings.DatabaseFile, std::string("xyz.dat"));
-    QCOMPARE(next.session.model.GameCount(), int32_t{0});
+    QCOMPARE(next.session.settings.DatabaseFile, std::string("player.dat"));
+    QCOMPARE(next.session.model.GameCount(), int32_t{1});
   }
 
   void infoShowsTheTotals() {

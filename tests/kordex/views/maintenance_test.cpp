@@ -8,6 +8,7 @@
 #include "tests/kordex/support/recording_desktop.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/support/temp_dir.h"
+#include "tests/kordex/views/model_fixture.h"
 #include "tests/kordex/views/views_model_builder.h"
 
 namespace kordex {
@@ -208,39 +209,55 @@ TEST(Maintenance, RenameRefusesALineBreak) {
   EXPECT_TRUE(b.model == before);
 }
 
-// New starts kordex again on "xyz.dat", new limits on the same database; both write the ini
-// file first and say so when the program cannot be started.
-TEST(Maintenance, NewDatabaseAndNewLimitsWriteTheIniAndStartAgain) {
-  const struct {
-    std::function<bool(KordexSession&, Dialogs&)> action;
-    std::string databaseFile, failure;
-  } cases[] = {
-      {NewDatabaseAction, "xyz.dat", "Kordex could not be started again."},
-      {RestartForNewLimits, "league.dat",
-       "Kordex could not be started again. Load the database to use the new limits."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.databaseFile);
-    testing::TempDir dir;
-    testing::RecordingDesktop desktop;
-    KordexSession session{desktop};
-    KordexSettings& settings = session.settings;
-    settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
-    settings.DatabaseFile = "league.dat";
-    ScriptedDialogs dialogs;
-    EXPECT_TRUE(c.action(session, dialogs));
-    EXPECT_EQ(settings.DatabaseFile, c.databaseFile);
-    EXPECT_EQ(desktop.started,
-              (std::vector<std::vector<std::string>>{{ExecutablePath(), "--program-dir", dir.path()}}));
-    KordexSettings reread = settings;
-    reread.DatabaseFile = "other.dat";
-    KordexIniLoad(reread);
-    EXPECT_EQ(reread.DatabaseFile, c.databaseFile);
+// New limits on the same database write the ini file first and start kordex again on them,
+// and say so when the program cannot be started.
+TEST(Maintenance, NewLimitsWriteTheIniAndStartAgain) {
+  testing::TempDir dir;
+  testing::RecordingDesktop desktop;
+  KordexSession session{desktop};
+  KordexSettings& settings = session.settings;
+  settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
+  settings.DatabaseFile = "league.dat";
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(RestartForNewLimits(session, dialogs));
+  EXPECT_EQ(settings.DatabaseFile, "league.dat");
+  EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{ExecutablePath(), "--program-dir", dir.path()}}));
+  KordexSettings reread = settings;
+  reread.DatabaseFile = "other.dat";
+  KordexIniLoad(reread);
+  EXPECT_EQ(reread.DatabaseFile, "league.dat");
 
-    desktop.startFails = true;
-    EXPECT_FALSE(c.action(session, dialogs));
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.failure});
-  }
+  desktop.startFails = true;
+  EXPECT_FALSE(RestartForNewLimits(session, dialogs));
+  EXPECT_EQ(dialogs.messages,
+            std::vector<std::string>{"Kordex could not be started again. Load the database to use the new limits."});
+}
+
+// New empties the data in hand under the same file name, in the same program: the file keeps
+// what it holds until the empty database is saved, and the previous one becomes the backup.
+TEST(Maintenance, NewEmptiesTheDataUnderTheSameFileName) {
+  testing::TempDir dir;
+  testing::RecordingDesktop desktop;
+  KordexSession session{desktop};
+  KordexSettings& settings = session.settings;
+  settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
+  testing::ViewsModelBuilder b;
+  testing::AddLevel(b, b.AddGame("mon"), {"dm1", {"Ann", "Bob"}, {{"Ann", "Bob"}}, {}, {}});
+  session.model = b.model;
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(SaveDatabaseAction(session, dialogs));
+  const std::string saved = testing::FileText(dir.path() + "player.dat");
+
+  NewDatabaseAction(session);
+  EXPECT_EQ(settings.DatabaseFile, "player.dat");
+  EXPECT_TRUE(desktop.started.empty());
+  EXPECT_EQ(session.model.GameCount(), 0);
+  EXPECT_EQ(session.selection.GameEntries(), std::vector<std::string>{"All Games"});
+  EXPECT_TRUE(session.selection.ChangedSinceSaved());
+  EXPECT_EQ(testing::FileText(dir.path() + "player.dat"), saved);
+  ASSERT_TRUE(SaveDatabaseAction(session, dialogs));
+  EXPECT_EQ(testing::FileText(dir.path() + "player.bak"), saved);
+  EXPECT_NE(testing::FileText(dir.path() + "player.dat"), saved);
 }
 
 }  // namespace
