@@ -7,6 +7,7 @@
 
 #include "kordex/analysis/added_logs.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
 
 namespace kordex {
@@ -32,7 +33,10 @@ std::string AddLogRefusal(const std::string& logPath, const std::string& gameNam
                           const std::string& databasePath) {
   if (gameName.empty()) return "You have to specify a name for this game!";
   if (std::string refusal = LineBreakRefusal("The game name", gameName); !refusal.empty()) return refusal;
-  if (!IsFile(logPath)) return "File not found!";
+  if (!IsFile(logPath)) {
+    std::error_code ec;
+    return std::filesystem::exists(logPath, ec) ? NotRegularFileMessage(logPath) : "File not found!";
+  }
   // Reading the program's own files as a log would empty logout.log while it is read.
   for (const auto& [own, what] : {std::pair{dataDir + kLogoutFile, "kordex's own logout.log"},
                                   std::pair{databasePath, "the database"}}) {
@@ -50,7 +54,8 @@ bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& di
   } catch (const AliasFileError& e) {
     dialogs.Message(std::string(e.what()) + "\rThe log was not read.");
   } catch (const KordexError& e) {
-    dialogs.Message(GeneralErrorMessage(e) + "\r" + dataDir + kAliasFile);
+    // The detail names the file, and its cause where it says more than the name.
+    dialogs.Message(GeneralErrorMessage(e) + "\r" + (e.detail().empty() ? dataDir + kAliasFile : e.detail()));
   }
   return false;
 }

@@ -1,9 +1,11 @@
 #include "kordex/analysis/added_logs.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <vector>
 
 #include "kordex/store/kordex_error.h"
@@ -36,23 +38,32 @@ std::vector<AddedLog> ReadList(const std::string& listPath) {
 std::string AddedLogsPath(const std::string& databasePath) { return databasePath + ".logs"; }
 
 std::string LogDigest(const std::string& logPath) {
-  std::ifstream in(logPath, std::ios::binary);
-  if (!in) throw KordexError(ErrorCode::FileNotFound, logPath);
+  const int fd = OpenRegularFile(logPath);
+  if (fd < 0) throw KordexError(ErrorCode::FileNotFound, logPath);
   // FNV-1a over eight bytes at a time: a log of a hundred megabytes costs a few tens of ms.
   uint64_t hash = 14695981039346656037ull;
   uint64_t size = 0;
   std::vector<char> buffer(1 << 20);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<size_t>(in.gcount());
+  // Whole buffers but the last, so that the words fall where they fall in one pass.
+  for (size_t got = 0;;) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw KordexError(ErrorCode::DeviceIOError, logPath);
+    }
+    got += static_cast<size_t>(n);
+    if (got < buffer.size() && n > 0) continue;
     size += got;
     for (size_t i = 0; i < got; i += 8) {
       uint64_t word = 0;
       std::memcpy(&word, buffer.data() + i, std::min<size_t>(8, got - i));
       hash = (hash ^ word) * 1099511628211ull;
     }
+    if (n == 0) break;
+    got = 0;
   }
-  if (in.bad()) throw KordexError(ErrorCode::DeviceIOError, logPath);
+  ::close(fd);
   char digest[48];
   std::snprintf(digest, sizeof digest, "%llu-%016llx", static_cast<unsigned long long>(size),
                 static_cast<unsigned long long>(hash));

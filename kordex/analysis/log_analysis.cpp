@@ -4,7 +4,6 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -13,10 +12,12 @@
 #include "kordex/analysis/glyph_text.h"
 #include "kordex/store/checked_int.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,7 +100,9 @@ int LevelsAfter(std::string_view log) {
 
 // Appends text to the file at path, creating it; a failure names the file and its cause.
 void AppendToFile(const std::string& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // logout.log may be a device (/dev/null for none); a FIFO without a reader fails at once
+  // instead of blocking.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) throw FileError(errno, path);
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -123,18 +126,15 @@ void AddTo(float& cell, double amount) { cell = static_cast<float>(static_cast<d
 class LogText {
  public:
   explicit LogText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw KordexError(ErrorCode::FileNotFound, path);
-    const auto size = static_cast<size_t>(in.tellg());
-    if (size == 0) return;
-    const size_t mapped = size + MultiMatcher::kReadAhead;
-    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    data_ = std::unique_ptr<char, Unmap>(static_cast<char*>(memory), Unmap{mapped});
-    ::madvise(memory, mapped, MADV_HUGEPAGE);
-    in.seekg(0);
-    in.read(data_.get(), static_cast<std::streamsize>(size));
-    if (!in) throw KordexError(ErrorCode::DeviceIOError, path);
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) throw KordexError(ErrorCode::FileNotFound, path);
+    try {
+      Read(fd, path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
   }
 
   std::string_view Text() const {
@@ -142,6 +142,25 @@ class LogText {
   }
 
  private:
+  // The size the file has now: what a server appends meanwhile is left for the next log.
+  void Read(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw KordexError(ErrorCode::DeviceIOError, path);
+    const auto size = static_cast<size_t>(st.st_size);
+    if (size == 0) return;
+    const size_t mapped = size + MultiMatcher::kReadAhead;
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    data_ = std::unique_ptr<char, Unmap>(static_cast<char*>(memory), Unmap{mapped});
+    ::madvise(memory, mapped, MADV_HUGEPAGE);
+    for (size_t done = 0; done < size;) {
+      const ssize_t n = ::pread(fd, data_.get() + done, size - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw KordexError(ErrorCode::DeviceIOError, path);
+      done += static_cast<size_t>(n);
+    }
+  }
+
   struct Unmap {
     size_t size;
     void operator()(char* data) const { ::munmap(data, size); }
@@ -321,6 +340,12 @@ bool LogAnalysis::EndGame(const std::string& logPath) {
 
 void LogAnalysis::FlushUnrecognised() { FlushLogout(true); }
 
+void LogAnalysis::LogCutLine(std::string_view head) {
+  logout_.append(head);
+  logout_ += " [cut: the line goes on past " + std::to_string(kLineLimit) + " bytes]\r\r\n";
+  FlushLogout(false);
+}
+
 namespace {
 
 // Whether the title fields read up to end depend on nothing after the text: they ended at a
@@ -340,23 +365,44 @@ size_t LogAnalysis::ReadLines(std::string_view log, bool atEnd) {
     const size_t end = LineEnd(log, pos, bracket);
     // Without the end of the log, a line is whole once its end is there and, after a carriage
     // return, the byte that says whether a line feed belongs to it.
-    if (!atEnd && (end == log.size() || (log[end] == '\r' && end + 1 == log.size()))) return start;
-    const std::string_view line = log.substr(pos, end - pos);
+    const bool open = !atEnd && (end == log.size() || (log[end] == '\r' && end + 1 == log.size()));
     // A lone carriage return ends a line too: a name holding one could not be saved, since
     // every database line ends there.
-    pos = end + (log.substr(end, 2) == "\r\n" ? 2 : 1);
+    const size_t next = end + (log.substr(end, 2) == "\r\n" ? 2 : 1);
+    if (inCutLine_) {
+      // What is left of a cut line is passed over, up to its end.
+      if (open || end == log.size()) {
+        inCutLine_ = !atEnd;
+        return end;
+      }
+      inCutLine_ = false;
+      pos = next;
+      continue;
+    }
+    if (end - start > kLineLimit) {
+      LogCutLine(log.substr(start, kLineLimit));
+      inCutLine_ = true;
+      pos = start + kLineLimit;
+      continue;
+    }
+    if (open) return start;
+    const std::string_view line = log.substr(pos, end - pos);
+    pos = next;
 
     if (line.starts_with("You")) continue;
     if (line == kSeparator) {
       // The title is read as input fields: the empty line after the separator, then the
       // title up to a comma; what follows a comma is read as the next line.
       // A separator with nothing after it (a server stopped at a level change) opens no level;
-      // while the log grows, its title may still come.
-      const std::string_view rest = pos < log.size() ? log.substr(pos) : std::string_view();
+      // while the log grows, its title may still come, within the line limit.
+      const std::string_view rest = log.substr(std::min(pos, log.size()), kLineLimit);
+      const bool full = log.size() - std::min(pos, log.size()) > kLineLimit;
       FieldReader fields(rest);
-      if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos || !ReadTitle(fields))
+      if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos || !ReadTitle(fields)) {
+        if (full) continue;
         return atEnd ? log.size() : start;
-      if (!atEnd && !FieldsComplete(rest, fields.Position())) return start;
+      }
+      if (!atEnd && !full && !FieldsComplete(rest, fields.Position())) return start;
       pos += fields.Position();
       curLine_ = titleLine_;
       separatorAt_ = start;

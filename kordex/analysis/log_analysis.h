@@ -99,6 +99,8 @@ struct LevelCarry {
 // where a log ends and EndGame when the game is done.
 class LogAnalysis {
  public:
+  static constexpr size_t kLineLimit = 1 << 20;
+
   LogAnalysis(StatisticsModel& model, const PatternTable& table, const AnalysisOptions& options, Dialogs& dialogs,
               LogProgressObserver& observer);
   // Appends what is still buffered for logout.log, also after an abandoned analysis.
@@ -123,6 +125,10 @@ class LogAnalysis {
   // Reads the lines of log (followed by MultiMatcher::kReadAhead readable bytes). With atEnd
   // the log ends there and everything is read; otherwise only what more bytes cannot change:
   // whole lines, and a separator once its title has ended. Returns the bytes read.
+  // A line longer than kLineLimit is cut there: its first kLineLimit bytes go to logout.log,
+  // marked as cut, and it is not analysed; a separator's title is looked for in the
+  // kLineLimit bytes after it. So a reader of a growing log never holds more than that of
+  // what it has not read yet, however long a line grows.
   size_t ReadLines(std::string_view log, bool atEnd);
   // The end of a log: the running level is accepted or removed as at the end of the file.
   // False when no level was running.
@@ -187,6 +193,7 @@ class LogAnalysis {
   void ShowProgress();
   void CheckCancel();
   void FlushLogout(bool force);
+  void LogCutLine(std::string_view head);
 
   StatisticsModel& model_;
   LineMatcher matcher_;
@@ -209,6 +216,7 @@ class LogAnalysis {
   long pointsSoFar_ = 0;
   bool stopped_ = false;  // the model filled up: the rest of the log is left out
   int rejected_ = 0;
+  bool inCutLine_ = false;  // the rest of a line cut at kLineLimit is passed over
 
   // Per-line state.
   LineMatcher::Result match_;

@@ -1,9 +1,9 @@
 #include "kordex/analysis/pattern_table.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
 
 namespace kordex {
@@ -39,13 +39,10 @@ PatternTable PatternTable::Parse(std::string_view content) {
 
 PatternTable LoadDeathString(const std::string& programDir) {
   const std::string path = programDir + kPatternFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KordexError(ErrorCode::FileNotFound, path);
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw KordexError(ErrorCode::DeviceIOError, path);
+  const std::optional<std::string> content = ReadWholeFile(path);
+  if (!content) throw KordexError(ErrorCode::FileNotFound, path);
   try {
-    return PatternTable::Parse(content.str());
+    return PatternTable::Parse(*content);
   } catch (const KordexError& e) {
     throw KordexError(e.code(), path + ", " + e.detail());
   }

@@ -55,7 +55,8 @@ class PatternTable {
 };
 
 // Reads programDir + "zwisch.dat". Raises KordexError 53 "File not found" (naming the file)
-// when it cannot be opened, and the errors of Parse.
+// when it does not exist, the error of the file when it cannot be read (a FIFO or a device
+// as NotRegularFileError, without waiting on it), and the errors of Parse.
 PatternTable LoadDeathString(const std::string& programDir);
 
 }  // namespace kordex

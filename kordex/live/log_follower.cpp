@@ -10,6 +10,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/multi_matcher.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/views/number_text.h"
 
 namespace kordex {
@@ -33,8 +34,6 @@ size_t LastSureSeparator(std::string_view text) {
   }
   return std::string_view::npos;
 }
-
-int OpenLog(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 uint64_t FileSize(const std::string& path) {
   std::error_code ec;
@@ -64,7 +63,11 @@ LogFollower::~LogFollower() {
 
 bool LogFollower::Start() {
   std::string refusal = AddLogRefusal(options_.log, options_.gameName, context_.dataDir, context_.databasePath);
-  if (refusal.empty() && (fd_ = OpenLog(options_.log)) < 0) refusal = "File not found!";
+  try {
+    if (refusal.empty() && (fd_ = OpenRegularFile(options_.log)) < 0) refusal = "File not found!";
+  } catch (const NotRegularFileError& e) {
+    refusal = e.detail();
+  }
   if (!refusal.empty()) {
     context_.dialogs.Message(refusal);
     return false;
@@ -260,7 +263,14 @@ bool LogFollower::Poll() {
     // A new file in the log's place: the old one has been read to its end.
     struct stat now {};
     if (::stat(options_.log.c_str(), &now) != 0 || (now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)) return true;
-    const int next = OpenLog(options_.log);
+    int next = -1;
+    try {
+      next = OpenRegularFile(options_.log);
+    } catch (const NotRegularFileError& e) {
+      // A FIFO or a device in the log's place is said once; the follower waits for a file.
+      if (refused_ != std::pair{now.st_dev, now.st_ino}) context_.dialogs.Message(e.detail());
+      refused_ = {now.st_dev, now.st_ino};
+    }
     if (next < 0) return true;
     SwitchTo(next);
     return Poll();

@@ -6,9 +6,12 @@
 // together, after the last of them. Following a log to its end and then finishing it
 // gives the same database and logout.log as adding the whole log at once.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kordex/analysis/log_analysis.h"
@@ -58,7 +61,8 @@ class LogFollower : private LogProgressObserver {
   bool Start();
   // Reads what the log holds now; each level ending in it is added and saved. A log replaced
   // by a new file or truncated is finished with what was read, and the new one is read from
-  // its start. False when a save failed (the message was shown).
+  // its start; a FIFO, a device or a directory put in its place is refused ("LOG is not a
+  // regular file", once) and waited out. False when a save failed (the message was shown).
   bool Poll();
   // Reads to the current end, closes the running level as the end of a log does, ends the
   // game and saves. False when a save failed.
@@ -104,6 +108,7 @@ class LogFollower : private LogProgressObserver {
   int game_ = 0;  // the game followed, also after it was dropped for want of levels
   std::string gameName_;
   int fd_ = -1;
+  std::pair<dev_t, ino_t> refused_{};  // the last FIFO or device found in the log's place
   uint64_t base_ = 0;   // file offset of data_[0]
   std::string data_;    // read but not yet taken by the analysis
   uint64_t saveFrom_ = 0;  // level boundaries before this offset are not saved

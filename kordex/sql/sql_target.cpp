@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+
+#include "kordex/store/safe_file.h"
 
 namespace kordex::sql {
 
@@ -29,12 +30,24 @@ SqlTarget ParseSqlUrl(const std::string& url) {
 std::string ReadUrlFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) throw SqlError("cannot read the connection file " + path);
-  if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+  // A FIFO or a device is refused as such when it is read.
+  if (S_ISREG(info.st_mode) && (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0))
     throw SqlError("the connection file " + path +
                    " may be read by other users; it must belong to you and be readable only by you (chmod 600)");
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::optional<std::string> text;
+  try {
+    text = ReadWholeFile(path);
+  } catch (const NotRegularFileError& e) {
+    throw SqlError(e.detail());
+  } catch (const KordexError&) {
+    // Read as a file that cannot be read at all.
+  }
+  if (!text) throw SqlError("cannot read the connection file " + path);
+  for (size_t pos = 0; pos < text->size();) {
+    size_t end = text->find('\n', pos);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(pos, end - pos);
+    pos = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (!line.empty()) return line;
   }

@@ -18,6 +18,7 @@ std::string ErrorDescription(ErrorCode code) {
     case ErrorCode::DiskFull: return "Disk full";
     case ErrorCode::InputPastEndOfFile: return "Input past end of file";
     case ErrorCode::PermissionDenied: return "Permission denied";
+    case ErrorCode::PathFileAccessError: return "Path/File access error";
     case ErrorCode::PathNotFound: return "Path not found";
   }
   return "Application-defined or object-defined error";

@@ -18,6 +18,7 @@ enum class ErrorCode : int {
   InputPastEndOfFile = 62,
   DiskFull = 61,
   PermissionDenied = 70,
+  PathFileAccessError = 75,
   PathNotFound = 76,
   DeviceIOError = 57,
 };

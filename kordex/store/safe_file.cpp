@@ -31,6 +31,30 @@ void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fil
 
 }  // namespace
 
+std::string NotRegularFileMessage(const std::string& path) { return path + " is not a regular file"; }
+
+NotRegularFileError::NotRegularFileError(const std::string& path)
+    : KordexError(ErrorCode::PathFileAccessError, NotRegularFileMessage(path)) {}
+
+int OpenRegularFile(const std::string& path) {
+  struct stat st {};
+  // Looked at before it is opened, since opening a device may do something of its own.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw NotRegularFileError(path);
+  // O_NONBLOCK keeps a FIFO put there in between from blocking the open; on a regular file
+  // it changes nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    const bool regular = S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) throw NotRegularFileError(path);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 void WriteFileReplacing(const std::string& path, std::string_view content,
                         const std::function<void()>& beforeReplace) {
   ReplaceFile(path, [&](int fd) { common::WriteAll(fd, content); }, beforeReplace);
@@ -75,7 +99,7 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     throw PathError(errno, path);
@@ -100,14 +124,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<MappedFile> MappedFile::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     throw PathError(errno, path);
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
     throw PathError(err, path);
   }

@@ -11,8 +11,24 @@
 #include <utility>
 
 #include "common/safe_save.h"
+#include "kordex/store/kordex_error.h"
 
 namespace kordex {
+
+// "PATH is not a regular file", said of a FIFO, a device or a directory where kordex reads a
+// file.
+std::string NotRegularFileMessage(const std::string& path);
+
+// 75 "Path/File access error", with NotRegularFileMessage as the detail.
+class NotRegularFileError : public KordexError {
+ public:
+  explicit NotRegularFileError(const std::string& path);
+};
+
+// Opens path for reading without ever waiting: a FIFO or a device in a file's place would
+// hang the program in open or in read. Raises NotRegularFileError when path is not a regular
+// file; -1 with errno set when it cannot be opened.
+int OpenRegularFile(const std::string& path);
 
 // Writes content to path. beforeReplace runs once the temporary file is complete, just before
 // the rename (the database uses it to move the old file to its backup). Raises KordexError
@@ -28,14 +44,14 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
                         const std::function<void()>& beforeReplace = {});
 
 // The whole file, or std::nullopt when it does not exist. Raises KordexError naming the file
-// when it exists but cannot be read.
+// when it exists but cannot be read (NotRegularFileError when it is no regular file).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // A file mapped into memory for reading: large files are read without copying them.
 class MappedFile {
  public:
   // std::nullopt when the file does not exist. Raises KordexError naming the file when it
-  // exists but cannot be read.
+  // exists but cannot be read (NotRegularFileError when it is no regular file).
   static std::optional<MappedFile> Open(const std::string& path);
   MappedFile(MappedFile&& other) noexcept;
   MappedFile& operator=(MappedFile&& other) noexcept {

@@ -1,6 +1,7 @@
 // Whole-program tests: the built kordex-cli on small logs in a fresh data directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,50 @@ TEST_F(CliTest, RefusedActionsExitNonZeroAndSaveNothing) {
     EXPECT_EQ(run.code, 1) << c.args[0];
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(Database(), saved);
+  }
+}
+
+// A FIFO, a device or a directory where kordex reads a file is refused at once, naming it,
+// instead of waiting for a writer or reading without end; the database stays as it was.
+TEST_F(CliTest, NoRegularFileWhereAFileIsReadIsRefusedWithoutWaiting) {
+  ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
+  const std::string saved = Database();
+  const std::string fifo = dir_ + "fifo", folder = dir_ + "folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"add-log", fifo, "--game", "G"}, fifo + " is not a regular file\n"},
+      {{"add-log", folder, "--game", "G"}, folder + " is not a regular file\n"},
+      {{"add-log", "/dev/zero", "--game", "G"}, "/dev/zero is not a regular file\n"},
+      {{"follow", fifo, "--game", "G", "--once"}, fifo + " is not a regular file\n"},
+      {{"follow", "/dev/zero", "--game", "G"}, "/dev/zero is not a regular file\n"},
+      {{"sql-sync", "--url-file", fifo}, "kordex-cli: sql-sync: " + fifo + " is not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Cli(c.args);
+    EXPECT_EQ(run.code, 1) << c.args[1];
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Database(), saved);
+  }
+
+  // The data directory's own files: the database and aliases.txt.
+  const struct {
+    std::string own;
+    std::vector<std::string> args;
+  } own[] = {{"player.dat", {"info"}},
+             {"player.dat", {"new-clan", "QQ"}},
+             {"aliases.txt", {"aliases"}},
+             {"aliases.txt", {"add-log", log_, "--game", "G"}}};
+  for (const auto& c : own) {
+    const testing::TempDir other;
+    const std::string path = other.path() + c.own;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const Outcome run = testing::RunCli(other.path(), c.args);
+    EXPECT_EQ(run.code, 1) << c.own << " " << c.args[0];
+    EXPECT_NE(run.err.find(path + " is not a regular file"), std::string::npos) << run.err;
   }
 }
 

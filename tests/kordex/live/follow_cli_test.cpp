@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
 
 #include "kordex/live/data_dir_lock.h"
 #include "tests/kordex/cli/cli_run.h"
+#include "tests/kordex/support/log_builder.h"
 
 namespace kordex::testing {
 namespace {
@@ -192,6 +195,44 @@ TEST(FollowCli, KilledAsItMakesLogoutTheNextStartEndsAsAddLogWould) {
     }
     ASSERT_EQ(RunCli(followed.path(), {"follow", log, "--game", "live", "--once"}).code, 0);
     ASSERT_EQ(FileText(followed.path() + "logout.log"), expected) << "round " << round;
+  }
+}
+
+// A FIFO, a link to /dev/zero or a directory put in the followed log's place is refused once,
+// without blocking in its open or reading it; the follower keeps what it saved and waits for
+// a regular file, and SIGTERM ends it as in any other wait.
+TEST(FollowCli, ALogReplacedByNoRegularFileIsRefusedAndSigtermStillEndsIt) {
+  LogBuilder log;
+  log.Level("dm1").Frag("A", "B").Frag("B", "A").Level("dm2").Frag("A", "B").Frag("B", "A");
+  const std::function<void(const std::string&)> kinds[] = {
+      [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+      [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+      [](const std::string& path) { std::filesystem::create_directory(path); }};
+  for (const auto& replace : kinds) {
+    const TempDir logs, data;
+    StartDatabase(data.path());
+    const std::string path = logs.path() + "server.log";
+    PutFile(path, log.Text());
+    Background follower(data.path(), {"follow", path, "--game", "live", "--poll-ms", "20"});
+    const auto levels = [&] {
+      return RunCli(data.path(), {"status"}).out.find("Levels added:\t1\n") != std::string::npos;
+    };
+    for (int wait = 0; wait < 3000 && !levels(); ++wait) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(levels());
+    std::filesystem::remove(path);
+    replace(path);
+    const std::string refused = "\n" + path + " is not a regular file\n";
+    for (int wait = 0; wait < 3000 && follower.Err().find(refused) == std::string::npos; ++wait)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(follower.Stop(SIGTERM), 0);
+    // Said once, between the level it added and its stop.
+    const std::string err = follower.Err();
+    const size_t at = err.find(refused);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(refused, at + 1), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("Added level 1 'dm1' of game live", at), err.find("Added level ")) << err;
+    EXPECT_EQ(err.find("Stopped following " + path + " at byte "), at + refused.size()) << err;
+    EXPECT_TRUE(levels());
   }
 }
 

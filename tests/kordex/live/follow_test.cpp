@@ -222,6 +222,43 @@ TEST_F(Follow, ATruncatedLogIsReadFromItsStartIntoTheSameGame) {
   }
 }
 
+// Lines that grow without their end (ten megabytes of zero bytes, as /dev/zero copied into
+// the log writes; a title longer than the limit) are cut at the line limit: the follower never
+// holds more than that of what it has not read, and finishing gives what add-log of the whole
+// log gives, logout.log with the cut lines marked.
+TEST_F(Follow, EndlessLinesAreCutAndNeverHeldWhole) {
+  constexpr size_t kLimit = LogAnalysis::kLineLimit;
+  LogBuilder first, second, third;
+  first.Level("dm1").Frag("A", "B").Frag("B", "A");
+  second.Frag("A", "B").Line(std::string(kLimit, 'x')).Level("dm2").Frag("B", "A").Frag("A", "B");
+  third.Frag("C", "D").Frag("D", "C");
+  const std::string text = first.Text() + std::string(10 * kLimit, '\0') + "\r\n" + second.Text() +
+                           std::string(SeparatorLine()) + "\r\n\r\n" + std::string(2 * kLimit, 't') + "\r\n" +
+                           third.Text();
+  const Result expected = AddLogs({{text, "G"}});
+  const std::string cut = " [cut: the line goes on past 1048576 bytes]\r\r\n";
+  EXPECT_NE(expected.logout.find(std::string(kLimit, '\0') + cut), std::string::npos);
+  EXPECT_NE(expected.logout.find(std::string(kLimit, 'x') + "\r\r\n"), std::string::npos);
+
+  PutFile(LogPath(), "");
+  std::unique_ptr<FollowerRun> run;
+  run = Restart(run);
+  // Pieces of a megabyte and a half, and one that ends between the CR and the LF of the long line.
+  const size_t crlf = first.Text().size() + 10 * kLimit + 1;
+  for (size_t written = 0; written < text.size();) {
+    const size_t piece =
+        std::min(text.size() - written, written < crlf ? std::min(crlf - written, kLimit * 3 / 2) : kLimit * 3 / 2);
+    Append(std::string_view(text).substr(written, piece));
+    written += piece;
+    ASSERT_TRUE(run->follower.Poll());
+    EXPECT_LE(written - run->follower.Offset(), kLimit + SeparatorLine().size() + 2) << written;
+  }
+  ASSERT_TRUE(run->follower.Finish());
+  const Result got = Of(data.path());
+  EXPECT_EQ(got.database, expected.database);
+  EXPECT_EQ(got.logout, expected.logout);
+}
+
 TEST_F(Follow, TheAliasesOfTheDataDirectoryApplyAsInAddLog) {
   const std::string aliases = "C = A\nhide: F\n";
   const Result expected = AddLogs({{MixedLog().Text(), "G"}}, aliases);

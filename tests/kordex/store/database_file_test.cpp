@@ -422,7 +422,8 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
   EXPECT_EQ(Load(loaded, options, dialogs), LoadOutcome::Unreadable);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0], "The database " + settings.DatabasePath() +
-                                     " could not be read: 57 Device I/O error\r"
+                                     " could not be read: 75 Path/File access error (" + settings.DatabasePath() +
+                                     " is not a regular file)\r"
                                      "Kordex starts with an empty database instead.");
 }
 
