@@ -150,6 +150,8 @@ int RunFollow(CommandContext& c) {
     return kExitOk;
   } catch (const RosterFullError& e) {
     c.dialogs.Message(e.what());
+  } catch (const FollowStateError& e) {
+    c.dialogs.Message(e.what());
   } catch (const KordexError& e) {
     c.dialogs.Message(GeneralErrorMessage(e));
   }
@@ -159,7 +161,14 @@ int RunFollow(CommandContext& c) {
 int RunStatus(CommandContext& c) {
   KordexSession& s = c.session;
   const std::string& dir = s.settings.DataDir;
-  if (const std::optional<FollowState> state = ReadFollowState(dir)) {
+  std::optional<FollowState> state;
+  try {
+    state = ReadFollowState(dir);
+  } catch (const FollowStateError& e) {
+    c.dialogs.Message(e.what());
+    return kExitRefused;
+  }
+  if (state) {
     FollowCheckpoint at = state->committed;
     if (state->pending && state->pending->mark == MarkOf(s.model, state->pending->game)) at = *state->pending;
     c.out << "Log:\t" << state->log << '\n'

@@ -125,7 +125,12 @@ std::optional<LoadOutcome> StartSession(KordexSession& session, const Arguments&
   }
   if (spec.savesDatabase) {
     LockHolder holder;
-    lock = DataDirLock::TryTake(settings.DataDir, spec.name, holder);
+    try {
+      lock = DataDirLock::TryTake(settings.DataDir, spec.name, holder);
+    } catch (const LockFileError& e) {
+      dialogs.Message(e.what());
+      return std::nullopt;
+    }
     if (!lock) {
       dialogs.Message(BusyMessage(settings.DataDir, holder.pid));
       return std::nullopt;
