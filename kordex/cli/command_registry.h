@@ -76,6 +76,8 @@ struct CommandSpec {
   // to its end (refused while another writer holds it), and it is refused while the
   // database is unreadable (see --start-empty).
   bool savesDatabase = false;
+  // The command reads aliases.txt itself and reports its faults (see KordexSession::applyHideRules).
+  bool readsAliasFile = false;
 };
 
 // Every registered command, by name.

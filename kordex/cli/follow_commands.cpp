@@ -215,7 +215,7 @@ const RegisterCommand kFollow{
      "on from there, also after a crash. When LOG is replaced or truncated, the old file is finished\n"
      "and the new one read from its start. SIGTERM and SIGINT end it after the save in progress.\n"
      "The data directory is locked while it runs: other commands that save are refused meanwhile.",
-     true}};
+     true, true}};
 
 const RegisterCommand kStatus{
     {"status", "", "print the followed log, its game, offset and last level added, and whether a follower runs", {},

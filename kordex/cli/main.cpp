@@ -189,6 +189,7 @@ int Run(int argc, char** argv) {
     // instead of piece by piece; kept reachable, it is no leak.
     static KordexSession* session = nullptr;
     session = new KordexSession();
+    session->applyHideRules = !spec.readsAliasFile;
     std::optional<DataDirLock> lock;
     const std::optional<LoadOutcome> loaded = StartSession(*session, global, spec, dialogs, lock);
     if (!loaded || (*loaded == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs)))

@@ -42,6 +42,9 @@ struct KordexSession {
   std::function<std::shared_ptr<void>(const std::string& dataDir, Dialogs& dialogs)> lockForSave;
   // Set once the user located a browser: from then on that one is used, not the desktop's.
   bool browserLocated = false;
+  // Off for a command that reads aliases.txt itself, for a log's names, and reports its faults
+  // there: a load then leaves the hide rules to it, so a fault is said once.
+  bool applyHideRules = true;
 };
 
 // Settings for the program directory, then the ini file (KordexIniLoad).
