@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct CommandContext {
   CliDialogs& dialogs;
   const Arguments& args;
   std::ostream& out;
+  // The process's own argument strings, which the process list shows: a command may
+  // overwrite a secret in them once args holds its copy.
+  std::span<char*> argv;
 };
 
 // An error in the command's own arguments (a game that does not exist, a bad number):

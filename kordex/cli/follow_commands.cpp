@@ -214,7 +214,9 @@ const RegisterCommand kFollow{
      "The position is kept in follow.state in the data directory: the same command started again goes\n"
      "on from there, also after a crash. When LOG is replaced or truncated, the old file is finished\n"
      "and the new one read from its start. SIGTERM and SIGINT end it after the save in progress.\n"
-     "The data directory is locked while it runs: other commands that save are refused meanwhile.",
+     "The data directory is locked while it runs: other commands that save are refused meanwhile.\n"
+     "A PostgreSQL password belongs in ~/.pgpass: one in --sql URL is overwritten in the process\n"
+     "list once read, but other users of the machine may see it before.",
      true, true}};
 
 const RegisterCommand kStatus{

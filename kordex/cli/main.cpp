@@ -194,7 +194,7 @@ int Run(int argc, char** argv) {
     const std::optional<LoadOutcome> loaded = StartSession(*session, global, spec, dialogs, lock);
     if (!loaded || (*loaded == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs)))
       return kExitRefused;
-    CommandContext context{*session, dialogs, args, std::cout};
+    CommandContext context{*session, dialogs, args, std::cout, {argv, static_cast<size_t>(argc)}};
     return spec.run(context);
   } catch (const std::bad_alloc&) {
     // Every save replaces the file whole, so nothing on disk is half-changed.
