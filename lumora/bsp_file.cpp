@@ -129,6 +129,11 @@ void WriteAllLumps(const BspTables& t, int descriptor, bool swap) {
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 bool HostIsBigEndian() { return std::endian::native == std::endian::big; }
@@ -360,7 +365,12 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
     const std::string reason = SystemErrorText(error.error());
     switch (error.step()) {
       case common::SaveError::Step::Create:
-        failure = "Error opening " + path + ": " + reason;
+        // The map itself opened: what cannot be made is the new file beside it.
+        if (const int e = error.error(); e == EACCES || e == EPERM || e == EROFS)
+          failure = "Error saving " + path + ": cannot create the temporary file in " +
+                    FolderOf(path) + ": " + reason;
+        else
+          failure = "Error opening " + path + ": " + reason;
         break;
       case common::SaveError::Step::Write: failure = "Error writing " + path + ": " + reason; break;
       case common::SaveError::Step::Rename:

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct CommandContext {
   // The data directory's lock of a command that saves (see DataDirLock); a follower lets it
   // go while it waits for the log.
   std::optional<DataDirLock>* writerLock = nullptr;
+  // The process's own argument strings, which the process list shows: a command may
+  // overwrite a secret in them once args holds its copy.
+  std::span<char*> argv;
 };
 
 // An error in the command's own arguments (a game that does not exist, a bad number):
@@ -80,6 +84,8 @@ struct CommandSpec {
   // to its end (refused while another writer holds it), and it is refused while the
   // database is unreadable (see --start-empty).
   bool savesDatabase = false;
+  // The command reads aliases.txt itself and reports its faults (see KordexSession::applyHideRules).
+  bool readsAliasFile = false;
 };
 
 // Every registered command, by name.

@@ -208,6 +208,8 @@ int RunFollow(CommandContext& c) {
     return kExitOk;
   } catch (const RosterFullError& e) {
     c.dialogs.Message(e.what());
+  } catch (const FollowStateError& e) {
+    c.dialogs.Message(e.what());
   } catch (const KordexError& e) {
     c.dialogs.Message(GeneralErrorMessage(e));
   }
@@ -217,7 +219,14 @@ int RunFollow(CommandContext& c) {
 int RunStatus(CommandContext& c) {
   KordexSession& s = c.session;
   const std::string& dir = s.settings.DataDir;
-  if (const std::optional<FollowState> state = ReadFollowState(dir)) {
+  std::optional<FollowState> state;
+  try {
+    state = ReadFollowState(dir);
+  } catch (const FollowStateError& e) {
+    c.dialogs.Message(e.what());
+    return kExitRefused;
+  }
+  if (state) {
     FollowCheckpoint at = state->committed;
     if (state->pending && state->pending->mark == MarkOf(s.model, state->pending->game)) at = *state->pending;
     c.out << "Log:\t" << state->log << '\n'
@@ -265,8 +274,10 @@ const RegisterCommand kFollow{
      "and the new one read from its start. SIGTERM and SIGINT end it after the save in progress.\n"
      "Standard error gets a line where it starts, one per level added and one where it stops.\n"
      "One follower at a time follows a data directory. Other commands that save go in between two\n"
-     "levels (they wait while a level is read and saved); the follower goes on from their file.",
-     true}};
+     "levels (they wait while a level is read and saved); the follower goes on from their file.\n"
+     "A PostgreSQL password belongs in ~/.pgpass: one in --sql URL is overwritten in the process\n"
+     "list once read, but other users of the machine may see it before.",
+     true, true}};
 
 const RegisterCommand kStatus{
     {"status", "", "print the followed log, its game, offset and last level added, and whether a follower runs", {},

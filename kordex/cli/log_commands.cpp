@@ -27,7 +27,7 @@ const RegisterCommand kAddLog{
      "database are rejected. Lines no pattern recognises are written to logout.log in the data\n"
      "directory. When the log cannot be read the database is left as it was and not saved.\n"
      "A log the database already holds (the list player.dat.logs beside it) is refused unless --again.",
-     true}};
+     true, true}};
 
 }  // namespace
 }  // namespace kordex::cli

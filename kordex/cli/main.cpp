@@ -125,7 +125,12 @@ std::optional<LoadOutcome> StartSession(KordexSession& session, const Arguments&
   }
   if (spec.savesDatabase) {
     LockHolder holder;
-    lock = DataDirLock::TryTake(settings.DataDir, spec.name, holder);
+    try {
+      lock = DataDirLock::TryTake(settings.DataDir, spec.name, holder);
+    } catch (const LockFileError& e) {
+      dialogs.Message(e.what());
+      return std::nullopt;
+    }
     if (!lock) {
       dialogs.Message(BusyMessage(settings.DataDir, holder.pid));
       return std::nullopt;
@@ -184,11 +189,12 @@ int Run(int argc, char** argv) {
     // instead of piece by piece; kept reachable, it is no leak.
     static KordexSession* session = nullptr;
     session = new KordexSession();
+    session->applyHideRules = !spec.readsAliasFile;
     std::optional<DataDirLock> lock;
     const std::optional<LoadOutcome> loaded = StartSession(*session, global, spec, dialogs, lock);
     if (!loaded || (*loaded == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs)))
       return kExitRefused;
-    CommandContext context{*session, dialogs, args, std::cout, &lock};
+    CommandContext context{*session, dialogs, args, std::cout, &lock, {argv, static_cast<size_t>(argc)}};
     return spec.run(context);
   } catch (const std::bad_alloc&) {
     // Every save replaces the file whole, so nothing on disk is half-changed.

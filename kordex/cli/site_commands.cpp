@@ -43,7 +43,8 @@ int RunExportSite(CommandContext& c) {
   SiteFolder folder(dir);
   ExportSite(session, options, folder);
   for (const std::string& failure : folder.Failures()) std::cerr << "kordex-cli: " << failure << '\n';
-  c.out << folder.Dir() << "index.html\n";
+  // A script takes the printed path for a site that is whole.
+  if (folder.Failures().empty()) c.out << folder.Dir() << "index.html\n";
   std::cerr << folder.Written() << " files written, " << folder.Unchanged() << " unchanged\n";
   return folder.Failures().empty() ? kExitOk : kExitRefused;
 }
@@ -58,7 +59,8 @@ const RegisterCommand kExportSite{
      0,
      0,
      RunExportSite,
-     "Pages whose content did not change are not written again. The database is not changed."}};
+     "Pages whose content did not change are not written again. The database is not changed.\n"
+     "The path of the home page is printed only when every file of the site was written."}};
 
 }  // namespace
 }  // namespace kordex::cli

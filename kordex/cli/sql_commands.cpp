@@ -2,15 +2,30 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <span>
 
 #include "kordex/cli/sql_commands.h"
 #include "kordex/sql/sql_sync.h"
 
 namespace kordex::cli {
 namespace {
+
+// The password of url, given as option, overwritten in the process's arguments: other users
+// see it in the process list only for the moment before.
+void HidePassword(std::span<char*> argv, const std::string& option, const std::string& url) {
+  const std::string masked = sql::MaskedPassword(url);
+  const std::string inlined = option + "=" + url;
+  for (char* argument : argv) {
+    if (argument == url)
+      std::memcpy(argument, masked.data(), masked.size());
+    else if (argument == inlined)
+      std::memcpy(argument + option.size() + 1, masked.data(), masked.size());
+  }
+}
 
 std::string HostName() {
   char name[256] = {};
@@ -42,6 +57,8 @@ const RegisterCommand kSqlSync{
      0,
      RunSqlSync,
      "Without --to or --url-file the address comes from the environment variable KORDEX_SQL_URL.\n"
+     "A password belongs in --url-file FILE, KORDEX_SQL_URL or ~/.pgpass: one in --to URL is\n"
+     "overwritten in the process list once read, but other users of the machine may see it before.\n"
      "The sync is one transaction: on any error nothing is changed and the exit code is 1.\n"
      "The tables and views are described in docs/sql.md."}};
 
@@ -58,9 +75,11 @@ std::optional<SqlDestination> ChooseSqlDestination(CommandContext& c, const std:
     std::cerr << "kordex-cli: sql-sync: " << e.what() << '\n';
     return std::nullopt;
   }
-  if (to.target.passwordInUrl && c.args.Has(urlOption))
+  if (to.target.passwordInUrl && c.args.Has(urlOption)) {
+    HidePassword(c.argv, urlOption, *c.args.Value(urlOption));
     std::cerr << "kordex-cli: note: other users of this machine can see a password given on the command line;"
                  " KORDEX_SQL_URL, --url-file or ~/.pgpass keep it private\n";
+  }
   return to;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,13 +32,31 @@ LockHolder ReadHolder(int fd) {
   return holder;
 }
 
+// Something else than a file has the lock file's name: it is not ours to remove.
+[[noreturn]] void NotALockFile(const std::string& path, const std::string& what) {
+  throw LockFileError(path + " is " + what + ": nothing can be saved in this data directory until it is removed.");
+}
+
 }  // namespace
 
 std::optional<DataDirLock> DataDirLock::TryTake(const std::string& dataDir, const std::string& command,
                                                 LockHolder& holder, const char* file) {
   const std::string path = dataDir + file;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) throw KordexError(errno == ENOENT ? ErrorCode::PathNotFound : ErrorCode::PermissionDenied, path);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EROFS)
+      throw LockFileError(path +
+                          " cannot be written: the data directory is on a read-only file system, so nothing "
+                          "can be saved there.");
+    if (err == EISDIR || err == ELOOP)
+      NotALockFile(path, err == EISDIR ? "a directory, not a lock file" : "a link, not a lock file");
+    throw KordexError(err == ENOENT ? ErrorCode::PathNotFound : ErrorCode::PermissionDenied, path);
+  }
+  if (struct stat st{}; ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    NotALockFile(path, "not a regular file");
+  }
   // A status query holds a shared lock for a moment; a writer gives it that moment.
   for (int attempt = 0;; ++attempt) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
@@ -100,6 +119,9 @@ std::shared_ptr<void> LockForSave(const std::string& dataDir, Dialogs& dialogs) 
       return nullptr;
     }
     return std::make_shared<DataDirLock>(std::move(*lock));
+  } catch (const LockFileError& e) {
+    dialogs.Message(e.what());
+    return nullptr;
   } catch (const KordexError& e) {
     dialogs.Message(ErrorMessageWithDetail(e));
     return nullptr;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "kordex/platform/dialogs.h"
@@ -23,11 +24,20 @@ struct LockHolder {
   std::string command;
 };
 
+// A lock file that cannot be taken whatever the other writers do: a directory or another
+// thing than a file at its name, or a read-only file system. what() is the whole message,
+// naming the lock file and the cause.
+class LockFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class DataDirLock {
  public:
   // Takes the lock of dataDir (ending in "/") and writes this process's pid and command into
   // the lock file. std::nullopt when another process holds it; holder then says who. Raises
-  // KordexError naming the lock file when it cannot be opened.
+  // LockFileError when no process could ever take it, else KordexError naming the lock file
+  // when it cannot be opened.
   static std::optional<DataDirLock> TryTake(const std::string& dataDir, const std::string& command,
                                             LockHolder& holder, const char* file = kLockFile);
   // The holder of the lock of dataDir, or std::nullopt when nobody holds it. Takes nothing a

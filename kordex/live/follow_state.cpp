@@ -98,19 +98,22 @@ class StateReader {
 
   // The fields after key on the next line; exactly count of them (the last keeps its tabs).
   std::vector<std::string_view> Fields(std::string_view key, size_t count) {
-    if (AtEnd()) Fail(lines_.size() + 1);
+    key_ = key;
+    if (AtEnd()) Damaged("it ends before line " + std::to_string(lines_.size() + 1) + " (" + std::string(key) + ")");
     std::string_view line = lines_[next_++];
     std::vector<std::string_view> fields;
-    if (!line.starts_with(key) || (count > 0 && line.substr(key.size(), 1) != "\t")) Fail();
+    const std::string expected = "\"" + std::string(key) + "\" expected";
+    if (!line.starts_with(key) || (count > 0 && line.substr(key.size(), 1) != "\t")) Fail(expected);
     line.remove_prefix(key.size() + (count > 0 ? 1 : 0));
     for (size_t i = 0; i + 1 < count; ++i) {
       const size_t tab = line.find('\t');
-      if (tab == std::string_view::npos) Fail();
+      if (tab == std::string_view::npos) Fail(std::to_string(count) + " values expected", true);
       fields.push_back(line.substr(0, tab));
       line.remove_prefix(tab + 1);
     }
     if (count > 0) fields.push_back(line);
-    else if (!line.empty()) Fail();
+    else if (!line.empty())
+      Fail(expected);
     return fields;
   }
 
@@ -118,8 +121,13 @@ class StateReader {
   T Number(std::string_view field) {
     T value{};
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size()) Fail();
+    if (ec != std::errc() || end != field.data() + field.size()) Fail("not a number", true);
     return value;
+  }
+
+  // Nothing may follow the last position.
+  void End() {
+    if (!AtEnd() && !lines_[next_++].empty()) Fail("nothing may follow the last position");
   }
 
   FollowCheckpoint Checkpoint() {
@@ -142,15 +150,21 @@ class StateReader {
     return c;
   }
 
-  // The line read last, or the one given.
-  [[noreturn]] void Fail(size_t line = 0) const {
-    throw KordexError(ErrorCode::TypeMismatch, path_ + " line " + std::to_string(line ? line : next_));
+  // What is wrong with the line read last, named by its key when it has one. Its own bytes
+  // are not quoted: a damaged file may hold anything.
+  [[noreturn]] void Fail(const std::string& why, bool ofKey = false) const {
+    Damaged("at line " + std::to_string(next_) + (ofKey ? " (" + std::string(key_) + ")" : "") + ": " + why);
+  }
+
+  [[noreturn]] void Damaged(const std::string& where) const {
+    throw FollowStateError(path_ + " is damaged " + where + ".");
   }
 
  private:
   std::string path_;
   std::vector<std::string_view> lines_;
   size_t next_ = 0;
+  std::string_view key_;  // of the line read last
 };
 
 }  // namespace
@@ -189,7 +203,7 @@ FollowState ParseFollowState(std::string_view text, const std::string& path) {
   reader.Fields(kStateMark, 0);
   state.log = Unescape(reader.Fields("log", 1)[0]);
   const auto argument = reader.Fields("argument", 2);
-  if (argument[0] != "0" && argument[0] != "1") reader.Fail();
+  if (argument[0] != "0" && argument[0] != "1") reader.Fail("0 or 1 expected", true);
   state.newGamePerFile = argument[0] == "1";
   state.gameArgument = Unescape(argument[1]);
   reader.Fields("committed", 0);
@@ -198,7 +212,7 @@ FollowState ParseFollowState(std::string_view text, const std::string& path) {
     reader.Fields("pending", 0);
     state.pending = reader.Checkpoint();
   }
-  if (!reader.AtEnd()) reader.Fields("", 0);  // fails: nothing may follow
+  reader.End();
   return state;
 }
 

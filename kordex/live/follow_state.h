@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -71,11 +72,19 @@ struct FollowState {
   bool operator==(const FollowState&) const = default;
 };
 
+// A damaged state file: what() is the whole message, naming the file, the line and what is
+// wrong with it, for example "d/follow.state is damaged at line 7 (offset): not a number.".
+class FollowStateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 std::string FormatFollowState(const FollowState& state);
-// Raises KordexError (13 "Type mismatch", naming path and line) for a damaged file.
+// Raises FollowStateError for a damaged file.
 FollowState ParseFollowState(std::string_view text, const std::string& path);
 
-// DataDir + "follow.state", or std::nullopt when there is none.
+// DataDir + "follow.state", or std::nullopt when there is none. Raises FollowStateError for a
+// damaged file, KordexError naming it when it cannot be read.
 std::optional<FollowState> ReadFollowState(const std::string& dataDir);
 // Written with the safe replace of the database.
 void WriteFollowState(const std::string& dataDir, const FollowState& state);

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "kordex/store/safe_file.h"
 
@@ -25,6 +28,68 @@ SqlTarget ParseSqlUrl(const std::string& url) {
   target.display = PostgresDisplayName(url);
   target.passwordInUrl = PostgresHasPassword(url);
   return target;
+}
+
+namespace {
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+void Mask(std::string& text, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) text[i] = 'x';
+}
+
+// "scheme://user:password@host/db?key=value&...", split as libpq splits it: the user part
+// ends at the first "@" before any "/".
+void MaskUri(std::string& url, size_t start) {
+  const size_t at = url.find_first_of("@/", start);
+  if (at != std::string::npos && url[at] == '@') {
+    const size_t colon = url.find(':', start);
+    if (colon < at) Mask(url, colon + 1, at);
+  }
+  const size_t query = url.find('?', start);
+  for (size_t key = query; key != std::string::npos && key < url.size();) {
+    ++key;
+    const size_t end = std::min(url.find('&', key), url.size());
+    if (url.compare(key, 9, "password=") == 0) Mask(url, key + 9, end);
+    key = end;
+  }
+}
+
+// "key = value key = 'quoted \' value' ...", read as libpq reads it.
+void MaskKeywords(std::string& text) {
+  size_t i = 0;
+  const auto skipBlanks = [&] {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+  };
+  while (true) {
+    skipBlanks();
+    if (i >= text.size()) return;
+    const size_t key = i;
+    while (i < text.size() && text[i] != '=' && !IsBlank(text[i])) ++i;
+    const bool password = text.compare(key, i - key, "password") == 0;
+    skipBlanks();
+    if (i >= text.size() || text[i] != '=') return;  // not understood; libpq refuses it too
+    ++i;
+    skipBlanks();
+    const size_t value = i;
+    const bool quoted = i < text.size() && text[i] == '\'';
+    if (quoted) ++i;
+    while (i < text.size() && (quoted ? text[i] != '\'' : !IsBlank(text[i]))) i += text[i] == '\\' ? 2 : 1;
+    i = std::min(i + (quoted ? 1 : 0), text.size());
+    if (password) Mask(text, value, i);
+  }
+}
+
+}  // namespace
+
+std::string MaskedPassword(std::string url) {
+  for (const char* scheme : {"postgresql://", "postgres://"})
+    if (url.rfind(scheme, 0) == 0) {
+      MaskUri(url, std::string_view(scheme).size());
+      return url;
+    }
+  if (url.rfind("sqlite:", 0) != 0) MaskKeywords(url);
+  return url;
 }
 
 std::string ReadUrlFile(const std::string& path) {

@@ -22,6 +22,11 @@ struct SqlTarget {
 // Raises SqlError for a text that is neither form.
 SqlTarget ParseSqlUrl(const std::string& url);
 
+// The address with the bytes of the password it carries overwritten by 'x', its length kept:
+// in a URI the one after "user:" and the value of a "password" parameter, in a connection
+// string the value of the password keyword (quotes and all).
+std::string MaskedPassword(std::string url);
+
 // The first non-empty line of a file of connection strings. Raises SqlError when the file
 // cannot be read, or when its owner is another user or others may read it (it may hold a
 // password).

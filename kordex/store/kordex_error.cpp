@@ -27,10 +27,13 @@ std::string ErrorDescription(ErrorCode code) {
 KordexError::KordexError(ErrorCode code) : KordexError(code, std::string()) {}
 
 KordexError::KordexError(ErrorCode code, const std::string& detail)
-    : std::runtime_error(std::to_string(static_cast<int>(code)) + " " + ErrorDescription(code) +
+    : KordexError(code, ErrorDescription(code), detail) {}
+
+KordexError::KordexError(ErrorCode code, const std::string& description, const std::string& detail)
+    : std::runtime_error(std::to_string(static_cast<int>(code)) + " " + description +
                          (detail.empty() ? std::string() : " (" + detail + ")")),
       code_(code),
-      description_(ErrorDescription(code)),
+      description_(description),
       detail_(detail) {}
 
 ErrorCode ErrorCodeOf(int err) {
@@ -45,7 +48,13 @@ ErrorCode ErrorCodeOf(int err) {
   }
 }
 
+KordexError PathError(int err, const std::string& path) {
+  if (err == EROFS) return KordexError(ErrorCode::PermissionDenied, "Read-only file system", path);
+  return KordexError(ErrorCodeOf(err), path);
+}
+
 KordexError FileError(int err, const std::string& path) {
+  if (err == EROFS) return PathError(err, path);
   return KordexError(ErrorCodeOf(err), path + ": " + std::strerror(err));
 }
 

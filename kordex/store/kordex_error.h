@@ -33,6 +33,8 @@ class KordexError : public std::runtime_error {
  public:
   explicit KordexError(ErrorCode code);
   KordexError(ErrorCode code, const std::string& detail);
+  // An error of that number whose cause is better said in other words than its description.
+  KordexError(ErrorCode code, const std::string& description, const std::string& detail);
 
   int number() const { return static_cast<int>(code_); }
   ErrorCode code() const { return code_; }
@@ -49,6 +51,9 @@ class KordexError : public std::runtime_error {
 // The error of a failed file operation: its number from errno (a full disk is "Disk full"),
 // the file and the system's own words for the cause as the detail.
 KordexError FileError(int err, const std::string& path);
+// The same with the file alone as the detail. A read-only file system has the number of a
+// denied permission but the description "Read-only file system" (then FileError too).
+KordexError PathError(int err, const std::string& path);
 
 // "Something went wrong: <number> <description>", the text of the general error message.
 std::string GeneralErrorMessage(const KordexError& e);

@@ -17,8 +17,6 @@ namespace kordex {
 
 namespace {
 
-KordexError PathError(int err, const std::string& path) { return KordexError(ErrorCodeOf(err), path); }
-
 // The common safe replace, with its failures reported as the database's errors.
 void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fill,
                  const std::function<void()>& beforeReplace) {

@@ -35,7 +35,7 @@ LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
                                          session.settings.DatabasePath(), dialogs);
   if (outcome != LoadOutcome::Missing) session.caption = DatabaseCaption(session.settings);
   session.optionsView.Prepare(session.model, session.settings, session.options);
-  ApplyHideRules(session, dialogs);
+  if (session.applyHideRules) ApplyHideRules(session, dialogs);
   session.selection.UpdateChooseDate();
   session.selection.MarkSaved();
   if (session.sync) session.sync->Synced(session.model, session.options, session.settings.DatabasePath());

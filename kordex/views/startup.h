@@ -48,6 +48,9 @@ struct KordexSession {
   std::optional<DatabaseSync> sync;
   // Set once the user located a browser: from then on that one is used, not the desktop's.
   bool browserLocated = false;
+  // Off for a command that reads aliases.txt itself, for a log's names, and reports its faults
+  // there: a load then leaves the hide rules to it, so a fault is said once.
+  bool applyHideRules = true;
 };
 
 // Settings for the program directory, then the ini file (KordexIniLoad).

@@ -157,8 +157,9 @@ SiteFolder::SiteFolder(std::string dir) : dir_(std::move(dir)) {
   if (dir_.back() != '/') dir_ += '/';
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
-  if (!std::filesystem::is_directory(dir_, ec))
-    throw KordexError(ErrorCode::PathNotFound, "cannot create the folder " + dir_);
+  const std::string refusal = "cannot create the folder " + dir_;
+  if (ec.value() == EROFS) throw PathError(EROFS, refusal);
+  if (!std::filesystem::is_directory(dir_, ec)) throw KordexError(ErrorCode::PathNotFound, refusal);
 }
 
 SiteFolder::~SiteFolder() = default;

@@ -8,6 +8,7 @@
 
 #include "common/safe_save.h"
 #include "lumora/bsp_file.h"
+#include "tests/common/read_only_folder.h"
 #include "tests/lumora/support/map_builder.h"
 #include "tests/lumora/support/run_program.h"
 
@@ -177,6 +178,15 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
       ++files;
     EXPECT_EQ(files, 1) << "the temporary file is removed after " << failAfter;
+  }
+  // A folder that takes no new file: the map itself opened, so the message names the folder.
+  {
+    const common::testing::ReadOnlyFolder readOnly(folder.path());
+    if (readOnly.Error() != 0)
+      EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, path); }),
+                "Error saving " + path + ": cannot create the temporary file in " + folder.path() + ": " +
+                    std::strerror(readOnly.Error()));
+    EXPECT_EQ(testmaps::ReadFileBytes(path), original);
   }
   // The tables are still usable: a later save succeeds.
   SaveBSPFile(*tables, path);

@@ -72,5 +72,29 @@ TEST_F(PlayerNameCommands, HideByNameOrPatternKeepsPlayersOutOfTheTables) {
   EXPECT_EQ(faulty.err, "aliases.txt, line 2: \"x = x\" maps a name onto itself\n");
 }
 
+// A fault of aliases.txt is said once per run: by the start-up, or by the command that reads
+// the file for a log's names.
+TEST_F(PlayerNameCommands, AFaultOfTheAliasFileIsSaidOnce) {
+  testing::PutFile(dir_ + "aliases.txt", "x = x\n");
+  const std::string fault = "aliases.txt, line 1: \"x = x\" maps a name onto itself";
+  const std::string notRead = fault + "\rThe log was not read.\n";
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"add-log", log_, "--game", "Again", "--again"}, 1, notRead},
+      {{"follow", log_, "--game", "Live", "--once"}, 1, notRead},
+      {{"aliases"}, 1, fault + "\n"},
+      {{"hide", "Zed"}, 1, fault + "\n"},
+      {{"info"}, 0, fault + "\n"},
+  };
+  for (const auto& c : cases) {
+    const testing::CliRun run = RunCli(dir_, c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+  }
+}
+
 }  // namespace
 }  // namespace kordex

@@ -60,6 +60,34 @@ TEST(FollowCli, AWriterIsRefusedWhileAnotherHoldsTheDataDirectoryAndReadersDoNot
   EXPECT_EQ(status.err, "No log has been followed in this data directory.\n");
 }
 
+// A password in --sql is overwritten in the process's arguments, which the process list shows,
+// as soon as it is read; the note about it stays.
+TEST(FollowCli, APasswordOnTheCommandLineIsTakenOutOfTheProcessList) {
+  const TempDir dir;
+  StartDatabase(dir.path());
+  const std::string log = dir.path() + "live.log";
+  PutFile(log, "");
+  const struct {
+    std::vector<std::string> sql;
+    std::string shown;
+  } cases[] = {
+      {{"--sql", "postgresql://kordex:s3cret@127.0.0.1:1/stats"},
+       "--sql\0postgresql://kordex:xxxxxx@127.0.0.1:1/stats"},
+      {{"--sql=host=127.0.0.1 port=1 password='s3 cret'"}, "--sql=host=127.0.0.1 port=1 password=xxxxxxxxx"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"follow", log, "--game", "live", "--poll-ms", "20"};
+    args.insert(args.end(), c.sql.begin(), c.sql.end());
+    Background follower(dir.path(), args);
+    for (int wait = 0; wait < 1000 && follower.Err().find("note: other users") == std::string::npos; ++wait)
+      std::this_thread::sleep_for(10ms);
+    const std::string shown = FileText("/proc/" + std::to_string(follower.pid()) + "/cmdline");
+    EXPECT_EQ(shown.find("cret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_EQ(follower.Stop(SIGTERM), 0);
+  }
+}
+
 // Two add-log runs started together, ten times on one data directory: each one either adds
 // its game or is refused with the message, and the database always loads and holds every
 // game reported added, each once.

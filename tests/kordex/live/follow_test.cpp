@@ -305,7 +305,7 @@ TEST_F(Follow, WhatAddLogRefusesIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(data.path() + kFollowStateFile));
 }
 
-TEST(FollowState, IsWrittenAndReadBackAndDamageNamesItsLine) {
+TEST(FollowState, IsWrittenAndReadBackAndDamageNamesTheFileItsLineAndTheFault) {
   FollowState state;
   state.log = "/var/log/zen\tserver.log";
   state.gameArgument = "Friday\\night";
@@ -317,27 +317,32 @@ TEST(FollowState, IsWrittenAndReadBackAndDamageNamesItsLine) {
   const std::string text = FormatFollowState(state);
   EXPECT_EQ(ParseFollowState(text, "follow.state"), state);
 
-  const struct {
-    std::string from, to;
-    int line;
-  } damages[] = {{"kordex follow state 1", "kordex follow state 2", 1},
-                 {"offset\t1000", "offset\t10x0", 7},
-                 {"carry\t2\t5", "carry\t2", 9},
-                 {"\npending\n", "\nextra\n", 13}};
-  for (const auto& damage : damages) {
+  const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string damaged = text;
-    const size_t at = damaged.find(damage.from);
-    ASSERT_NE(at, std::string::npos);
-    damaged.replace(at, damage.from.size(), damage.to);
+    const size_t at = damaged.find(from);
+    return at == std::string::npos ? "" : damaged.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string damaged;
+    std::string message;
+  } damages[] = {
+      {replaced("kordex follow state 1", "kordex follow state 2"), "at line 1: \"kordex follow state 1\" expected"},
+      {replaced("argument\t1", "argument\t2"), "at line 3 (argument): 0 or 1 expected"},
+      {replaced("offset\t1000", "offset\t10x0"), "at line 7 (offset): not a number"},
+      {replaced("carry\t2\t5", "carry\t2"), "at line 9 (carry): 2 values expected"},
+      {replaced("\npending\n", "\nextra\n"), "at line 13: \"pending\" expected"},
+      {text.substr(0, text.find("pending\n") + 8), "it ends before line 14 (file)"},
+      {text + "more\n", "at line 22: nothing may follow the last position"},
+  };
+  for (const auto& damage : damages) {
+    ASSERT_FALSE(damage.damaged.empty()) << damage.message;
     try {
-      ParseFollowState(damaged, "follow.state");
-      ADD_FAILURE() << damage.to;
-    } catch (const KordexError& e) {
-      EXPECT_EQ(e.code(), ErrorCode::TypeMismatch);
-      EXPECT_EQ(e.detail(), "follow.state line " + std::to_string(damage.line));
+      ParseFollowState(damage.damaged, "/srv/stats/follow.state");
+      ADD_FAILURE() << damage.message;
+    } catch (const FollowStateError& e) {
+      EXPECT_EQ(e.what(), "/srv/stats/follow.state is damaged " + damage.message + ".");
     }
   }
-  EXPECT_THROW(ParseFollowState(text.substr(0, text.find("pending") + 12), "follow.state"), KordexError);
 }
 
 }  // namespace

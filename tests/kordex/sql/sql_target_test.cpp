@@ -52,6 +52,21 @@ TEST(SqlTargetTest, AddressesAndWhatMessagesCallThem) {
   }
 }
 
+TEST(SqlTargetTest, APasswordIsMaskedWhereverTheAddressHoldsIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"postgresql://ops:s3cret@db.example:6543/stats", "postgresql://ops:xxxxxx@db.example:6543/stats"},
+      {"postgres://db.example/stats?user=ops&password=s3cret", "postgres://db.example/stats?user=ops&password=xxxxxx"},
+      {"postgresql://ops:s3@db/stats?password=s3cret&sslmode=require",
+       "postgresql://ops:xx@db/stats?password=xxxxxx&sslmode=require"},
+      {"host=/run/pg dbname=stats password='s3cret \\' x'", "host=/run/pg dbname=stats password=xxxxxxxxxxxxx"},
+      {"password = s3\\ cret user=ops", "password = xxxxxxxx user=ops"},
+      {"passwords=s3cret password=", "passwords=s3cret password="},
+      {"postgresql://ops@db/stats", "postgresql://ops@db/stats"},
+      {"sqlite:/srv/password=s3cret.db", "sqlite:/srv/password=s3cret.db"},
+  };
+  for (const auto& [url, masked] : cases) EXPECT_EQ(sql::MaskedPassword(url), masked) << url;
+}
+
 TEST(SqlTargetTest, ConnectionFilesMustBeReadableOnlyByTheirOwner) {
   testing::TempDir temp;
   const std::string file = temp.path() + "kordex.url";

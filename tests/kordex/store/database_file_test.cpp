@@ -8,6 +8,7 @@
 #include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
 #include "kordex/views/database_messages.h"
+#include "tests/common/read_only_folder.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/support/temp_dir.h"
 
@@ -510,11 +511,19 @@ TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {
   EXPECT_EQ(Database(), content);
 }
 
-TEST_F(DatabaseFileTest, SaveIntoMissingDirectoryIsReported) {
+TEST_F(DatabaseFileTest, SaveIntoAMissingOrReadOnlyDirectoryIsReported) {
   settings.DataDir = dir.path() + "gone/";
   EXPECT_FALSE(Save(StatisticsModel(), options, dialogs));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
                                                        ": 76 Path not found\rThe file on disk is unchanged."});
+
+  settings.DataDir = dir.path();
+  const common::testing::ReadOnlyFolder readOnly(dir.path());
+  if (readOnly.Error() != EROFS) GTEST_SKIP() << "no read-only mount can be made here";
+  ScriptedDialogs shown;
+  EXPECT_FALSE(Save(StatisticsModel(), options, shown));
+  EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
+                                                     ": 70 Read-only file system\rThe file on disk is unchanged."});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "kordex/web/site_folder.h"
+#include "tests/common/read_only_folder.h"
 #include "tests/kordex/cli/cli_run.h"
 
 namespace kordex::testing {
@@ -42,6 +43,27 @@ TEST_F(ExportSiteCli, WritesIntoTheDataDirectoryAndSkipsUnchangedPages) {
   EXPECT_NE(home.find("<title>Caf\xC3\xA9 &lt;night&gt;</title>"), std::string::npos);
   EXPECT_NE(home.find("<link rel=\"canonical\" href=\"https://example.org/stats/index.html\">"), std::string::npos);
   EXPECT_TRUE(fs::exists(other + "/sitemap.xml"));
+}
+
+// A site that could not be written whole: exit code 1, the failures named, and no home page
+// printed for a script to publish.
+TEST_F(ExportSiteCli, AFailedExportPrintsNoHomePage) {
+  const std::string site = dir.path() + "site/";
+  fs::create_directories(site + "index.html");
+  const CliRun run = RunCli(dir.path(), {"export-site"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("kordex-cli: " + site + "index.html: ", 0), 0u) << run.err;
+  fs::remove(site + "index.html");
+  ASSERT_EQ(RunCli(dir.path(), {"export-site"}).out, site + "index.html\n");
+
+  const common::testing::ReadOnlyFolder readOnly(dir.path());
+  if (readOnly.Error() != EROFS) GTEST_SKIP() << "no read-only mount can be made here";
+  const CliRun folder = RunCli(dir.path(), {"export-site", "--dir", dir.path() + "other"});
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_EQ(folder.out, "");
+  EXPECT_EQ(folder.err,
+            "Something went wrong: 70 Read-only file system\rcannot create the folder " + dir.path() + "other/\n");
 }
 
 // After each change to the database, an export into the folder of the last one writes exactly
