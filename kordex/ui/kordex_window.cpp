@@ -183,7 +183,8 @@ void KordexWindow::BuildMenus() {
   }
   Action(QStringLiteral("MnLoad"))->setShortcut(QKeySequence::Open);
   Action(QStringLiteral("MnSave"))->setShortcut(QKeySequence::Save);
-  Action(QStringLiteral("MnSaveAs"))->setShortcut(QKeySequence::SaveAs);
+  // Given outright: the desktop's own Save As is empty under a plain window manager.
+  Action(QStringLiteral("MnSaveAs"))->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   Action(QStringLiteral("MnQuit"))->setShortcut(QKeySequence::Quit);
   Action(QStringLiteral("MnHelp"))->setShortcut(QKeySequence::HelpContents);
   Action(QStringLiteral("MnScoresbyMaps"))->setCheckable(true);

@@ -264,6 +264,7 @@ class KordexWindowTest : public QObject {
       QCOMPARE(p.session.model.GameCount(), int32_t{1});
       // Ctrl+S saves to the current file without a dialog.
       QCOMPARE(p.window->Action("MnSave")->shortcut(), QKeySequence(QKeySequence::Save));
+      QCOMPARE(p.window->Action("MnSaveAs")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
       p.Trigger("MnSave");
       QVERIFY(QFile::exists(Dir() + "/player.dat"));
       QCOMPARE(p.dialogs.fileRequests.size(), size_t{1});  // the log's
