@@ -4,12 +4,31 @@
 
 namespace kordex::cli {
 
+namespace {
+
+// The window breaks a message's lines at a carriage return; a terminal would write the next
+// line over the last, and a journal would join them.
+std::string Lines(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size() + 1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      lines += text[i];
+    } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+      lines += '\n';
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
 void CliDialogs::Message(const std::string& text) {
-  err_ << text << '\n' << std::flush;
+  err_ << Lines(text) << '\n' << std::flush;
 }
 
 bool CliDialogs::AskYesNo(const std::string& text) {
-  err_ << text << '\n' << (answerYes ? "Yes" : "No") << '\n' << std::flush;
+  err_ << Lines(text) << '\n' << (answerYes ? "Yes" : "No") << '\n' << std::flush;
   return answerYes;
 }
 

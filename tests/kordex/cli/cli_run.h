@@ -25,6 +25,13 @@ struct CliRun {
 
 inline std::string CliPath() { return std::string(KORDEX_BIN_DIR) + "/kordex-cli"; }
 
+// A message of the program as kordex-cli prints it: each line of it on a line of its own.
+inline std::string CliLines(std::string text) {
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  return text;
+}
+
 // A sample log of the program, by its file name.
 inline std::string SampleLog(const std::string& name) {
   return std::string(KORDEX_SOURCE_DATA) + "/../samples/" + name;

@@ -110,8 +110,8 @@ TEST_F(CliTest, RefusedActionsExitNonZeroAndSaveNothing) {
       {{"add-log", dir_ + "missing.log", "--game", "Saturday"}, "File not found!\n"},
       {{"add-log", log_, "--game", ""}, "You have to specify a name for this game!\n"},
       {{"options", "--max-maps", "1"},
-       "Max maps must be between 3 and 2147483647 and max players between 3 and 2147483647:\rthe database holds 2 maps, "
-       "1 games and 3 players.\rThe current limits are kept.\n"},
+       "Max maps must be between 3 and 2147483647 and max players between 3 and 2147483647:\nthe database holds 2 maps, "
+       "1 games and 3 players.\nThe current limits are kept.\n"},
   };
   for (const Case& c : cases) {
     const Outcome run = Cli(c.args);
@@ -177,7 +177,7 @@ TEST_F(CliTest, OptionsAreAppliedAndSaved) {
 
   const Outcome declined = Cli({"--no", "options", "--max-maps", "300"});
   EXPECT_EQ(declined.code, 0);
-  EXPECT_EQ(declined.err, LimitsQuestion() + "\nNo\n");
+  EXPECT_EQ(declined.err, testing::CliLines(LimitsQuestion()) + "\nNo\n");
   EXPECT_EQ(Database().substr(12, 5), "100\r\n");
 
   const Outcome accepted = Cli({"options", "--max-maps", "300", "--max-players", "64"});
@@ -230,7 +230,7 @@ TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
   const Outcome info = Cli({"--database", league, "info"});
   EXPECT_EQ(info.code, 1);
   EXPECT_EQ(info.err, "The database " + league +
-                          " could not be read: 13 Type mismatch (line 2)\r"
+                          " could not be read: 13 Type mismatch (line 2)\n"
                           "Kordex starts with an empty database instead.\n");
   EXPECT_EQ(info.out, "");
 }

@@ -68,7 +68,7 @@ TEST_F(MaintenanceCommands, RenamesAndPlayerDeletionWithTheWindowsMessages) {
   EXPECT_EQ(Cli({"rename-map", "--game", "Sunday", "--map", "1", "Hollow Keep"}, dir_).code, 0);
   EXPECT_EQ(RunCliOn(dir_, {"maps", "--game", "Sunday"}), "0\tAll Maps\n1\tHollow Keep\n");
   EXPECT_EQ(Cli({"rename-map", "--game", "0", "--map", "0", "x"}, dir_).err,
-            "You cannot rename 'All ...'!\rChoose a Game and a Map!\n");
+            "You cannot rename 'All ...'!\nChoose a Game and a Map!\n");
 
   const testing::CliRun no = RunCli(dir_, {"--no", "delete-player", "Cy"});
   EXPECT_EQ(no.code, 1);

@@ -77,7 +77,7 @@ TEST_F(PlayerNameCommands, HideByNameOrPatternKeepsPlayersOutOfTheTables) {
 TEST_F(PlayerNameCommands, AFaultOfTheAliasFileIsSaidOnce) {
   testing::PutFile(dir_ + "aliases.txt", "x = x\n");
   const std::string fault = "aliases.txt, line 1: \"x = x\" maps a name onto itself";
-  const std::string notRead = fault + "\rThe log was not read.\n";
+  const std::string notRead = fault + "\nThe log was not read.\n";
   const struct {
     std::vector<std::string> args;
     int code;
