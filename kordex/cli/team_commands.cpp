@@ -5,8 +5,8 @@
 #include "kordex/cli/command_helpers.h"
 #include "kordex/views/chart_data.h"
 #include "kordex/views/clan_scores.h"
-#include "kordex/views/team_scores.h"
 #include "kordex/views/tab_cell.h"
+#include "kordex/views/team_scores.h"
 
 namespace kordex::cli {
 namespace {
