@@ -63,7 +63,8 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
   }
   const std::string logout = context.dataDir + kLogoutFile;
   // Without a database file there is no list of the logs it holds.
-  const std::string addedLogs = context.databasePath.empty() ? "" : AddedLogsPath(context.databasePath);
+  const std::string addedLogs =
+      context.databasePath.empty() || !context.unsavedLogs ? "" : AddedLogsPath(context.databasePath);
   std::string digest;
   try {
     if (!addedLogs.empty()) digest = LogDigest(logPath);
@@ -72,7 +73,7 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     return AddLogOutcome::Refused;
   }
   if (const std::optional<AddedLog> earlier =
-          addedLogs.empty() ? std::nullopt : FindAddedLog(addedLogs, digest, context.model)) {
+          addedLogs.empty() ? std::nullopt : FindAddedLog(addedLogs, *context.unsavedLogs, digest, context.model)) {
     const std::string when = "as game " + earlier->game + " on " + earlier->date;
     if (!context.addAgain) {
       if (!context.dialogs.AskYesNo("This log was already added " + when + ". Add it again?"))
@@ -117,14 +118,8 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     context.model.RestoreChangePoint();
   else
     context.model.DropChangePoint();
-  if (outcome == AddLogOutcome::Analysed && !addedLogs.empty()) {
-    try {
-      RecordAddedLog(addedLogs, digest, gameName);
-    } catch (const KordexError& e) {
-      // The log is in; only the warning of a second add is lost.
-      context.dialogs.Message(GeneralErrorMessage(e) + "\r" + addedLogs);
-    }
-  }
+  if (outcome == AddLogOutcome::Analysed && !addedLogs.empty())
+    context.unsavedLogs->push_back(NewAddedLog(digest, gameName));
   context.observer.AnalysisFinished();
   return outcome;
 }

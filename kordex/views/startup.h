@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kordex/analysis/added_logs.h"
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/platform/desktop.h"
 #include "kordex/platform/dialogs.h"
@@ -42,6 +44,9 @@ struct KordexSession {
   std::function<std::shared_ptr<void>(const std::string& dataDir, Dialogs& dialogs)> lockForSave;
   // Set once the user located a browser: from then on that one is used, not the desktop's.
   bool browserLocated = false;
+  // The logs added since the database was read or saved, for its list of added logs: written
+  // after the database itself (SaveDatabaseFile).
+  std::vector<AddedLog> unsavedLogs;
 };
 
 // Settings for the program directory, then the ini file (KordexIniLoad).
