@@ -134,6 +134,7 @@ std::optional<LoadOutcome> StartSession(KordexSession& session, const Arguments&
       dialogs.Message(BusyMessage(settings.DataDir, holder.pid));
       return std::nullopt;
     }
+    RemoveDataDirLeftovers(settings, dialogs);
   }
   return LoadSession(session, dialogs);
 }

@@ -74,6 +74,12 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
   }, beforeReplace);
 }
 
+std::string LeftoversMessage(const std::string& folder, const std::vector<std::string>& names) {
+  std::string text = "Removed the temporary files that saves cut short left in " + folder + ":";
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+  return text + ".";
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
