@@ -95,8 +95,8 @@ int CreateTemporaryFile(const std::string& path, std::string& temporary) {
     }
     // Where files cannot be locked, no remover can lock them either, so the file stays ours.
     if (locked != 0) return fd;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     if (::fstat(fd, &held) == 0 && ::lstat(temporary.c_str(), &named) == 0 && SameFile(held, named)) return fd;
     ::close(fd);
   }
@@ -173,8 +173,8 @@ std::vector<std::string> RemoveLeftoverTemporaries(const std::string& folder,
     // Without blocking on what is no plain file, and never through a link.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     // Locked, the file is no live save's; still under that name, it is the file locked.
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::lstat(path.c_str(), &named) == 0 && SameFile(held, named) && ::unlink(path.c_str()) == 0)

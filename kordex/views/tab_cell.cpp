@@ -6,9 +6,9 @@ namespace {
 
 bool IsLineBreakOrTab(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
-// A sign starts a formula only when what follows can call or reach something: a function
-// call, a link to another program or another sheet needs a character beyond these. So a
-// number and a clan tag such as "-NX-Jorro" stay as they are.
+// After a sign, a spreadsheet formula can do harm only through a function call, a link to
+// another program or a reference into another file, and each needs a character beyond these;
+// so numbers and clan tags such as "-NX-Jorro" stay as they are.
 bool PlainAfterSign(std::string_view text) {
   for (const char c : text.substr(1)) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
