@@ -6,6 +6,8 @@
 // the rename survives a power cut. Until the rename the target is untouched; on any failure
 // the temporary file is removed and the target is as it was. Two saves of one target at the
 // same time each write a file of their own, so the target ends up whole, as one of them wrote it.
+// A save holds a lock on its temporary file until the rename, so a later writer can tell the
+// file of a save that was killed from one still being written, and remove it.
 
 #include <sys/types.h>
 
@@ -15,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -49,6 +52,20 @@ void SetTemporaryFileObserver(void (*observer)(const char* temporary));
 
 // The same for content held whole.
 void ReplaceFile(const std::string& path, std::string_view content);
+
+// A save that a kill -9 or a power cut ended leaves its temporary file (".<name>-XXXXXX" beside
+// the target); a live save holds a lock on its own. Removes the temporary files in folder that
+// no live save holds and whose target name (as ofTarget sees it, cut to its first 64 bytes)
+// ofTarget accepts; returns their names, sorted.
+std::vector<std::string> RemoveLeftoverTemporaries(const std::string& folder,
+                                                   const std::function<bool(std::string_view target)>& ofTarget);
+// The same for the targets of these file names.
+std::vector<std::string> RemoveLeftoverTemporaries(const std::string& folder, const std::vector<std::string>& targets);
+
+// The temporary file of a save of path as ReplaceFile makes it, open and locked, for a writer
+// that writes and renames it itself; the lock lasts until fd is closed, so close it after the
+// rename. Raises SaveError (Step::Create).
+int CreateTemporaryFile(const std::string& path, std::string& temporary);
 
 // The mode a new file gets: 0666 less the process's umask.
 mode_t NewFileMode();

@@ -392,6 +392,18 @@ void RefuseReadOnlyMap(const std::string& path) {
     FatalError("%s is read-only", path.c_str());
 }
 
+void RemoveLeftoversOfMap(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::vector<std::string> removed = common::RemoveLeftoverTemporaries(folder, {name});
+  if (removed.empty()) return;
+  std::string names;
+  for (const std::string& file : removed) names += (names.empty() ? "" : ", ") + file;
+  std::printf("Removed the temporary files that saves cut short left beside %s: %s\n", path.c_str(),
+              names.c_str());
+}
+
 void ResetLightData(BspTables& t, size_t areaSize) {
   t.lightdata.assign(areaSize, 0);
   t.lightdatasize = 0;

@@ -191,6 +191,9 @@ void SaveBSPFile(BspTables& tables, const std::string& path);
 // Stops with "... is read-only" when the map's permissions forbid writing it (also to a user
 // whom the system would let write anyway); a map that does not exist passes.
 void RefuseReadOnlyMap(const std::string& path);
+// Removes the temporary files that saves of the map cut short (kill -9, a power cut) left beside
+// it and that no live save holds, and names them on one line.
+void RemoveLeftoversOfMap(const std::string& path);
 
 // Where each lump of a saved file lies, given the byte lengths by lump index: back to back
 // after the header in the order SaveBSPFile writes them, each at a multiple of 4; the version

@@ -96,6 +96,7 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
 void RelightMap(const std::string& mapPath, const LightSettings& settings) {
   const std::time_t start = std::time(nullptr);
   RefuseReadOnlyMap(mapPath);
+  RemoveLeftoversOfMap(mapPath);
   const auto tables = AllocateBspTables();
   EntityTable entities;
   LoadBSPFile(*tables, mapPath);

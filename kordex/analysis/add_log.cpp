@@ -68,7 +68,8 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
   }
   const std::string logout = context.dataDir + kLogoutFile;
   // Without a database file there is no list of the logs it holds.
-  const std::string addedLogs = context.databasePath.empty() ? "" : AddedLogsPath(context.databasePath);
+  const std::string addedLogs =
+      context.databasePath.empty() || !context.unsavedLogs ? "" : AddedLogsPath(context.databasePath);
   std::string digest;
   try {
     if (!addedLogs.empty()) digest = LogDigest(logPath);
@@ -77,7 +78,7 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     return AddLogOutcome::Refused;
   }
   if (const std::optional<AddedLog> earlier =
-          addedLogs.empty() ? std::nullopt : FindAddedLog(addedLogs, digest, context.model)) {
+          addedLogs.empty() ? std::nullopt : FindAddedLog(addedLogs, *context.unsavedLogs, digest, context.model)) {
     const std::string when = "as game " + earlier->game + " on " + earlier->date;
     if (!context.addAgain) {
       if (!context.dialogs.AskYesNo("This log was already added " + when + ". Add it again?"))
@@ -123,14 +124,8 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
   else
     context.model.DropChangePoint();
   if (outcome == AddLogOutcome::Analysed) context.analysedLog = logPath;
-  if (outcome == AddLogOutcome::Analysed && !addedLogs.empty()) {
-    try {
-      RecordAddedLog(addedLogs, digest, gameName);
-    } catch (const KordexError& e) {
-      // The log is in; only the warning of a second add is lost.
-      context.dialogs.Message(GeneralErrorMessage(e) + "\r" + addedLogs);
-    }
-  }
+  if (outcome == AddLogOutcome::Analysed && !addedLogs.empty())
+    context.unsavedLogs->push_back(NewAddedLog(digest, gameName));
   context.observer.AnalysisFinished();
   return outcome;
 }

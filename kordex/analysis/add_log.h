@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "kordex/analysis/added_logs.h"
 #include "kordex/analysis/log_analysis.h"
 #include "kordex/analysis/log_progress.h"
 #include "kordex/analysis/pattern_table.h"
@@ -34,6 +36,9 @@ struct AddLogContext {
   // A log that the database already holds (added_logs.h): asked about when unset, added
   // again when true, refused when false.
   std::optional<bool> addAgain = std::nullopt;
+  // The entries for the list of added logs that wait for the database's save; a log read is
+  // added here. Without it no entry is kept.
+  std::vector<AddedLog>* unsavedLogs = nullptr;
   // The log read, once AddLogFile has read one.
   std::string analysedLog = {};
 };

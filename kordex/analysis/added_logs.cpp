@@ -70,10 +70,12 @@ std::string LogDigest(const std::string& logPath) {
   return digest;
 }
 
-std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::string& digest,
-                                     const StatisticsModel& model) {
+std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::vector<AddedLog>& unsaved,
+                                     const std::string& digest, const StatisticsModel& model) {
+  std::vector<AddedLog> entries = ReadList(listPath);
+  entries.insert(entries.end(), unsaved.begin(), unsaved.end());
   std::optional<AddedLog> found;
-  for (const AddedLog& entry : ReadList(listPath)) {
+  for (const AddedLog& entry : entries) {
     if (entry.digest != digest) continue;
     for (int g = 1; g <= model.GameCount(); ++g)
       if (model.GameName(g) == entry.game) found = entry;
@@ -81,14 +83,18 @@ std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::str
   return found;
 }
 
-void RecordAddedLog(const std::string& listPath, const std::string& digest, const std::string& game) {
+AddedLog NewAddedLog(const std::string& digest, const std::string& game) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  return {digest, date, game};
+}
+
+void RecordAddedLogs(const std::string& listPath, const std::vector<AddedLog>& entries) {
   std::string text = ReadWholeFile(listPath).value_or("");
-  text += digest + "\t" + date + "\t" + game + "\r\n";
+  for (const AddedLog& entry : entries) text += entry.digest + "\t" + entry.date + "\t" + entry.game + "\r\n";
   WriteFileReplacing(listPath, text);
 }
 

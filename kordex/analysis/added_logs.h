@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kordex/store/statistics_model.h"
 
@@ -23,13 +24,18 @@ std::string AddedLogsPath(const std::string& databasePath);
 // file when it cannot be read.
 std::string LogDigest(const std::string& logPath);
 
-// The entry of the digest whose game the model still holds (a game deleted, or never saved
-// with the database, does not count), or std::nullopt.
-std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::string& digest,
-                                     const StatisticsModel& model);
+// The entry of the digest, in the list or among the entries not written yet, whose game the
+// model still holds (a game deleted, or never saved with the database, does not count), or
+// std::nullopt.
+std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::vector<AddedLog>& unsaved,
+                                     const std::string& digest, const StatisticsModel& model);
 
-// Adds an entry for the digest as game `game`, dated now; raises KordexError when the list
-// cannot be written.
-void RecordAddedLog(const std::string& listPath, const std::string& digest, const std::string& game);
+// An entry for the digest as game `game`, dated now.
+AddedLog NewAddedLog(const std::string& digest, const std::string& game);
+
+// Adds the entries to the list; raises KordexError when it cannot be written. Written once the
+// database holding their games is saved: a save cut short between the two can only forget a
+// log, never refuse one the database lacks.
+void RecordAddedLogs(const std::string& listPath, const std::vector<AddedLog>& entries);
 
 }  // namespace kordex

@@ -24,19 +24,25 @@ bool IsPattern(std::string_view text) { return text.find('*') != std::string_vie
 
 AliasRules AliasRules::Parse(std::string_view text) {
   AliasRules rules;
-  int line = 0;
+  rules.Append(text);
+  return rules;
+}
+
+void AliasRules::Append(std::string_view text) {
+  const size_t before = rules_.size();
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view content = Trimmed(text.substr(pos, end - pos));
     pos = end + 1;
-    ++line;
+    const int line = ++lines_;
     if (content.empty() || content.front() == '#') continue;
     if (content.starts_with("hide:")) {
       const std::string_view pattern = Trimmed(content.substr(5));
       if (pattern.empty()) Fail(line, "\"hide:\" needs a name or a pattern after it");
-      rules.hides_.push_back({line, std::string(pattern)});
-      rules.lowerHides_.push_back(LowerName(std::string(pattern)));
+      hides_.push_back({line, std::string(pattern)});
+      lowerHides_.push_back(LowerName(std::string(pattern)));
+      hidden_.Add(lowerHides_.back());
       continue;
     }
     const size_t equals = content.find('=');
@@ -48,45 +54,43 @@ AliasRules AliasRules::Parse(std::string_view text) {
     const std::string lowerAlias = LowerName(std::string(alias));
     if (LowerNameMatches(lowerAlias, LowerName(std::string(canonical))))
       Fail(line, "\"" + std::string(alias) + " = " + std::string(canonical) + "\" maps a name onto itself");
-    const int index = static_cast<int>(rules.rules_.size());
-    rules.rules_.push_back({line, std::string(alias), std::string(canonical)});
-    rules.lowerAliases_.push_back(lowerAlias);
-    if (IsPattern(alias))
-      rules.patterns_.push_back(index);
-    else
-      rules.exact_.emplace(lowerAlias, index);
+    rules_.push_back({line, std::string(alias), std::string(canonical)});
+    written_.emplace_back(canonical);
+    aliases_.Add(lowerAlias);
   }
-  // A rule whose name is itself an alias continues there; coming back to a rule is a cycle.
-  for (Rule& rule : rules.rules_) {
-    const std::string written = rule.alias + " = " + rule.canonical;
-    std::vector<char> seen(rules.rules_.size(), 0);
-    int via = 0;  // the line of the first rule the chain goes on to
-    for (int next = rules.RuleFor(LowerName(rule.canonical)); next >= 0;
-         next = rules.RuleFor(LowerName(rule.canonical))) {
-      const Rule& further = rules.rules_[static_cast<size_t>(next)];
-      if (via == 0) via = further.line;
-      if (seen[static_cast<size_t>(next)])
-        Fail(rule.line, "\"" + written + "\" and the rule on line " + std::to_string(via) + " form a cycle");
-      seen[static_cast<size_t>(next)] = 1;
-      rule.canonical = further.canonical;
+  if (rules_.size() > before) ResolveChains();
+}
+
+void AliasRules::ResolveChains() {
+  // Each rule leads to at most one other, so every chain is walked once: a rule reached again
+  // on the walk closes a cycle, and the rules on the walk share the end it reaches.
+  constexpr int kUnknown = -1, kWalking = -2, kCycle = -3;
+  const size_t count = rules_.size();
+  std::vector<int> next(count), end(count, kUnknown), walk;
+  for (size_t i = 0; i < count; ++i) next[i] = RuleFor(LowerName(written_[i]));
+  for (size_t i = 0; i < count; ++i) {
+    walk.clear();
+    int at = static_cast<int>(i);
+    for (; at >= 0 && end[static_cast<size_t>(at)] == kUnknown; at = next[static_cast<size_t>(at)]) {
+      end[static_cast<size_t>(at)] = kWalking;
+      walk.push_back(at);
     }
+    const int last = at < 0                                     ? walk.back()
+                     : end[static_cast<size_t>(at)] == kWalking ? kCycle
+                                                                : end[static_cast<size_t>(at)];
+    for (const int w : walk) end[static_cast<size_t>(w)] = last;
+    Rule& rule = rules_[i];
+    // The first rule in the file whose chain comes back is the one named.
+    if (end[i] == kCycle)
+      Fail(rule.line, "\"" + rule.alias + " = " + written_[i] + "\" and the rule on line " +
+                          std::to_string(rules_[static_cast<size_t>(next[i])].line) + " form a cycle");
+    rule.canonical = written_[static_cast<size_t>(end[i])];
   }
-  return rules;
 }
 
 AliasRules AliasRules::Load(const std::string& dataDir) {
   const std::optional<std::string> text = ReadWholeFile(dataDir + kAliasFile);
   return text ? Parse(*text) : AliasRules();
-}
-
-int AliasRules::RuleFor(const std::string& lower) const {
-  int found = -1;
-  if (const auto it = exact_.find(lower); it != exact_.end()) found = it->second;
-  for (const int p : patterns_) {
-    if (found >= 0 && p > found) break;
-    if (LowerNameMatches(lowerAliases_[static_cast<size_t>(p)], lower)) return p;
-  }
-  return found;
 }
 
 std::optional<std::string_view> AliasRules::Canonical(std::string_view name) const {
@@ -98,10 +102,8 @@ std::optional<std::string_view> AliasRules::Canonical(std::string_view name) con
 
 const AliasRules::Hide* AliasRules::HiddenBy(std::string_view name) const {
   if (hides_.empty()) return nullptr;
-  const std::string lower = LowerName(std::string(name));
-  for (size_t h = 0; h < hides_.size(); ++h)
-    if (LowerNameMatches(lowerHides_[h], lower)) return &hides_[h];
-  return nullptr;
+  const int h = hidden_.FirstMatch(LowerName(std::string(name)));
+  return h < 0 ? nullptr : &hides_[static_cast<size_t>(h)];
 }
 
 }  // namespace kordex

@@ -13,8 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "kordex/store/name_pattern.h"
 
 namespace kordex {
 
@@ -35,6 +36,8 @@ class AliasRules {
   // Parses the text of an alias file. Raises AliasFileError for a line that is not a rule,
   // a rule that maps a name onto itself, and rules that form a cycle.
   static AliasRules Parse(std::string_view text);
+  // Parses more lines, as if text followed the text parsed so far (which ends with a line end).
+  void Append(std::string_view text);
   // The rules of dataDir + "aliases.txt"; none when there is no such file.
   static AliasRules Load(const std::string& dataDir);
 
@@ -52,14 +55,17 @@ class AliasRules {
 
  private:
   // The rule index that renames lower-case name, or -1.
-  int RuleFor(const std::string& lower) const;
+  int RuleFor(const std::string& lower) const { return aliases_.FirstMatch(lower); }
+  // Follows each rule's name through the rules whose alias it is, to the name it ends at.
+  void ResolveChains();
 
+  int lines_ = 0;
   std::vector<Rule> rules_;
+  std::vector<std::string> written_;  // each rule's name as the file gives it
   std::vector<Hide> hides_;
-  std::unordered_map<std::string, int> exact_;  // lower-case alias -> first rule of that alias
-  std::vector<int> patterns_;                   // rules whose alias holds "*", in file order
-  std::vector<std::string> lowerAliases_;       // per rule
-  std::vector<std::string> lowerHides_;         // per hide
+  NamePatternSet aliases_;               // per rule, its lower-case alias
+  NamePatternSet hidden_;                // per hide
+  std::vector<std::string> lowerHides_;  // per hide
 };
 
 // A fault of the alias file: what() says which line and why, for example

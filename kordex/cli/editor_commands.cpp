@@ -4,6 +4,7 @@
 
 #include "kordex/cli/command_helpers.h"
 #include "kordex/views/player_editor.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex::cli {
 namespace {
@@ -13,7 +14,8 @@ int RunPlayers(CommandContext& c) {
   c.out << "Player\tClan\n";
   for (int p = 1; p <= model.PlayerCount(); ++p) {
     const int clan = model.PlayerClan(p);
-    c.out << model.SlotName(AllDataRecord, p) << '\t' << (clan == 0 ? "No Clan" : model.ClanName(clan)) << '\n';
+    c.out << TabCell(model.SlotName(AllDataRecord, p)) << '\t' << TabCell(clan == 0 ? "No Clan" : model.ClanName(clan))
+          << '\n';
   }
   return kExitOk;
 }
@@ -24,7 +26,7 @@ int RunClans(CommandContext& c) {
   for (int p = 1; p <= model.PlayerCount(); ++p) ++members.at(static_cast<size_t>(model.PlayerClan(p)));
   c.out << "Clan\tMembers\n";
   for (int x = 0; x <= model.ClanCount(); ++x)
-    c.out << (x == 0 ? "No Clan" : model.ClanName(x)) << '\t' << members[static_cast<size_t>(x)] << '\n';
+    c.out << TabCell(x == 0 ? "No Clan" : model.ClanName(x)) << '\t' << members[static_cast<size_t>(x)] << '\n';
   return kExitOk;
 }
 

@@ -16,6 +16,7 @@
 #include "kordex/live/log_watch.h"
 #include "kordex/store/database_sync.h"
 #include "kordex/views/number_text.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex::cli {
 namespace {
@@ -229,11 +230,11 @@ int RunStatus(CommandContext& c) {
   if (state) {
     FollowCheckpoint at = state->committed;
     if (state->pending && state->pending->mark == MarkOf(s.model, state->pending->game)) at = *state->pending;
-    c.out << "Log:\t" << state->log << '\n'
-          << "Game:\t" << at.game << '\t' << at.gameName << '\n'
+    c.out << "Log:\t" << TabCell(state->log) << '\n'
+          << "Game:\t" << at.game << '\t' << TabCell(at.gameName) << '\n'
           << "Offset:\t" << at.offset << '\n'
           << "Levels added:\t" << at.levels << '\n'
-          << "Last level:\t" << (at.levels > 0 ? at.lastTitle + '\t' + LocalTime(at.lastTime) : "") << '\n';
+          << "Last level:\t" << (at.levels > 0 ? TabCell(at.lastTitle) + '\t' + LocalTime(at.lastTime) : "") << '\n';
   } else {
     c.dialogs.Message("No log has been followed in this data directory.");
   }

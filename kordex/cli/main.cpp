@@ -44,7 +44,11 @@ void PrintHelp(std::ostream& out) {
          "The settings file Kordex.ini lives in the program directory; when that directory cannot\n"
          "be written (an installed copy), Kordex.ini goes to $XDG_CONFIG_HOME/kordex and the data\n"
          "to $XDG_DATA_HOME/kordex (by default ~/.config/kordex and ~/.local/share/kordex).\n"
-         "kordex-cli reads Kordex.ini but never writes it.\n\nGlobal options:\n";
+         "kordex-cli reads Kordex.ini but never writes it.\n\n"
+         "Tables are printed tab-separated, as the .xls exports hold them: a tab, CR or LF in a\n"
+         "name becomes a blank, and a cell a spreadsheet would take for a formula (starting with\n"
+         "'=', '+', '-', '@' or a tab) gets a leading \"'\" so it shows as text; numbers such as -3\n"
+         "stay numbers.\n\nGlobal options:\n";
   PrintOptions(out, GlobalOptions());
   out << "\nCommands:\n";
   for (const auto& [name, spec] : Commands()) {
@@ -135,6 +139,7 @@ std::optional<LoadOutcome> StartSession(KordexSession& session, const Arguments&
       dialogs.Message(BusyMessage(settings.DataDir, holder.pid));
       return std::nullopt;
     }
+    RemoveDataDirLeftovers(settings, dialogs);
   }
   return LoadSession(session, dialogs);
 }

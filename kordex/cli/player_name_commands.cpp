@@ -9,6 +9,7 @@
 #include "kordex/views/alias_file.h"
 #include "kordex/views/player_editor.h"
 #include "kordex/views/player_merge.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex::cli {
 namespace {
@@ -54,9 +55,10 @@ int RunAliases(CommandContext& c) {
   return WithAliasFile(c, [&] {
     const AliasRules rules = AliasRules::Load(c.session.settings.DataDir);
     c.out << "Line\tAlias\tPlayer\n";
-    for (const AliasRules::Rule& r : rules.Rules()) c.out << r.line << '\t' << r.alias << '\t' << r.canonical << '\n';
+    for (const AliasRules::Rule& r : rules.Rules())
+      c.out << r.line << '\t' << TabCell(r.alias) << '\t' << TabCell(r.canonical) << '\n';
     c.out << "Line\tHidden\n";
-    for (const AliasRules::Hide& h : rules.Hides()) c.out << h.line << '\t' << h.pattern << '\n';
+    for (const AliasRules::Hide& h : rules.Hides()) c.out << h.line << '\t' << TabCell(h.pattern) << '\n';
     return kExitOk;
   });
 }

@@ -3,12 +3,13 @@
 #include <ostream>
 
 #include "kordex/cli/command_helpers.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex::cli {
 namespace {
 
 void PrintEntries(std::ostream& out, const std::vector<std::string>& entries) {
-  for (size_t i = 0; i < entries.size(); ++i) out << i << '\t' << entries[i] << '\n';
+  for (size_t i = 0; i < entries.size(); ++i) out << i << '\t' << TabCell(entries[i]) << '\n';
 }
 
 int RunGames(CommandContext& c) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "kordex/cli/command_helpers.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/web/web_site.h"
 
 namespace kordex::cli {
@@ -41,6 +42,7 @@ int RunExportSite(CommandContext& c) {
   }
   const std::string dir = c.args.Value("--dir").value_or(session.settings.DataDir + kSiteFolder);
   SiteFolder folder(dir);
+  if (!folder.Removed().empty()) c.dialogs.Message(LeftoversMessage(folder.Dir(), folder.Removed()));
   ExportSite(session, options, folder);
   for (const std::string& failure : folder.Failures()) std::cerr << "kordex-cli: " << failure << '\n';
   // A script takes the printed path for a site that is whole.

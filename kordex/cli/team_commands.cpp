@@ -5,14 +5,15 @@
 #include "kordex/cli/command_helpers.h"
 #include "kordex/views/chart_data.h"
 #include "kordex/views/clan_scores.h"
+#include "kordex/views/tab_cell.h"
 #include "kordex/views/team_scores.h"
 
 namespace kordex::cli {
 namespace {
 
 void PrintList(std::ostream& out, const std::string& caption, const std::vector<std::string>& names) {
-  out << caption;
-  for (const auto& name : names) out << '\t' << name;
+  out << TabCell(caption);
+  for (const auto& name : names) out << '\t' << TabCell(name);
   out << '\n';
 }
 

@@ -3,6 +3,7 @@
 #include "kordex/export/content_pages.h"
 #include "kordex/export/html_site.h"
 #include "kordex/views/external_programs.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex {
 
@@ -12,14 +13,18 @@ namespace {
 void TabbedRows(Page& page, const Grid& grid) {
   for (int r = 0; r < grid.Rows(); ++r) {
     std::string line;
-    for (int c = 0; c < grid.Cols(); ++c) line += grid.Text(r, c) + "\t";
+    for (int c = 0; c < grid.Cols(); ++c) {
+      AppendTabCell(line, grid.Text(r, c));
+      line += '\t';
+    }
     page.Line(line);
   }
 }
 
+// Each line is one cell of the table.
 void SelectorLines(Page& page, const MainSelection& selection) {
-  page.Line("Game: " + SelectedEntry(selection.GameEntries(), selection.GameIndex()));
-  page.Line("Map: " + SelectedEntry(selection.MapEntries(), selection.MapIndex()));
+  page.Line(TabCell("Game: " + SelectedEntry(selection.GameEntries(), selection.GameIndex())));
+  page.Line(TabCell("Map: " + SelectedEntry(selection.MapEntries(), selection.MapIndex())));
 }
 
 std::string WriteAndReport(ExportSink& sink, Dialogs& dialogs, const std::string& path, const Page& page) {

@@ -11,7 +11,12 @@
 #include <chrono>
 #include <thread>
 
+#include "common/safe_save.h"
+#include "kordex/analysis/added_logs.h"
+#include "kordex/analysis/aliases.h"
+#include "kordex/live/follow_state.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/views/startup.h"
 
 namespace kordex {
@@ -96,6 +101,12 @@ DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
 
 DataDirLock::~DataDirLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void RemoveDataDirLeftovers(const KordexSettings& settings, Dialogs& dialogs) {
+  const std::vector<std::string> removed = common::RemoveLeftoverTemporaries(
+      settings.DataDir, {settings.DatabaseFile, AddedLogsPath(settings.DatabaseFile), kAliasFile, kFollowStateFile});
+  if (!removed.empty()) dialogs.Message(LeftoversMessage(settings.DataDir, removed));
 }
 
 std::string BusyMessage(const std::string& dataDir, long pid) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kordex/platform/dialogs.h"
+#include "kordex/store/settings.h"
 
 namespace kordex {
 
@@ -54,6 +55,11 @@ class DataDirLock {
   explicit DataDirLock(int fd) : fd_(fd) {}
   int fd_;
 };
+
+// A writer that starts removes the temporary files that saves into the data directory left when
+// they were cut short (kill -9, a power cut) and that no live save holds: those of the database,
+// its list of added logs, aliases.txt and follow.state. One message names them.
+void RemoveDataDirLeftovers(const KordexSettings& settings, Dialogs& dialogs);
 
 // "The database in DIR is being updated by another kordex (pid N); try again later."
 std::string BusyMessage(const std::string& dataDir, long pid);

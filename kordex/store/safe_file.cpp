@@ -96,6 +96,12 @@ void WriteFileReplacing(const std::string& path, const std::function<void(const 
   }, beforeReplace);
 }
 
+std::string LeftoversMessage(const std::string& folder, const std::vector<std::string>& names) {
+  std::string text = "Removed the temporary files that saves cut short left in " + folder + ":";
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+  return text + ".";
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const int fd = OpenRegularFile(path);
   if (fd < 0) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/safe_save.h"
 #include "kordex/store/kordex_error.h"
@@ -72,6 +73,9 @@ class MappedFile {
   const char* data_;
   size_t size_;
 };
+
+// The message of the temporary files that common::RemoveLeftoverTemporaries removed from folder.
+std::string LeftoversMessage(const std::string& folder, const std::vector<std::string>& names);
 
 // Test seam: while an object of this class lives, every WriteFileReplacing fails after
 // writing the given number of bytes of its temporary file, as a full disk would.

@@ -492,16 +492,13 @@ void StatisticsModel::SetPlayerHidden(int p, bool hidden) {
 
 void StatisticsModel::ClearPlayerHidden() {
   std::fill(playerHidden_.begin(), playerHidden_.end(), 0);
-  if (hidePatterns_.empty()) return;
-  for (int p = 1; p <= PlayerCount(); ++p) {
-    const std::string lower = LowerName(SlotName(AllDataRecord, p));
-    for (const std::string& pattern : hidePatterns_)
-      if (LowerNameMatches(pattern, lower)) Cell(playerHidden_, p) = 1;
-  }
+  if (hidePatterns_.Empty()) return;
+  for (int p = 1; p <= PlayerCount(); ++p)
+    if (hidePatterns_.FirstMatch(LowerName(SlotName(AllDataRecord, p))) >= 0) Cell(playerHidden_, p) = 1;
 }
 
-void StatisticsModel::SetHidePatterns(std::vector<std::string> lowerPatterns) {
-  hidePatterns_ = std::move(lowerPatterns);
+void StatisticsModel::SetHidePatterns(const std::vector<std::string>& lowerPatterns) {
+  hidePatterns_ = NamePatternSet(lowerPatterns);
   ClearPlayerHidden();
 }
 

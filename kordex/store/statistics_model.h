@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kordex/store/checked_int.h"
+#include "kordex/store/name_pattern.h"
 #include "kordex/store/packed_ints.h"
 
 namespace kordex {
@@ -152,7 +153,7 @@ class StatisticsModel {
   // hidden whatever the editor's list shows.
   void ClearPlayerHidden();
   // Lower-case patterns (name_pattern.h) of players hidden from tables and graphs.
-  void SetHidePatterns(std::vector<std::string> lowerPatterns);
+  void SetHidePatterns(const std::vector<std::string>& lowerPatterns);
   const std::string& ClanName(int c) const;
   void SetClanName(int c, std::string name);
 
@@ -216,7 +217,7 @@ class StatisticsModel {
   std::vector<int32_t> lastSkill_;
   std::vector<int32_t> playerClan_;
   std::vector<char> playerHidden_;
-  std::vector<std::string> hidePatterns_;
+  NamePatternSet hidePatterns_;
   std::vector<std::string> clanName_;
   std::vector<int32_t> slotMap_;
   ChangeSlot change_;

@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "kordex/live/data_dir_lock.h"
 #include "kordex/platform/process.h"
 #include "kordex/store/settings.h"
 #include "kordex/ui/about_window.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   const std::string dir =
       parser.isSet(programDir) ? kordex::ui::ToPath(parser.value(programDir)) : kordex::DefaultProgramDir();
   kordex::StartUp(session, dir, dialogs);
+  kordex::RemoveDataDirLeftovers(session.settings, dialogs);
   window.DatabaseLoaded();
   window.PlaceWindow();
   window.Refresh();

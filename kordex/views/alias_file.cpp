@@ -42,8 +42,9 @@ void AddHideRules(const KordexSettings& settings, const std::vector<std::string>
   for (const std::string& name : names) {
     if (rules.HiddenBy(name)) continue;
     if (!text.empty() && text.back() != '\n') text += '\n';
-    text += "hide: " + name + "\n";
-    rules = AliasRules::Parse(text);
+    const std::string line = "hide: " + name + "\n";
+    text += line;
+    rules.Append(line);
   }
   WriteFileReplacing(AliasFilePath(settings), text);
 }
@@ -51,14 +52,14 @@ void AddHideRules(const KordexSettings& settings, const std::vector<std::string>
 std::vector<std::string> RemoveHideRules(const KordexSettings& settings, const std::vector<std::string>& names) {
   const std::string old = FileText(settings);
   const AliasRules rules = AliasRules::Parse(old);
-  std::vector<int> dropped;
+  std::vector<int> dropped;  // in line order, as the hides are
   for (const AliasRules::Hide& hide : rules.Hides())
     for (const std::string& name : names)
       if (SameName(hide.pattern, name)) dropped.push_back(hide.line);
   std::string text;
   int line = 0;
   for (const std::string& l : Lines(old))
-    if (std::find(dropped.begin(), dropped.end(), ++line) == dropped.end()) text += l;
+    if (!std::binary_search(dropped.begin(), dropped.end(), ++line)) text += l;
   if (text != old) WriteFileReplacing(AliasFilePath(settings), text);
 
   std::vector<std::string> still;

@@ -6,6 +6,7 @@
 
 #include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex {
 
@@ -166,7 +167,7 @@ void ChartData::WriteTabSeparated(std::ostream& out) const {
   std::string text = "Point";
   for (int s = 1; s <= sets_; ++s) {
     text += '\t';
-    text += Legend(s);
+    AppendTabCell(text, Legend(s));
   }
   // The values are kept series by series and written point by point: a block of points of
   // every series is read at a time, so the reads stay within the processor's caches.

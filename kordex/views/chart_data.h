@@ -92,7 +92,7 @@ class ChartData {
   std::function<void()> onChange;
 
   // The series, legends and points as tab-separated rows: header "Point" and the legends,
-  // then one row per point with its x label.
+  // then one row per point with its x label; the legends as TabCell writes them.
   std::string ToTabSeparated() const;
   // The same text written to out piece by piece (a year's ranking graph holds tens of
   // millions of values).

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "kordex/store/kordex_error.h"
+#include "kordex/views/tab_cell.h"
 
 namespace kordex {
 
@@ -79,7 +80,7 @@ void Grid::AppendRow(int r, std::string& out) const {
   // Room for the row first, so the cells are written without a check each: a table of
   // millions of cells is mostly one-digit numbers.
   size_t room = 1;
-  for (int c = 0; c < cols_; ++c) room += row[c] >= 0 ? 11 : texts_[static_cast<size_t>(~row[c])].size() + 1;
+  for (int c = 0; c < cols_; ++c) room += row[c] >= 0 ? 11 : texts_[static_cast<size_t>(~row[c])].size() + 2;
   const size_t start = out.size();
   out.resize(start + room);
   char* at = out.data() + start;
@@ -91,8 +92,7 @@ void Grid::AppendRow(int r, std::string& out) const {
     } else if (cell >= 0) {
       at = std::to_chars(at, at + 10, cell).ptr;
     } else {
-      const std::string& text = texts_[static_cast<size_t>(~cell)];
-      at = std::copy(text.begin(), text.end(), at);
+      at = WriteTabCell(at, texts_[static_cast<size_t>(~cell)]);
     }
   }
   *at++ = '\n';

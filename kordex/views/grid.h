@@ -55,7 +55,7 @@ class Grid {
   int Row = 0;
   int Col = 0;
 
-  // Rows joined by '\n', cells by '\t' (row 0 first), bytes as they are.
+  // Rows joined by '\n', cells by '\t' (row 0 first), each cell as TabCell writes it.
   std::string ToTabSeparated() const;
   // The same text written in pieces, so a table of millions of cells is never held whole.
   void WriteTabSeparated(std::ostream& out) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "kordex/analysis/added_logs.h"
 #include "kordex/analysis/formulas.h"
 #include "kordex/platform/process.h"
 #include "kordex/store/database_file.h"
@@ -101,6 +102,16 @@ bool SaveDatabaseFile(KordexSession& session, Dialogs& dialogs, std::optional<Sa
   if (!ShowReport(SaveDataToDisk(session.model, session.options, session.settings, limits), path, dialogs))
     return false;
   session.selection.MarkSaved();
+  if (!session.unsavedLogs.empty()) {
+    const std::string list = AddedLogsPath(path);
+    try {
+      RecordAddedLogs(list, session.unsavedLogs);
+    } catch (const KordexError& e) {
+      // The logs are in the database; only the warning of a second add is lost.
+      dialogs.Message(GeneralErrorMessage(e) + "\r" + list);
+    }
+    session.unsavedLogs.clear();
+  }
   if (session.sync) session.sync->Synced(session.model, session.options, path);
   return true;
 }
@@ -216,7 +227,9 @@ AddLogContext AddLogContextOf(KordexSession& session, Dialogs& dialogs, LogProgr
           dialogs,
           observer,
           session.settings.DataDir,
-          session.settings.DatabasePath()};
+          session.settings.DatabasePath(),
+          std::nullopt,
+          &session.unsavedLogs};
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dia
 }
 
 LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
+  session.unsavedLogs.clear();
   const LoadOutcome outcome = ShowReport(LoadDataFromDisk(session.model, session.options, session.settings),
                                          session.settings.DatabasePath(), dialogs);
   if (outcome != LoadOutcome::Missing) session.caption = DatabaseCaption(session.settings);

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "kordex/analysis/added_logs.h"
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/platform/desktop.h"
 #include "kordex/platform/dialogs.h"
@@ -51,6 +53,9 @@ struct KordexSession {
   // Off for a command that reads aliases.txt itself, for a log's names, and reports its faults
   // there: a load then leaves the hide rules to it, so a fault is said once.
   bool applyHideRules = true;
+  // The logs added since the database was read or saved, for its list of added logs: written
+  // after the database itself (SaveDatabaseFile).
+  std::vector<AddedLog> unsavedLogs;
 };
 
 // Settings for the program directory, then the ini file (KordexIniLoad).

@@ -29,25 +29,19 @@ namespace {
 // would wait on the disk for each one. A page a crash leaves empty or old no longer matches
 // its stamp in the manifest (inode, size, times), so the next export makes it again.
 void WritePage(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw std::runtime_error(std::strerror(errno));
-  bool closed = false;
+  std::string temporary;
+  const int fd = common::CreateTemporaryFile(path, temporary);
   try {
     if (::fchmod(fd, common::NewFileMode()) != 0) throw std::runtime_error(std::strerror(errno));
     common::WriteAll(fd, bytes);
-    closed = true;
-    if (::close(fd) != 0) throw std::runtime_error(std::strerror(errno));
+    if (::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error(std::strerror(errno));
   } catch (...) {
-    if (!closed) ::close(fd);
+    ::close(fd);
     ::unlink(temporary.c_str());
     throw;
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw std::runtime_error(std::strerror(error));
-  }
+  // Closed after the rename: until then its lock tells a starting export the file is in use.
+  if (::close(fd) != 0) throw std::runtime_error(std::strerror(errno));
 }
 
 // The file at path as the manifest knows it; nothing when it is not a plain file.
@@ -160,6 +154,8 @@ SiteFolder::SiteFolder(std::string dir) : dir_(std::move(dir)) {
   const std::string refusal = "cannot create the folder " + dir_;
   if (ec.value() == EROFS) throw PathError(EROFS, refusal);
   if (!std::filesystem::is_directory(dir_, ec)) throw KordexError(ErrorCode::PathNotFound, refusal);
+  removed_ = common::RemoveLeftoverTemporaries(
+      dir_, [](std::string_view target) { return target == kSiteManifest || SafeFileName(std::string(target)); });
 }
 
 SiteFolder::~SiteFolder() = default;

@@ -25,7 +25,8 @@ inline constexpr const char* kSiteManifest = ".kordex-site";
 
 class SiteFolder {
  public:
-  // dir is created when missing; raises KordexError naming it when that fails.
+  // dir is created when missing; raises KordexError naming it when that fails. Temporary files
+  // that exports cut short left in it are removed (Removed).
   explicit SiteFolder(std::string dir);
   // Waits for the pages put to be written.
   ~SiteFolder();
@@ -58,6 +59,8 @@ class SiteFolder {
   int Kept() const { return kept_; }
   // In the order the files were put.
   const std::vector<std::string>& Failures() const { return failures_; }
+  // The temporary files of pages that no live export held when this one started, removed.
+  const std::vector<std::string>& Removed() const { return removed_; }
   // Every name put or kept so far, in order.
   const std::vector<std::string>& Names() const { return names_; }
 
@@ -83,6 +86,7 @@ class SiteFolder {
   int unchanged_ = 0;
   int kept_ = 0;
   std::vector<std::string> failures_;
+  std::vector<std::string> removed_;
   std::vector<std::string> names_;
   std::string key_;
   std::map<std::string, Entry> last_;  // the manifest read

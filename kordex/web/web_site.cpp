@@ -11,6 +11,7 @@
 #include "kordex/analysis/formulas.h"
 #include "kordex/analysis/level_digest.h"
 #include "kordex/platform/process.h"
+#include "kordex/store/safe_file.h"
 #include "kordex/views/clan_scores.h"
 #include "kordex/views/external_programs.h"
 #include "kordex/views/info_view.h"
@@ -806,6 +807,7 @@ bool WebSiteExportAction(KordexSession& session, const SiteOptions& options, con
                          bool offerBrowser) {
   try {
     SiteFolder folder(dir);
+    if (!folder.Removed().empty()) dialogs.Message(LeftoversMessage(folder.Dir(), folder.Removed()));
     ExportSite(session, options, folder);
     if (!folder.Failures().empty()) {
       std::string text = "Some files could not be written:";

@@ -1,7 +1,11 @@
 #include "common/safe_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -129,6 +133,63 @@ TEST_F(SafeSaveTest, TheSeamLetsTheGivenBytesThroughAndBeforeReplaceSeesTheOldFi
     }, [&] { EXPECT_EQ(Read(target), "old"); });
   }
   EXPECT_EQ(Read(target), "abcdef");
+}
+
+// A save killed while it writes leaves its temporary file; the next writer removes it, and
+// only it: not the file of a save still running, nor files of other names or kinds.
+TEST_F(SafeSaveTest, LeftoversOfKilledSavesAreRemovedAndLiveOnesKept) {
+  const fs::path target = dir / "player.dat";
+  ReplaceFile(target.string(), "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ReplaceFile(target.string(), [](int fd) {
+      WriteAll(fd, "half");
+      ::raise(SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string killed = entries[0];
+  ASSERT_EQ(killed.substr(0, 12), ".player.dat-");
+
+  // Not leftovers of player.dat, or not files: kept, and a FIFO does not hold the removal up.
+  for (const char* name : {".player.dat-abc12", ".player.dat.logs-AbC123", "player.dat.AbC123", ".other-AbC123"})
+    std::ofstream(dir / name) << "x";
+  ASSERT_EQ(::mkfifo((dir / ".player.dat-fifo00").c_str(), 0600), 0);
+  fs::create_directory(dir / ".player.dat-dir000");
+  // A live save's file: created and locked as a save does it.
+  std::string live;
+  const int held = CreateTemporaryFile(target.string(), live);
+  ASSERT_GE(held, 0);
+
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir.string(), std::vector<std::string>{"player.dat"}),
+            std::vector<std::string>{killed});
+  EXPECT_TRUE(fs::exists(live));
+  ::close(held);
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir.string(), std::vector<std::string>{"player.dat"}),
+            std::vector<std::string>{fs::path(live).filename().string()});
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{".other-AbC123", ".player.dat-abc12", ".player.dat-dir000", ".player.dat-fifo00",
+                                      ".player.dat.logs-AbC123", "player.dat", "player.dat.AbC123"}));
+}
+
+// A writer that starts while another saves leaves that save alone: it ends as if alone.
+TEST_F(SafeSaveTest, ARemovalDuringASaveLeavesTheSaveWhole) {
+  const fs::path target = dir / "map.bsp";
+  std::vector<std::string> removed = {"not run"};
+  ReplaceFile(target.string(), [&](int fd) {
+    WriteAll(fd, "new");
+    removed = RemoveLeftoverTemporaries(dir.string(), [](std::string_view) { return true; });
+  });
+  EXPECT_EQ(removed, std::vector<std::string>{});
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"map.bsp"});
 }
 
 }  // namespace

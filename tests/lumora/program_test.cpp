@@ -251,6 +251,23 @@ TEST(Program, ASignalDuringTheSaveLeavesNoTemporaryFileAndTheMapAsItWas) {
   EXPECT_GT(caught, 0);
 }
 
+// A save killed outright (kill -9) cannot remove its temporary file; the next run on the map
+// does, and says which.
+TEST(Program, TheNextRunRemovesWhatAKilledSaveLeftBesideTheMap) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteFileBytes(path, testmaps::BuildMapBytes(UnlitRoom()));
+  testmaps::WriteFileBytes(folder.File(".map.bsp-AbC123"), {1, 2, 3});
+  testmaps::WriteFileBytes(folder.File(".other.bsp-AbC123"), {1, 2, 3});
+  const ProgramResult result = Lumora({path});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find(kBanner + "Removed the temporary files that saves cut short left beside " + path +
+                               ": .map.bsp-AbC123\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(OtherFiles(folder), std::vector<std::string>{".other.bsp-AbC123"});
+}
+
 TEST(Program, MapPathsOfAnyLengthWork) {
   TemporaryFolder folder;
   std::string directory = folder.path();

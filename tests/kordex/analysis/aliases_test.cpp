@@ -23,6 +23,35 @@ TEST(NamePattern, StarMatchesAnyRun) {
     EXPECT_EQ(LowerNameMatches(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
 }
 
+// Names of the shapes a large alias file holds: literal names, prefixes, suffixes, infixes
+// and patterns of several stars, many of them sharing their first characters.
+std::string ManyPattern(int i) {
+  const std::string n = std::to_string(i);
+  switch (i % 5) {
+    case 0: return "name" + n;
+    case 1: return "name" + n.substr(0, n.size() / 2) + "*";
+    case 2: return "*" + n + "x";
+    case 3: return "*[" + n.substr(0, 2) + "]*";
+    default: return "n*" + n.substr(1) + "*e";
+  }
+}
+
+TEST(NamePattern, ManyPatternsGiveTheFirstMatchAsOneByOne) {
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 100000; ++i) patterns.push_back(ManyPattern(i));
+  patterns.push_back("name5");  // a second literal: the first one stays first
+  const NamePatternSet set(patterns);
+  std::vector<std::string> names = {"",    "name", "name5",   "name0",  "name123456", "zz[12]zz",  "[99]",
+                                    "n7e", "n**e", "nothing", "12345x", "x99997x",    "name99995", "nx9999e"};
+  for (int i = 0; i < 300; ++i) names.push_back(ManyPattern(i * 331 % 100000) + (i % 3 ? "" : "tail"));
+  for (const std::string& name : names) {
+    int expected = -1;
+    for (size_t p = 0; p < patterns.size() && expected < 0; ++p)
+      if (LowerNameMatches(patterns[p], name)) expected = static_cast<int>(p);
+    EXPECT_EQ(set.FirstMatch(name), expected) << name;
+  }
+}
+
 TEST(AliasFile, RulesChainsPatternsAndHides) {
   const AliasRules rules = AliasRules::Parse(
       "# one person\r\n"
@@ -62,6 +91,34 @@ TEST(AliasFile, FaultsNameTheirLine) {
     } catch (const AliasFileError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// A file of 100,000 rules: the first matching rule wins, chains end where they did, hides and
+// appended lines count on from the file's last line, and a cycle far down is named.
+TEST(AliasFile, ManyRulesKeepTheirOrderAndChains) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "p" + std::to_string(i) + "* = c" + std::to_string(i) + "\n";
+  for (int i = 0; i < 50000; ++i) text += "c" + std::to_string(i) + " = Final" + std::to_string(i % 7) + "\n";
+  text += "p1* = Never\nhide: *bot*\nhide: final3\n";
+  AliasRules rules = AliasRules::Parse(text);
+  EXPECT_EQ(rules.Canonical("P1"), std::optional<std::string_view>("Final1"));
+  EXPECT_EQ(rules.Canonical("p12x"), std::optional<std::string_view>("Final1"));  // p1* comes before p12*
+  EXPECT_EQ(rules.Canonical("p49999"), std::optional<std::string_view>("Final4"));
+  EXPECT_EQ(rules.Canonical("c3"), std::optional<std::string_view>("Final3"));
+  EXPECT_EQ(rules.Canonical("q1"), std::nullopt);
+  EXPECT_EQ(rules.Rules().at(100000).canonical, "Never");
+  ASSERT_NE(rules.HiddenBy("Final3"), nullptr);
+  EXPECT_EQ(rules.HiddenBy("Final3")->line, 100003);
+  EXPECT_EQ(rules.HiddenBy("a bot b")->line, 100002);
+  rules.Append("hide: final4\n");
+  EXPECT_EQ(rules.HiddenBy("FINAL4")->line, 100004);
+
+  try {
+    AliasRules::Parse(text + "Final6 = c6\n");
+    ADD_FAILURE() << "no cycle";
+  } catch (const AliasFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "aliases.txt, line 7: \"p6* = c6\" and the rule on line 50007 form a cycle");
   }
 }
 

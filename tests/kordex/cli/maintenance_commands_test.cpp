@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/kordex/cli/cli_run.h"
 #include "tests/kordex/support/log_builder.h"
 
@@ -92,6 +95,25 @@ TEST_F(MaintenanceCommands, ALogAlreadyAddedIsRefusedUnlessAgain) {
   ASSERT_EQ(Cli({"delete-map", "--game", "Saturday", "--map", "1"}, dir_).code, 0);
   ASSERT_EQ(Cli({"delete-game", "Saturday"}, dir_).code, 0);
   EXPECT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
+}
+
+// Temporary files that saves killed in their course left in the data directory are removed
+// by the next command that saves, which names them once; one that only reads leaves them.
+TEST_F(MaintenanceCommands, TheNextWriterRemovesWhatKilledSavesLeft) {
+  ASSERT_EQ(Cli({"add-log", friday_, "--game", "Friday"}, dir_).code, 0);
+  const std::vector<std::string> leftovers = {".aliases.txt-Qq1Qq1", ".follow.state-Zz9Zz9", ".player.dat-AbC123",
+                                              ".player.dat.logs-XyZ789"};
+  for (const std::string& name : leftovers) std::ofstream(dir_ + name) << "partial";
+  std::ofstream(dir_ + ".notes-AbC123") << "the user's";
+  EXPECT_EQ(Cli({"info"}, dir_).err, "");
+  const testing::CliRun writer = Cli({"new-clan", "OX"}, dir_);
+  EXPECT_EQ(writer.code, 0);
+  EXPECT_EQ(writer.err, "Removed the temporary files that saves cut short left in " + dir_ +
+                            ": .aliases.txt-Qq1Qq1, .follow.state-Zz9Zz9, .player.dat-AbC123, "
+                            ".player.dat.logs-XyZ789.\n");
+  for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir_ + name)) << name;
+  EXPECT_TRUE(std::filesystem::exists(dir_ + ".notes-AbC123"));
+  EXPECT_EQ(Cli({"new-clan", "RZ"}, dir_).err, "");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "kordex/export/single_exports.h"
 #include "tests/kordex/export/export_fixture.h"
 
@@ -62,6 +65,42 @@ TEST_F(SingleExportTest, EmptyCellsAndOneColumnGridsStillEndEveryLineWithATab) {
   EXPECT_EQ(sink.files.at("/data/zresults.xls"),
             "Kordex by Tolan Brask\r\nGame: All Games\r\nMap: All Maps\r\n\t\r\nKills\t\r\nDeaths\t\r\n"
             "Efficiency\t\r\nSkill\t\r\nSuicides\t\r\nFrags\t\r\n");
+}
+
+// A name with a tab or a line break keeps every row at its count of cells; a name a
+// spreadsheet would run as a formula is written as text.
+TEST_F(SingleExportTest, HostileNamesAreCellsOfTheirOwn) {
+  ViewsModelBuilder b;
+  const int game = b.AddGame("Tab\tnight");
+  const int dm = b.AddMap(game, "dm\r\n1", {"Tab\tName", "=cmd|' /C calc'!A0", "-NX-Jorro"});
+  b.Frag(dm, "Tab\tName", "=cmd|' /C calc'!A0", 3);
+  b.Frag(dm, "-NX-Jorro", "Tab\tName", 1);
+  session.model = b.model;
+  session.selection.UpdateChooseDate();
+  session.selection.SelectGame(1);
+  session.selection.SelectMap(1);
+  ranking.Activate();
+  ranking.SelectColumn(ColFrags - 1);
+  TabbedTableExport(session, sink, dialogs);
+  TabbedRankingExport(session, ranking, sink, dialogs);
+  const std::string& table = sink.files.at("/data/zresults.xls");
+  EXPECT_THAT(table, StartsWith("Kordex by Tolan Brask\r\nGame: Tab night\r\nMap: dm  1\r\n"
+                                "\tTab Name\t'=cmd|' /C calc'!A0\t'-NX-Jorro\t\r\n"));
+  for (const char* path : {"/data/zresults.xls", "/data/zranking.xls"}) {
+    SCOPED_TRACE(path);
+    std::istringstream lines(sink.files.at(path));
+    std::string line;
+    while (std::getline(lines, line) && line.find('\t') == std::string::npos) {
+    }  // the lines above the table
+    const auto cells = std::count(line.begin(), line.end(), '\t');
+    int rows = 0;
+    while (std::getline(lines, line)) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), cells) << line;
+      ++rows;
+    }
+    EXPECT_GT(rows, 2);
+  }
+  EXPECT_THAT(sink.files.at("/data/zranking.xls"), HasSubstr("\t'=cmd|' /C calc'!A0\t"));
 }
 
 TEST_F(SingleExportTest, AFileThatCannotBeWrittenIsNamedInOneMessage) {

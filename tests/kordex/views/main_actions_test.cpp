@@ -45,6 +45,13 @@ struct MainActions : ::testing::Test {
     session.selection.UpdateChooseDate();
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
+  // Adds friday.log, a log of one level without frags, as game `game`.
+  AddLogOutcome AddFriday(KordexSession& session, ScriptedDialogs& dialogs, const std::string& game) {
+    const std::string log = Path("friday.log");
+    std::ofstream(log, std::ios::binary) << "\x1D" + std::string(35, '\x1E') + "\x1F\r\n\r\n#dm1\r\n";
+    LogProgressObserver observer;
+    return AddLogFileAction(session, dialogs, observer, log, game, false);
+  }
 
   fs::path dir;
 };
@@ -102,17 +109,38 @@ TEST_F(MainActions, ALogAddedBeforeIsAskedAbout) {
   KordexSession session;
   ScriptedDialogs dialogs;
   Start(session, dialogs);
-  const std::string log = Path("friday.log");
-  std::ofstream(log, std::ios::binary) << "\x1D" + std::string(35, '\x1E') + "\x1F\r\n\r\n#dm1\r\n";
-  LogProgressObserver observer;
-  ASSERT_EQ(AddLogFileAction(session, dialogs, observer, log, "Friday", false), AddLogOutcome::Analysed);
+  ASSERT_EQ(AddFriday(session, dialogs, "Friday"), AddLogOutcome::Analysed);
   dialogs.yesNoAnswers = {false, true};
-  EXPECT_EQ(AddLogFileAction(session, dialogs, observer, log, "Again", false), AddLogOutcome::Refused);
+  EXPECT_EQ(AddFriday(session, dialogs, "Again"), AddLogOutcome::Refused);
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_EQ(dialogs.questions[0].substr(0, 47), "This log was already added as game Friday on 20");
   EXPECT_EQ(dialogs.questions[0].substr(dialogs.questions[0].size() - 15), ". Add it again?");
-  EXPECT_EQ(AddLogFileAction(session, dialogs, observer, log, "Again", false), AddLogOutcome::Analysed);
+  EXPECT_EQ(AddFriday(session, dialogs, "Again"), AddLogOutcome::Analysed);
   EXPECT_EQ(session.model.GameCount(), 2);
+}
+
+// The list of added logs is written after the database: a save that fails leaves it without
+// the log, so the log is not refused once the database is read again.
+TEST_F(MainActions, TheListOfAddedLogsFollowsTheSavedDatabase) {
+  KordexSession session;
+  ScriptedDialogs dialogs;
+  Start(session, dialogs);
+  ASSERT_EQ(AddFriday(session, dialogs, "Friday"), AddLogOutcome::Analysed);
+  const std::string list = Path("player.dat.logs");
+  EXPECT_FALSE(fs::exists(list));
+  {
+    ScopedWriteFailure full(0);
+    EXPECT_FALSE(SaveDatabaseFile(session, dialogs));
+  }
+  EXPECT_FALSE(fs::exists(list));
+  LoadDatabase(session, dialogs);
+  dialogs.questions.clear();
+  ASSERT_EQ(AddFriday(session, dialogs, "Friday"), AddLogOutcome::Analysed);
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_TRUE(SaveDatabaseFile(session, dialogs));
+  const std::string entries = ReadWholeFile(list).value_or("");
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 1) << entries;
+  EXPECT_NE(entries.find("\tFriday\r\n"), std::string::npos) << entries;
 }
 
 TEST_F(MainActions, QuitWithSavingKeepsTheBackup) {

@@ -66,6 +66,26 @@ TEST_F(ExportSiteCli, AFailedExportPrintsNoHomePage) {
             "Something went wrong: 70 Read-only file system\rcannot create the folder " + dir.path() + "other/\n");
 }
 
+// What an export killed while it wrote left in the folder, the next export removes and names;
+// the site's own files and the user's stay.
+TEST_F(ExportSiteCli, TheNextExportRemovesWhatAKilledOneLeft) {
+  ASSERT_EQ(RunCli(dir.path(), {"export-site"}).code, 0);
+  const std::string site = dir.path() + "site/";
+  for (const char* name : {".index.html-AbC123", "..kordex-site-XyZ789", ".ranking.html-a1b2c3"})
+    PutFile(site + name, "half a page");
+  PutFile(site + "notes.txt-AbC123", "the user's");
+  const CliRun next = RunCli(dir.path(), {"export-site"});
+  ASSERT_EQ(next.code, 0) << next.err;
+  EXPECT_EQ(next.err.substr(0, next.err.find('\n') + 1),
+            "Removed the temporary files that saves cut short left in " + site +
+                ": ..kordex-site-XyZ789, .index.html-AbC123, .ranking.html-a1b2c3.\n");
+  EXPECT_EQ(next.err.find("Removed", 1), std::string::npos);
+  for (const char* name : {".index.html-AbC123", "..kordex-site-XyZ789", ".ranking.html-a1b2c3"})
+    EXPECT_FALSE(fs::exists(site + name)) << name;
+  EXPECT_TRUE(fs::exists(site + "notes.txt-AbC123"));
+  EXPECT_TRUE(fs::exists(site + "index.html"));
+}
+
 // After each change to the database, an export into the folder of the last one writes exactly
 // the files a full export into an empty folder writes (pages of players gone stay behind).
 TEST_F(ExportSiteCli, AnExportAfterAChangeIsAFullExport) {
