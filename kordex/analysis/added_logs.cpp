@@ -13,10 +13,7 @@
 
 namespace kordex {
 
-namespace {
-
-// The entries of the list, oldest first; lines that are no entry are passed over.
-std::vector<AddedLog> ReadList(const std::string& listPath) {
+std::vector<AddedLog> ReadAddedLogs(const std::string& listPath) {
   std::vector<AddedLog> entries;
   const std::string text = ReadWholeFile(listPath).value_or("");
   for (size_t pos = 0; pos < text.size();) {
@@ -32,8 +29,6 @@ std::vector<AddedLog> ReadList(const std::string& listPath) {
   }
   return entries;
 }
-
-}  // namespace
 
 std::string AddedLogsPath(const std::string& databasePath) { return databasePath + ".logs"; }
 
@@ -72,7 +67,7 @@ std::string LogDigest(const std::string& logPath) {
 
 std::optional<AddedLog> FindAddedLog(const std::string& listPath, const std::vector<AddedLog>& unsaved,
                                      const std::string& digest, const StatisticsModel& model) {
-  std::vector<AddedLog> entries = ReadList(listPath);
+  std::vector<AddedLog> entries = ReadAddedLogs(listPath);
   entries.insert(entries.end(), unsaved.begin(), unsaved.end());
   std::optional<AddedLog> found;
   for (const AddedLog& entry : entries) {

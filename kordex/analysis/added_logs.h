@@ -20,6 +20,10 @@ struct AddedLog {
 // The list beside the database file databasePath.
 std::string AddedLogsPath(const std::string& databasePath);
 
+// The entries of the list, oldest first (none when it is missing); lines that are no entry are
+// passed over. Raises KordexError naming the file when it cannot be read.
+std::vector<AddedLog> ReadAddedLogs(const std::string& listPath);
+
 // The digest of a log's bytes (its size and a 64-bit hash). Raises KordexError naming the
 // file when it cannot be read.
 std::string LogDigest(const std::string& logPath);

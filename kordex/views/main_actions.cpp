@@ -298,7 +298,22 @@ bool SaveDatabaseAsAction(KordexSession& session, Dialogs& dialogs) {
     dialogs.Message(refusal);
     return false;
   }
+  const std::string before = AddedLogsPath(session.settings.DatabasePath());
   TakeChosenFile(session, *chosen);
+  const std::string after = AddedLogsPath(session.settings.DatabasePath());
+  // The logs the data holds go with it into the list of the new file, which then lists no log
+  // of the file it replaces.
+  if (after != before) {
+    try {
+      std::vector<AddedLog> carried = ReadAddedLogs(before);
+      carried.insert(carried.end(), session.unsavedLogs.begin(), session.unsavedLogs.end());
+      session.unsavedLogs = std::move(carried);
+      std::error_code ignored;
+      std::filesystem::remove(after, ignored);
+    } catch (const KordexError& e) {
+      dialogs.Message(GeneralErrorMessage(e) + "\r" + before);
+    }
+  }
   return SaveDatabaseAction(session, dialogs);
 }
 

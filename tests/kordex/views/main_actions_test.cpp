@@ -143,6 +143,31 @@ TEST_F(MainActions, TheListOfAddedLogsFollowsTheSavedDatabase) {
   EXPECT_NE(entries.find("\tFriday\r\n"), std::string::npos) << entries;
 }
 
+// Save As takes the list of added logs with the data: the new file's list names the logs it
+// holds, saved or not, and none of the file it replaced.
+TEST_F(MainActions, SaveAsCarriesTheListOfAddedLogs) {
+  KordexSession session;
+  ScriptedDialogs dialogs;
+  Start(session, dialogs);
+  ASSERT_EQ(AddFriday(session, dialogs, "Friday"), AddLogOutcome::Analysed);
+  ASSERT_TRUE(SaveDatabaseFile(session, dialogs));
+  dialogs.yesNoAnswers = {true};
+  ASSERT_EQ(AddFriday(session, dialogs, "Again"), AddLogOutcome::Analysed);
+  std::ofstream(Path("evening.dat.logs"), std::ios::binary) << "a list of another database\tx\ty\r\n";
+  dialogs.fileAnswers = {Path("evening.dat")};
+  ASSERT_TRUE(SaveDatabaseAsAction(session, dialogs));
+  const std::string entries = ReadWholeFile(Path("evening.dat.logs")).value_or("");
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 2) << entries;
+  EXPECT_NE(entries.find("\tFriday\r\n"), std::string::npos) << entries;
+  EXPECT_NE(entries.find("\tAgain\r\n"), std::string::npos) << entries;
+  // Read again, the evening's database asks before a log it holds is added once more.
+  LoadDatabase(session, dialogs);
+  dialogs.questions.clear();
+  dialogs.yesNoAnswers = {false};
+  EXPECT_EQ(AddFriday(session, dialogs, "Third"), AddLogOutcome::Refused);
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+}
+
 TEST_F(MainActions, QuitWithSavingKeepsTheBackup) {
   KordexSession session;
   ScriptedDialogs dialogs;
