@@ -21,6 +21,19 @@ int RosterEntry(CommandContext& c, const std::string& name) {
   return p - 1;
 }
 
+// The alias file's faults are the command's refusal. Its faulty lines were already said at
+// start-up, which reads the file for its hide rules.
+template <typename Action>
+int WithAliasFile(CommandContext& c, Action action) {
+  try {
+    return action();
+  } catch (const AliasFileError&) {
+  } catch (const KordexError& e) {
+    c.dialogs.Message(ErrorMessageWithDetail(e));
+  }
+  return kExitRefused;
+}
+
 int RunMergePlayers(CommandContext& c) {
   PlayerEditor editor(c.session.selection, c.dialogs);
   editor.Load();
@@ -35,20 +48,12 @@ int RunMergePlayers(CommandContext& c) {
   if (!editor.MergeInto(into)) return kExitRefused;
   c.out << "Merged " << fromName << " into " << intoName << ": " << plan.levels << " levels, " << plan.sharedLevels
         << " played together, " << plan.fragsBetween << " frags between them dropped.\n";
-  return SaveDatabase(c);
-}
-
-// The alias file's faults are the command's refusal. Its faulty lines were already said at
-// start-up, which reads the file for its hide rules.
-template <typename Action>
-int WithAliasFile(CommandContext& c, Action action) {
-  try {
-    return action();
-  } catch (const AliasFileError&) {
-  } catch (const KordexError& e) {
-    c.dialogs.Message(ErrorMessageWithDetail(e));
-  }
-  return kExitRefused;
+  if (const int saved = SaveDatabase(c); saved != kExitOk || c.args.Has("--no-alias")) return saved;
+  // So that the merged name does not come back with the next log.
+  return WithAliasFile(c, [&] {
+    c.dialogs.Message(AddMergeAlias(c.session.settings, fromName, intoName));
+    return kExitOk;
+  });
 }
 
 int RunAliases(CommandContext& c) {
@@ -79,11 +84,13 @@ int RunUnhide(CommandContext& c) {
 }
 
 const RegisterCommand kMergePlayers{
-    {"merge-players", "FROM INTO", "merge player FROM into player INTO, then save the database", {}, 2, 2,
+    {"merge-players", "FROM INTO [--no-alias]", "merge player FROM into player INTO, then save the database",
+     {{"--no-alias", "", "do not write the rule FROM = INTO into aliases.txt"}}, 2, 2,
      RunMergePlayers,
      "Every level of FROM becomes INTO's; where both played one level their rows become one and\n"
      "the frags between them are dropped. INTO keeps his name and clan; FROM leaves the roster.\n"
-     "The previous database stays as player.bak.",
+     "The previous database stays as player.bak. The rule FROM = INTO is then written into\n"
+     "aliases.txt, so that logs added later give FROM's levels to INTO as well.",
      true}};
 const RegisterCommand kAliases{{"aliases", "", "print the rules of aliases.txt in the data directory", {}, 0, 0,
                                 RunAliases,

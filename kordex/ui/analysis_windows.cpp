@@ -404,7 +404,10 @@ void EditorWindow::Merge() {
       QStringLiteral("Merge %1 into which player? The player you choose is kept.").arg(FromBytes(view_.Player()[static_cast<size_t>(from)])),
       others, 0, false, &ok);
   if (!ok) return;
-  view_.MergeInto(entries[static_cast<size_t>(others.indexOf(chosen))]);
+  const std::string fromName = view_.Player()[static_cast<size_t>(from)];
+  const int into = entries[static_cast<size_t>(others.indexOf(chosen))];
+  const std::string intoName = view_.Player()[static_cast<size_t>(into)];
+  if (view_.MergeInto(into)) OfferMergeAlias(settings_, fromName, intoName, dialogs_);
   ShowView();
 }
 

@@ -32,6 +32,18 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Whether the line reads back as the rule from = into itself: no pattern, no comment, no
+// blanks cut off.
+bool ReadsBackAsRule(const std::string& line, const std::string& from, const std::string& into) {
+  if (from.find('*') != std::string::npos) return false;
+  try {
+    const AliasRules alone = AliasRules::Parse(line);
+    return alone.Rules().size() == 1 && alone.Rules()[0].alias == from && alone.Rules()[0].canonical == into;
+  } catch (const AliasFileError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::string AliasFilePath(const KordexSettings& settings) { return settings.DataDir + kAliasFile; }
@@ -68,6 +80,35 @@ std::vector<std::string> RemoveHideRules(const KordexSettings& settings, const s
     if (const AliasRules::Hide* hide = left.HiddenBy(name))
       still.push_back(name + " stays hidden by line " + std::to_string(hide->line) + " (hide: " + hide->pattern + ").");
   return still;
+}
+
+std::string AddMergeAlias(const KordexSettings& settings, const std::string& from, const std::string& into) {
+  std::string text = FileText(settings);
+  AliasRules rules = AliasRules::Parse(text);
+  const std::string path = AliasFilePath(settings);
+  if (const auto now = rules.Canonical(from); now && SameName(std::string(*now), into))
+    return path + " already reads " + from + " as " + into + ".";
+  const std::string line = from + " = " + into + "\n";
+  if (!ReadsBackAsRule(line, from, into))
+    return "No rule was written into " + path + ": the name " + from + " cannot stand in it as it is.";
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  rules.Append(line);
+  WriteFileReplacing(path, text + line);
+  return "Wrote \"" + from + " = " + into + "\" into " + path + ": later logs give " + from + "'s levels to " + into + ".";
+}
+
+void OfferMergeAlias(const KordexSettings& settings, const std::string& from, const std::string& into,
+                     Dialogs& dialogs) {
+  if (!dialogs.AskYesNo("Write the rule \"" + from + " = " + into + "\" into the alias file, so that logs added from now on give " +
+                        from + "'s levels to " + into + " too?"))
+    return;
+  try {
+    dialogs.Message(AddMergeAlias(settings, from, into));
+  } catch (const AliasFileError& e) {
+    dialogs.Message(e.what());
+  } catch (const KordexError& e) {
+    dialogs.Message("The alias file " + AliasFilePath(settings) + " could not be written: " + GeneralErrorMessage(e));
+  }
 }
 
 void OpenAliasFile(const KordexSettings& settings, Desktop& desktop, Dialogs& dialogs) {

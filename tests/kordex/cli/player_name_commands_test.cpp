@@ -54,6 +54,25 @@ TEST_F(PlayerNameCommands, MergePlayersSaysWhatItDroppedAndRefusesBadNames) {
   }
 }
 
+// A merge writes its alias rule (unless --no-alias), so the merged name does not come back
+// with the next log; a name the rule cannot hold as it is gets no rule, and says so.
+TEST_F(PlayerNameCommands, AMergeWritesItsAliasSoTheNextLogFollowsIt) {
+  const testing::CliRun merged = RunCli(dir_, {"merge-players", "blade2", "Blade"});
+  ASSERT_EQ(merged.code, 0) << merged.err;
+  const std::string aliases = dir_ + "aliases.txt";
+  EXPECT_EQ(testing::FileText(aliases), "blade2 = Blade\n");
+  EXPECT_NE(merged.err.find("Wrote \"blade2 = Blade\" into " + aliases + ": later logs give blade2's levels to Blade.\n"),
+            std::string::npos)
+      << merged.err;
+  ASSERT_EQ(RunCli(dir_, {"add-log", log_, "--game", "Saturday", "--again"}).code, 0);
+  EXPECT_EQ(RunCliOn(dir_, {"players"}), "Player\tClan\nBlade\tNo Clan\nZed\tNo Clan\nBot7\tNo Clan\n");
+
+  ASSERT_EQ(RunCli(dir_, {"merge-players", "Bot7", "Zed", "--no-alias"}).code, 0);
+  EXPECT_EQ(testing::FileText(aliases), "blade2 = Blade\n");
+  ASSERT_EQ(RunCli(dir_, {"add-log", log_, "--game", "Sunday", "--again"}).code, 0);
+  EXPECT_NE(RunCliOn(dir_, {"players"}).value_or("").find("Bot7"), std::string::npos);
+}
+
 TEST_F(PlayerNameCommands, HideByNameOrPatternKeepsPlayersOutOfTheTables) {
   ASSERT_EQ(RunCli(dir_, {"hide", "bot*", "Zed"}).code, 0);
   EXPECT_EQ(testing::FileText(dir_ + "aliases.txt"), "hide: bot*\nhide: Zed\n");

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "kordex/store/database_file.h"
+#include "kordex/views/alias_file.h"
 #include "kordex/views/player_editor.h"
 #include "tests/kordex/analysis/analysis_fixture.h"
+#include "tests/kordex/support/temp_dir.h"
 
 namespace kordex::testing {
 namespace {
@@ -88,6 +90,24 @@ TEST_F(PlayerMerge, KeepsTheClanAndHiddenMarkAndRefusesHimself) {
   EXPECT_FALSE(model.PlayerHidden(2));
   EXPECT_EQ(model.SlotName(1, 1), "Dee");
   EXPECT_EQ(model.Stat(0, 1, ColKills), 2);  // of Cy as Ann, of Bob as Dee
+}
+
+// The alias rule a merge writes: appended when the names can stand in a rule as they are, not
+// again when the rules already read FROM as INTO, never a cycle.
+TEST_F(PlayerMerge, TheAliasOfAMergeIsWrittenOnlyWhereItReadsBack) {
+  KordexSettings settings;
+  settings.DataDir = Dir();
+  const std::string path = Dir() + "aliases.txt";
+  std::ofstream(path) << "# mine\nold = Older";
+  EXPECT_EQ(AddMergeAlias(settings, "blade2", "Blade"),
+            "Wrote \"blade2 = Blade\" into " + path + ": later logs give blade2's levels to Blade.");
+  EXPECT_EQ(FileText(path), "# mine\nold = Older\nblade2 = Blade\n");
+  EXPECT_EQ(AddMergeAlias(settings, "BLADE2", "blade"), path + " already reads BLADE2 as blade.");
+  for (const char* from : {"bl*de", " lead", "hide: x", "a = b", "#x"})
+    EXPECT_EQ(AddMergeAlias(settings, from, "Blade"),
+              "No rule was written into " + path + ": the name " + from + " cannot stand in it as it is.");
+  EXPECT_THROW(AddMergeAlias(settings, "Blade", "blade2"), AliasFileError);
+  EXPECT_EQ(FileText(path), "# mine\nold = Older\nblade2 = Blade\n");
 }
 
 }  // namespace
