@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kordex/cli/command_helpers.h"
+#include "kordex/cli/site_commands.h"
 #include "kordex/cli/sql_commands.h"
 #include "kordex/live/data_dir_lock.h"
 #include "kordex/live/log_follower.h"
@@ -66,6 +67,7 @@ class CommandHooks : public FollowHooks {
   }
   void Saved() override {
     Export();
+    ExportWebSite();
     SyncSql();
   }
   bool StopRequested() override { return stop_.Requested(); }
@@ -87,6 +89,12 @@ class CommandHooks : public FollowHooks {
     if (!context_.args.Has("--export-html")) return kExitOk;
     context_.session.selection.UpdateChooseDate();
     return ExportSite(context_, false);
+  }
+  // The web site of --export-site DIR; a file that could not be written is said, and the next
+  // level's export writes it.
+  bool ExportWebSite() {
+    const auto dir = context_.args.Value("--export-site");
+    return !dir || WriteWebSite(context_, *dir);
   }
 
  private:
@@ -146,6 +154,10 @@ int RunFollow(CommandContext& c) {
     for (const OptionSpec& o : SiteExportOptions())
       if (c.args.Has(o.name)) throw UsageError{o.name + " is an option of --export-html"};
   }
+  if (!c.args.Has("--export-site")) {
+    for (const OptionSpec& o : SiteTextOptions())
+      if (c.args.Has(o.name)) throw UsageError{o.name + " is an option of --export-site"};
+  }
   // The state file names the log by its full path, so a restart from elsewhere finds it.
   const std::string log = std::filesystem::absolute(c.args.Operands().front()).lexically_normal().string();
   FollowOptions options{log, *game, c.args.Has("--new-game-per-file"),
@@ -180,8 +192,8 @@ int RunFollow(CommandContext& c) {
       stopped();
       return finished && !hooks.SqlFailed() ? kExitOk : kExitRefused;
     }
-    // The site of the database as it is now, which also checks the export options at once.
-    if (hooks.Export() != kExitOk) return kExitRefused;
+    // The sites of the database as it is now, which also checks the export options at once.
+    if (hooks.Export() != kExitOk || !hooks.ExportWebSite()) return kExitRefused;
     // SQL catches up with what was saved while no follower synced (never from an empty start,
     // which would delete the server's rows).
     if (std::filesystem::exists(s.settings.DatabasePath())) hooks.SyncSql();
@@ -259,6 +271,11 @@ std::vector<OptionSpec> FollowOptionSpecs() {
     o.help = "with --export-html: " + o.help;
     options.push_back(std::move(o));
   }
+  options.push_back({"--export-site", "DIR", "write the web site into DIR after every save (only what changed)"});
+  for (OptionSpec o : SiteTextOptions()) {
+    o.help = "with --export-site: " + o.help;
+    options.push_back(std::move(o));
+  }
   return options;
 }
 
@@ -266,7 +283,8 @@ const RegisterCommand kFollow{
     {"follow",
      "LOG --game NAME [--new-game-per-file] [--patch-ctf] [--poll-ms N] [--once] [--sql URL [--server NAME]] "
      "[--export-html [--ranking COLUMN] "
-     "[--maps] [--ctf] [--clan NAME] [--prefix P] [--hosting-footer]]",
+     "[--maps] [--ctf] [--clan NAME] [--prefix P] [--hosting-footer]] [--export-site DIR [--title TEXT] "
+     "[--base-url URL]]",
      "follow LOG as the server writes it: each level is added when it ends, then the database is saved",
      FollowOptionSpecs(), 1, 1, RunFollow,
      "A level is added when the separator line that ends it arrives; the level still running is not.\n"

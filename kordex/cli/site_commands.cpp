@@ -3,6 +3,8 @@
 #include <iostream>
 #include <ostream>
 
+#include "kordex/cli/site_commands.h"
+
 #include "kordex/cli/command_helpers.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/web/web_site.h"
@@ -30,8 +32,8 @@ std::string ValidUtf8(const std::string& text) {
   return out;
 }
 
-int RunExportSite(CommandContext& c) {
-  KordexSession& session = c.session;
+// The site into folder; its counts.
+SiteFolder ExportInto(CommandContext& c, const std::string& dir) {
   SiteOptions options;
   if (auto title = c.args.Value("--title")) options.title = ValidUtf8(*title);
   if (options.title.empty()) throw UsageError{"--title needs a text"};
@@ -40,24 +42,33 @@ int RunExportSite(CommandContext& c) {
     options.baseUrl = CheckedBaseUrl(*url, error);
     if (!error.empty()) throw UsageError{"--base-url: " + error};
   }
-  const std::string dir = c.args.Value("--dir").value_or(session.settings.DataDir + kSiteFolder);
   SiteFolder folder(dir);
   if (!folder.Removed().empty()) c.dialogs.Message(LeftoversMessage(folder.Dir(), folder.Removed()));
-  ExportSite(session, options, folder);
+  ExportSite(c.session, options, folder);
   for (const std::string& failure : folder.Failures()) std::cerr << "kordex-cli: " << failure << '\n';
+  return folder;
+}
+
+int RunExportSite(CommandContext& c) {
+  const SiteFolder folder = ExportInto(c, c.args.Value("--dir").value_or(c.session.settings.DataDir + kSiteFolder));
   // A script takes the printed path for a site that is whole.
   if (folder.Failures().empty()) c.out << folder.Dir() << "index.html\n";
   std::cerr << folder.Written() << " files written, " << folder.Unchanged() << " unchanged\n";
   return folder.Failures().empty() ? kExitOk : kExitRefused;
 }
 
+std::vector<OptionSpec> ExportSiteOptions() {
+  std::vector<OptionSpec> options{
+      {"--dir", "DIR", "the folder of the site (default: site in the data directory); created when missing"}};
+  for (OptionSpec& o : SiteTextOptions()) options.push_back(std::move(o));
+  return options;
+}
+
 const RegisterCommand kExportSite{
     {"export-site",
      "[--dir DIR] [--title TEXT] [--base-url URL]",
      "write the static web site and print the path of its home page",
-     {{"--dir", "DIR", "the folder of the site (default: site in the data directory); created when missing"},
-      {"--title", "TEXT", std::string("the name of the site (default: ") + kDefaultSiteTitle + ")"},
-      {"--base-url", "URL", "the http(s) address the site will be published at: canonical links and sitemap.xml"}},
+     ExportSiteOptions(),
      0,
      0,
      RunExportSite,
@@ -65,4 +76,12 @@ const RegisterCommand kExportSite{
      "The path of the home page is printed only when every file of the site was written."}};
 
 }  // namespace
+
+std::vector<OptionSpec> SiteTextOptions() {
+  return {{"--title", "TEXT", std::string("the name of the site (default: ") + kDefaultSiteTitle + ")"},
+          {"--base-url", "URL", "the http(s) address the site will be published at: canonical links and sitemap.xml"}};
+}
+
+bool WriteWebSite(CommandContext& c, const std::string& dir) { return ExportInto(c, dir).Failures().empty(); }
+
 }  // namespace kordex::cli

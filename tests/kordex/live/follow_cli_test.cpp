@@ -84,6 +84,8 @@ TEST(FollowCli, APasswordOnTheCommandLineIsTakenOutOfTheProcessList) {
     const std::string shown = FileText("/proc/" + std::to_string(follower.pid()) + "/cmdline");
     EXPECT_EQ(shown.find("cret"), std::string::npos) << shown;
     EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    // It catches SIGTERM once it follows; before, the signal would end it at once.
+    for (int wait = 0; wait < 3000 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(follower.Stop(SIGTERM), 0);
   }
 }
@@ -289,6 +291,33 @@ TEST(FollowCli, TheSiteIsExportedAfterTheSaves) {
   const CliRun wrong = RunCli(followed.path(), {"follow", log, "--game", "live", "--maps"});
   EXPECT_EQ(wrong.code, 2);
   EXPECT_EQ(wrong.err, "kordex-cli: --maps is an option of --export-html\n");
+}
+
+// With --export-site the web site follows every save: after the last one it is the site that
+// export-site writes from the same database.
+TEST(FollowCli, TheWebSiteIsWrittenAfterTheSaves) {
+  const TempDir followed, whole;
+  StartDatabase(followed.path());
+  StartDatabase(whole.path());
+  const std::string log = SampleLog("2026-12-19-ctf.log");
+  ASSERT_EQ(RunCli(whole.path(), {"add-log", log, "--game", "live"}).code, 0);
+  ASSERT_EQ(RunCli(whole.path(), {"export-site", "--title", "Live"}).code, 0);
+  const std::string site = followed.path() + "web/";
+  const CliRun run =
+      RunCli(followed.path(), {"follow", log, "--game", "live", "--once", "--export-site", site, "--title", "Live"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  int pages = 0;
+  for (const auto& page : std::filesystem::directory_iterator(whole.path() + "site")) {
+    const std::string name = page.path().filename().string();
+    if (name.starts_with(".")) continue;  // the manifest names the files by their stamps
+    EXPECT_EQ(FileText(site + name), FileText(page.path().string())) << name;
+    ++pages;
+  }
+  EXPECT_GT(pages, 10);
+
+  const CliRun wrong = RunCli(followed.path(), {"follow", log, "--game", "live", "--title", "Live"});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.err, "kordex-cli: --title is an option of --export-site\n");
 }
 
 }  // namespace
