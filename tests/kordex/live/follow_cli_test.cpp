@@ -163,12 +163,14 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
       EXPECT_NE(status.find("Follower:\trunning (pid " + std::to_string(follower.pid()) + ")\n"), std::string::npos)
           << status;
       EXPECT_EQ(follower.Stop(SIGTERM), 0);
-      // The follower says where it starts and stops and each level it adds, the export each
-      // time it is done, and nothing else is said.
+      // The follower says where it starts and stops, each level it adds and the temporary
+      // files of a save killed before it that it removed, the export each time it is done, and
+      // nothing else is said.
       std::istringstream lines(follower.Err());
       for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(line == "Done!" || line.rfind("Following " + log + " into game live from byte ", 0) == 0 ||
-                    line.rfind("Added level ", 0) == 0 || line.rfind("Stopped following " + log + " at byte ", 0) == 0)
+                    line.rfind("Added level ", 0) == 0 || line.rfind("Stopped following " + log + " at byte ", 0) == 0 ||
+                    line.rfind("Removed the temporary files that saves cut short left in ", 0) == 0)
             << line;
     }
     out.write(text.data() + written, static_cast<std::streamsize>(text.size() - written)).flush();
