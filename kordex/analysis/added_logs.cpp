@@ -8,6 +8,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/hash.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 
@@ -36,7 +37,7 @@ std::string LogDigest(const std::string& logPath) {
   const int fd = OpenRegularFile(logPath);
   if (fd < 0) throw KordexError(ErrorCode::FileNotFound, logPath);
   // FNV-1a over eight bytes at a time: a log of a hundred megabytes costs a few tens of ms.
-  uint64_t hash = 14695981039346656037ull;
+  common::Fnv1a hash;
   uint64_t size = 0;
   std::vector<char> buffer(1 << 20);
   // Whole buffers but the last, so that the words fall where they fall in one pass.
@@ -53,7 +54,7 @@ std::string LogDigest(const std::string& logPath) {
     for (size_t i = 0; i < got; i += 8) {
       uint64_t word = 0;
       std::memcpy(&word, buffer.data() + i, std::min<size_t>(8, got - i));
-      hash = (hash ^ word) * 1099511628211ull;
+      hash.Mix(word);
     }
     if (n == 0) break;
     got = 0;
@@ -61,7 +62,7 @@ std::string LogDigest(const std::string& logPath) {
   ::close(fd);
   char digest[48];
   std::snprintf(digest, sizeof digest, "%llu-%016llx", static_cast<unsigned long long>(size),
-                static_cast<unsigned long long>(hash));
+                static_cast<unsigned long long>(hash.Value()));
   return digest;
 }
 

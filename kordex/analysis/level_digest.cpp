@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "common/hash.h"
+
 namespace kordex {
 
 std::string LevelDigest(const StatisticsModel& model, int m) {
-  // 64-bit FNV-1a over 32-bit words: plenty for telling a level's versions apart.
-  uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](uint32_t word) { h = (h ^ word) * 1099511628211ull; };
+  // FNV-1a over 32-bit words: plenty for telling a level's versions apart.
+  common::Fnv1a h;
+  auto mix = [&h](uint32_t word) { h.Mix(word); };
   const int slots = model.MapPlayerCount(m);
   mix(static_cast<uint32_t>(slots));
   std::vector<int32_t> row(static_cast<size_t>(slots));
@@ -33,7 +35,7 @@ std::string LevelDigest(const StatisticsModel& model, int m) {
     mix(static_cast<uint32_t>(second));
   }
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h.Value()));
   return hex;
 }
 

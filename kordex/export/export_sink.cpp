@@ -11,6 +11,7 @@
 #include <fstream>
 #include <utility>
 
+#include "common/html.h"
 #include "kordex/platform/parallel.h"
 
 namespace kordex {
@@ -97,34 +98,9 @@ std::string MemorySink::WriteFile(const std::string& path, const std::string& by
   return {};
 }
 
-namespace {
+std::string HtmlEscape(std::string_view text) { return common::HtmlEscaped(text); }
 
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  // Runs without a character to replace are copied whole.
-  while (!text.empty()) {
-    const size_t plain = text.find_first_of("&<>\"");
-    out.append(text.substr(0, plain));
-    if (plain == std::string_view::npos) return;
-    switch (text[plain]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += "&quot;"; break;
-    }
-    text.remove_prefix(plain + 1);
-  }
-}
-
-}  // namespace
-
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendHtmlEscaped(out, text);
-  return out;
-}
-
-void Page::AppendEscaped(std::string_view text) { AppendHtmlEscaped(bytes_, text); }
+void Page::AppendEscaped(std::string_view text) { common::AppendHtmlEscaped(bytes_, text); }
 
 void Page::AppendNumber(int32_t value) {
   char digits[12];

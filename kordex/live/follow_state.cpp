@@ -6,6 +6,7 @@
 #include <charconv>
 #include <vector>
 
+#include "common/hash.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 
@@ -16,12 +17,8 @@ namespace {
 constexpr const char* kStateMark = "kordex follow state 1";
 constexpr size_t kHeadBytes = 4096;
 
-// FNV-1a: a few kilobytes once per file, no need for more.
-uint64_t Hash(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (const char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ULL;
-  return h;
-}
+// A few kilobytes once per file, no need for more.
+uint64_t Hash(std::string_view bytes) { return common::Fnv1a64(bytes); }
 
 std::string Head(int fd, size_t size, const std::string& path) {
   std::string head(size, '\0');

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <functional>
 #include <string_view>
 
+#include "common/hash.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/safe_file.h"
 
@@ -12,7 +12,7 @@ namespace kordex {
 
 namespace {
 
-uint64_t TextHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+uint64_t TextHash(std::string_view text) { return common::Fnv1a64(text); }
 
 uint64_t ModelHash(const StatisticsModel& model, const DatabaseOptions& options) {
   return TextHash(WriteDatabase(model, options));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/hash.h"
 #include "kordex/analysis/formulas.h"
 #include "kordex/analysis/level_digest.h"
 #include "kordex/platform/process.h"
@@ -99,11 +100,11 @@ class Inputs {
     std::memcpy(&bits, &value, sizeof bits);
     return Number(bits);
   }
-  uint64_t Value() const { return hash_; }
+  uint64_t Value() const { return hash_.Value(); }
 
  private:
-  void Byte(unsigned char b) { hash_ = (hash_ ^ b) * 1099511628211ull; }
-  uint64_t hash_ = 14695981039346656037ull;
+  void Byte(unsigned char b) { hash_.Mix(b); }
+  common::Fnv1a hash_;
 };
 
 class SiteWriter {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/html.h"
 #include "kordex/analysis/glyph_text.h"
 
 namespace kordex {
@@ -104,23 +105,7 @@ std::string Latin1Text(std::string_view text) {
 
 std::string Latin1Html(std::string_view text) { return EscapeHtml(Latin1Text(text)); }
 
-std::string EscapeHtml(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (const char c : utf8) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string EscapeHtml(std::string_view utf8) { return common::HtmlEscaped(utf8); }
 
 std::string Slug(std::string_view glyphText) {
   constexpr size_t kMaxSlug = 40;

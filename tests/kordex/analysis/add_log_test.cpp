@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kordex/analysis/added_logs.h"
+#include "kordex/analysis/level_digest.h"
 #include "tests/kordex/analysis/analysis_fixture.h"
 
 namespace kordex::testing {
@@ -140,6 +142,17 @@ TEST_F(AddLog, ACancelAbandonsTheLogAndRestoresTheModel) {
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(model, before);
   EXPECT_EQ(observer.accepted, std::vector<int>{1});  // only the first game's level
+}
+
+// The digests kept on disk (the list of added logs, the SQL rows' levels) are what earlier
+// versions wrote for the same log, so a log added then is still known and no row is rewritten.
+TEST_F(AnalysisTest, StoredDigestsKeepTheirValues) {
+  const std::string log = std::string(KORDEX_SOURCE_DATA) + "/../samples/2026-12-19-ctf.log";
+  EXPECT_EQ(LogDigest(log), "41652-1453bcd5af29436a");
+  AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
+  ASSERT_EQ(AddLogFile(context, log, "g"), AddLogOutcome::Analysed);
+  EXPECT_EQ(LevelDigest(model, 1), "d4403d0939ab3f46");
+  EXPECT_EQ(LevelDigest(model, 2), "ac599e4505dbf8bd");
 }
 
 }  // namespace
