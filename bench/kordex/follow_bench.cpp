@@ -2,7 +2,10 @@
 // separator reaching the log to the database saved with that level, and a log growing at
 // 10 MB/s.
 //
-//   kordex_follow_bench YEAR_DIR [SECONDS]
+//   kordex_follow_bench YEAR_DIR [SECONDS [--export-site]]
+//
+// With --export-site the follower writes the web site too (made once before it starts), and the
+// delay is taken until the level's page is in the site.
 //
 // YEAR_DIR is what bench/kordex/build_year.sh leaves (data/player.dat, logs/day*.log). The
 // database is copied into a scratch directory, the daily logs are written into a growing log
@@ -54,13 +57,35 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 }  // namespace
 
+// The program started with its arguments, standard error into errFile; its pid, or -1.
+pid_t Spawn(std::vector<std::string> args, const std::string& errFile) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: kordex_follow_bench YEAR_DIR [SECONDS]\n";
+    std::cerr << "usage: kordex_follow_bench YEAR_DIR [SECONDS [--export-site]]\n";
     return 2;
   }
   const fs::path year = argv[1];
   const double seconds = argc > 2 ? std::stod(argv[2]) : 6;
+  const bool site = argc > 3 && std::string_view(argv[3]) == "--export-site";
   const fs::path cli = fs::read_symlink("/proc/self/exe").parent_path() / "kordex-cli";
   std::string scratch = (fs::temp_directory_path() / "kordex-follow-bench-XXXXXX").string();
   if (!::mkdtemp(scratch.data())) return 1;
@@ -86,16 +111,30 @@ int main(int argc, char** argv) {
 
   const std::string out = (work / "follower.err").string();
   std::vector<std::string> args{cli.string(), "--data-dir", data.string(), "follow", log.string(), "--game", "live"};
-  std::vector<char*> argv2;
-  for (std::string& a : args) argv2.push_back(a.data());
-  argv2.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv2[0], &actions, nullptr, argv2.data(), environ) != 0) return 1;
+  // With the web site: made once before, as the follower of a running server finds it, so its
+  // first export writes only what changed.
+  const fs::path pages = work / "site";
+  size_t levelPages = 0;
+  if (site) {
+    if (Wait(Spawn({cli.string(), "--data-dir", data.string(), "export-site", "--dir", pages.string()},
+                   (work / "export.err").string())) != 0)
+      return 1;
+    for (const auto& entry : fs::directory_iterator(pages)) levelPages += entry.path().filename().string().starts_with("level-");
+    args.insert(args.end(), {"--export-site", pages.string()});
+  }
+  // Whether the page of level n of the database (counted from 1) is in the site.
+  const auto hasPage = [&](size_t n) {
+    const std::string prefix = "level-" + std::to_string(n) + "-";
+    for (const auto& entry : fs::directory_iterator(pages))
+      if (entry.path().filename().string().starts_with(prefix)) return true;
+    return false;
+  };
+  const pid_t pid = Spawn(args, out);
+  if (pid <= 0) return 1;
   const auto started = Clock::now();
   while (!fs::exists(state)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The site's first export, of what changed since it was made.
+  if (site) std::this_thread::sleep_for(std::chrono::seconds(5));
   std::cout << "database " << fs::file_size(data / "player.dat") / 1e6 << " MB, follower ready after "
             << Ms(Clock::now() - started) << " ms\n";
 
@@ -116,11 +155,13 @@ int main(int argc, char** argv) {
     const auto sent = Clock::now();
     write(titleEnd);
     while (SavedOffset(state) != separators[k]) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (site && !hasPage(levelPages + k)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     delays.push_back(Ms(Clock::now() - sent));
     write(separators[k + 1]);
   }
   std::sort(delays.begin(), delays.end());
-  std::cout << "delay from separator to saved database, 10 levels: min " << delays.front() << " ms, median "
+  std::cout << (site ? "delay from separator to the level's page, 10 levels: min "
+                     : "delay from separator to saved database, 10 levels: min ") << delays.front() << " ms, median "
             << delays[5] << " ms, max " << delays.back() << " ms\n";
 
   // 10 MB/s: a write every 10 ms of what the rate allows by then.
