@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/hash.h"
+#include "kordex/store/data_dir_files.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/safe_file.h"
 
@@ -31,7 +32,7 @@ std::vector<AddedLog> ReadAddedLogs(const std::string& listPath) {
   return entries;
 }
 
-std::string AddedLogsPath(const std::string& databasePath) { return databasePath + ".logs"; }
+std::string AddedLogsPath(const std::string& databasePath) { return databasePath + kAddedLogsSuffix; }
 
 std::string LogDigest(const std::string& logPath) {
   const int fd = OpenRegularFile(logPath);

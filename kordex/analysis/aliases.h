@@ -15,11 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kordex/store/data_dir_files.h"
 #include "kordex/store/name_pattern.h"
 
 namespace kordex {
-
-inline constexpr const char* kAliasFile = "aliases.txt";
 
 class AliasRules {
  public:

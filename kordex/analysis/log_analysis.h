@@ -17,13 +17,13 @@
 #include "kordex/analysis/multi_matcher.h"
 #include "kordex/analysis/pattern_table.h"
 #include "kordex/platform/dialogs.h"
+#include "kordex/store/data_dir_files.h"
 #include "kordex/store/statistics_model.h"
 
 namespace kordex {
 
 class FieldReader;
 
-inline constexpr const char* kLogoutFile = "logout.log";
 inline constexpr const char* kUnknownMapName = "Unknown Map Name";
 
 // "No more than N Games may be stored!", N the number of levels the model can hold.

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kordex {
+#include "kordex/store/data_dir_files.h"
 
-inline constexpr const char* kPatternFile = "zwisch.dat";
+namespace kordex {
 
 // Kind numbers of the table.
 enum DeathKindNumber : int16_t {

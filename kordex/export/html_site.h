@@ -9,6 +9,7 @@
 
 #include "kordex/export/content_pages.h"
 #include "kordex/export/export_sink.h"
+#include "kordex/store/data_dir_files.h"
 
 namespace kordex {
 
@@ -31,9 +32,6 @@ inline constexpr const char* kOK = "OK";
 inline constexpr const char* kRankingIndexFile = "indexr.htm";
 inline constexpr const char* kNothingChosenMessage =
     "Nothing to export: tick the ranking, the maps or the clan data.";
-
-// The HTML folder inside the data directory (KordexSettings::HtmlDir without its "/").
-inline constexpr const char* kHtmlFolder = "HTML";
 
 // The supplied files copied into the HTML folder, in copy order.
 const std::vector<std::string>& SuppliedSiteFiles();

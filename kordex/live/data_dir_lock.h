@@ -12,12 +12,10 @@
 #include <string>
 
 #include "kordex/platform/dialogs.h"
+#include "kordex/store/data_dir_files.h"
 #include "kordex/store/settings.h"
 
 namespace kordex {
-
-inline constexpr const char* kLockFile = "kordex.lock";
-inline constexpr const char* kFollowLockFile = "follow.lock";
 
 // Who holds the lock: the pid and the command it wrote into the lock file.
 struct LockHolder {

@@ -16,11 +16,10 @@
 #include <string_view>
 
 #include "kordex/analysis/log_analysis.h"
+#include "kordex/store/data_dir_files.h"
 #include "kordex/store/statistics_model.h"
 
 namespace kordex {
-
-inline constexpr const char* kFollowStateFile = "follow.state";
 
 // A log file: its device and inode, and a hash of its first bytes (a file truncated and
 // written anew keeps its inode but not its start).

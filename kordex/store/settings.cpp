@@ -115,6 +115,10 @@ std::string ProgramFileAt(const KordexSettings& settings, const std::string& pat
   if (error) return {};
   std::vector<std::string> own = {settings.IniPath(), settings.ProgramDir + kIniFile};
   for (const std::string& file : SuppliedProgramFiles()) own.push_back(settings.ProgramDir + file);
+  // The files kordex keeps beside the database: written over, a lock or the position of a
+  // follower would be lost.
+  for (const char* file : {kLogoutFile, kAliasFile, kFollowStateFile, kLockFile, kFollowLockFile})
+    own.push_back(settings.DataDir + file);
   for (const std::string& file : own) {
     std::error_code ownError;
     if (fs::weakly_canonical(file, ownError) == target && !ownError) return file;

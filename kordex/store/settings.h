@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kordex/store/data_dir_files.h"
+
 namespace kordex {
 
-inline constexpr const char* kDefaultDatabaseFile = "player.dat";
-inline constexpr const char* kBackupFile = "player.bak";
-inline constexpr const char* kIniFile = "Kordex.ini";
 inline constexpr const char* kNoBrowser = "no browser";
 
 // Placement of the main window in twips.
@@ -62,7 +61,8 @@ std::string DefaultProgramDir();
 // and pictures).
 const std::vector<std::string>& SuppliedProgramFiles();
 // The program's own file that a file written at path would replace: a supplied file of
-// ProgramDir or the ini file, as its full path; empty when path is none of them.
+// ProgramDir, the ini file, or a file kordex keeps beside the database in DataDir (logout.log,
+// aliases.txt, follow.state, the locks), as its full path; empty when path is none of them.
 std::string ProgramFileAt(const KordexSettings& settings, const std::string& path);
 
 // Reads the ini file. Any failure (missing, too short, not numeric) keeps DataDir at its

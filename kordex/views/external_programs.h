@@ -6,13 +6,13 @@
 #include <string>
 
 #include "kordex/platform/dialogs.h"
+#include "kordex/store/data_dir_files.h"
 #include "kordex/views/startup.h"
 
 namespace kordex {
 
 inline constexpr const char* kFeedbackAddress = "kordex-feedback@example.org";
 inline constexpr const char* kHomePage = "https://example.org/kordex/";
-inline constexpr const char* kReadmeFile = "Kordex.txt";
 
 // The browser to start: the one located in this session, else the desktop's default browser
 // when the desktop names one, else the stored location (which may be "no browser").

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "kordex/store/data_dir_files.h"
+
 namespace kordex {
 
 // The manifest's name in the folder; never a page name, as those do not start with '.'.
-inline constexpr const char* kSiteManifest = ".kordex-site";
 
 class SiteFolder {
  public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kordex/platform/dialogs.h"
+#include "kordex/store/data_dir_files.h"
 #include "kordex/views/startup.h"
 #include "kordex/web/site_folder.h"
 
@@ -16,7 +17,6 @@ namespace kordex {
 
 inline constexpr const char* kDefaultSiteTitle = "Zentor statistics";
 // The default folder inside the data directory.
-inline constexpr const char* kSiteFolder = "site";
 
 struct SiteOptions {
   std::string title = kDefaultSiteTitle;  // UTF-8

@@ -318,6 +318,9 @@ TEST_F(MainActions, SavingOverTheProgramsOwnFilesIsRefused) {
       {program + "./Kordex.txt", program + "Kordex.txt"},
       {program + "sub/../main.htm", program + "main.htm"},
       {session.settings.IniPath(), session.settings.IniPath()},
+      {session.settings.DataDir + "kordex.lock", session.settings.DataDir + "kordex.lock"},
+      {session.settings.DataDir + "follow.state", session.settings.DataDir + "follow.state"},
+      {session.settings.DataDir + "logout.log", session.settings.DataDir + "logout.log"},
   };
   // Every file supplied in the program folder is one of them.
   std::set<std::string> supplied;
