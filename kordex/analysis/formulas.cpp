@@ -229,22 +229,21 @@ void AddMapFinals(StatisticsModel& model, int destMap, int srcMap) {
 }
 
 void AccumulateMap(StatisticsModel& model, int srcMap, int destMap) {
-  model.BuildSlotMap(srcMap, destMap);
   std::vector<char> touched(static_cast<size_t>(model.MapPlayerCount(destMap)) + 1, 0);
-  SumInto(model, srcMap, destMap, model.SlotMap(), touched);
+  SumInto(model, srcMap, destMap, model.SlotMapOf(srcMap, destMap), touched);
   FinishSlots(model, destMap, touched, false);
 }
 
 void UpDateLastSkill(StatisticsModel& model, int m) {
-  model.BuildSlotMap(m, AllDataRecord);
+  const SlotMapping players = model.SlotMapOf(m, AllDataRecord);
   const int slots = model.MapPlayerCount(m);
   for (int s = 1; s <= slots; ++s)
-    model.SetLastSkill(model.SlotMap(s), ToInt32(std::lrint(model.Stat(m, s, ColSkill))));
+    model.SetLastSkill(players[static_cast<size_t>(s)], ToInt32(std::lrint(model.Stat(m, s, ColSkill))));
 }
 
 void CalcSkillForAllMaps(StatisticsModel& model) {
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, kStartSkill);
-  // Every record's slots are found in the roster by name, as BuildSlotMap finds them (the
+  // Every record's slots are found in the roster by name, as SlotMapOf finds them (the
   // first player of a name); the roster is lowered once, not once per record.
   std::unordered_map<std::string, int> roster;
   for (int p = 1; p <= model.PlayerCount(); ++p) roster.emplace(LowerName(model.SlotName(AllDataRecord, p)), p);
@@ -266,8 +265,6 @@ void CalcSkillForAllMaps(StatisticsModel& model) {
     for (int s = 1; s <= slots; ++s)
       model.SetLastSkill(players[static_cast<size_t>(s)], ToInt32(std::lrint(model.Stat(r, s, ColSkill))));
   }
-  // The slot map is left as the last record's, as it always was.
-  if (model.MapRecordCount() > 0) model.BuildSlotMap(model.MapRecordCount(), AllDataRecord);
 }
 
 void PrepareScratchRecord(StatisticsModel& model) {
@@ -327,11 +324,11 @@ void SlotIndex::MapInto(const StatisticsModel& model, int srcMap, int32_t* out) 
 }
 
 void MapAusZeroEntfernen(StatisticsModel& model, int m) {
-  model.BuildSlotMap(m, AllDataRecord);
-  CombineInto(model, m, AllDataRecord, model.SlotMap(), -1, false);
+  const SlotMapping players = model.SlotMapOf(m, AllDataRecord);
+  CombineInto(model, m, AllDataRecord, players, -1, false);
   const int slots = model.MapPlayerCount(m);
   for (int k = 1; k <= slots; ++k) {
-    const int d = model.SlotMap(k);
+    const int d = players[static_cast<size_t>(k)];
     model.SetStat(AllDataRecord, d, ColEfficiency,
                   StoredEfficiency(model.Stat(AllDataRecord, d, ColFrags), model.Stat(AllDataRecord, d, ColDeaths)));
   }

@@ -17,7 +17,7 @@ namespace kordex {
 
 using SlotMapping = std::vector<int32_t>;
 
-// The slot map of BuildSlotMap towards one destination, with the destination's names
+// The slot map of SlotMapOf towards one destination, with the destination's names
 // lowered once for all the records mapped onto it.
 class SlotIndex {
  public:

@@ -149,7 +149,6 @@ void StatisticsModel::SetArrays(int32_t maxMaps, int32_t maxPlayers) {
   playerClan_.clear();
   playerHidden_.clear();
   clanName_.resize(kMaxClans + 1);
-  slotMap_.clear();
 }
 
 void StatisticsModel::MakeRecords(int last) {
@@ -214,26 +213,22 @@ void StatisticsModel::ZeroTheMap(int m) {
   r.mapName.clear();
 }
 
-void StatisticsModel::BuildSlotMap(int srcMap, int destMap) {
+std::vector<int32_t> StatisticsModel::SlotMapOf(int srcMap, int destMap) const {
   const int srcCount = MapPlayerCount(srcMap);
   const int destCount = MapPlayerCount(destMap);
-  slotMap_.assign(static_cast<size_t>(srcCount) + 1, 0);
+  std::vector<int32_t> slotMap(static_cast<size_t>(srcCount) + 1, 0);
   std::vector<std::string> destNames(static_cast<size_t>(destCount) + 1);
   for (int d = 1; d <= destCount; ++d) destNames[static_cast<size_t>(d)] = LowerName(SlotName(destMap, d));
   for (int s = 1; s <= srcCount; ++s) {
     const std::string name = LowerName(SlotName(srcMap, s));
     for (int d = 1; d <= destCount; ++d) {
       if (destNames[static_cast<size_t>(d)] == name) {
-        slotMap_[static_cast<size_t>(s)] = static_cast<int32_t>(d);
+        slotMap[static_cast<size_t>(s)] = static_cast<int32_t>(d);
         break;
       }
     }
   }
-}
-
-int32_t StatisticsModel::SlotMap(int s) const {
-  CheckSlot(s);
-  return static_cast<size_t>(s) < slotMap_.size() ? slotMap_[static_cast<size_t>(s)] : 0;
+  return slotMap;
 }
 
 bool StatisticsModel::IsCTF(int ctfMap) const {

@@ -65,9 +65,10 @@ class StatisticsModel {
   // Clears record m: frags, statistics and team of slots 0..PlayerCount, its events, slot
   // count and title. Slot names stay (they are overwritten when slots are added again).
   void ZeroTheMap(int m);
-  // Fills SlotMap so that SlotMap[s] is the slot of destMap with the name of slot s of
-  // srcMap (case-insensitive), 0 where there is none. destMap 0 maps slots to players.
-  void BuildSlotMap(int srcMap, int destMap);
+  // [s] the slot of destMap with the name of slot s of srcMap (case-insensitive, the first of
+  // a name), 0 where there is none, for s = 0..MapPlayerCount(srcMap). destMap 0 maps slots to
+  // players.
+  std::vector<int32_t> SlotMapOf(int srcMap, int destMap) const;
   // True when any slot of the record has a Tot. CTF value above 0.
   bool IsCTF(int ctfMap) const;
   // The first slot of record m whose name equals name without regard to case; 0 if none.
@@ -157,9 +158,6 @@ class StatisticsModel {
   const std::string& ClanName(int c) const;
   void SetClanName(int c, std::string name);
 
-  // Work array of BuildSlotMap, indices 0..slot count of the source record.
-  const std::vector<int32_t>& SlotMap() const { return slotMap_; }
-  int32_t SlotMap(int s) const;
 
   // -1 when suicides are subtracted from kills for Frags (the default), else 0.
   int32_t SuicideFactor = -1;
@@ -219,7 +217,6 @@ class StatisticsModel {
   std::vector<char> playerHidden_;
   NamePatternSet hidePatterns_;
   std::vector<std::string> clanName_;
-  std::vector<int32_t> slotMap_;
   ChangeSlot change_;
 };
 

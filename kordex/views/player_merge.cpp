@@ -57,7 +57,7 @@ long JoinSlot(StatisticsModel& model, int m, int keep, int drop, bool withSkill)
   return between;
 }
 
-// The roster players by lower-case name, the first of a name as BuildSlotMap finds it.
+// The roster players by lower-case name, the first of a name as SlotMapOf finds it.
 std::unordered_map<std::string, int> RosterIndex(const StatisticsModel& model) {
   std::unordered_map<std::string, int> roster;
   for (int p = 1; p <= model.PlayerCount(); ++p) roster.emplace(LowerName(model.SlotName(AllDataRecord, p)), p);

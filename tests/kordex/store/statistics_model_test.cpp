@@ -61,7 +61,7 @@ TEST(StatisticsModel, FragMatrixAndOverflow) {
   EXPECT_EQ(model.FragMatrix(1, 1, 1), INT32_MAX);
 }
 
-TEST(StatisticsModel, SlotLookupIgnoresCaseAndBuildSlotMap) {
+TEST(StatisticsModel, SlotLookupAndSlotMapIgnoreCase) {
   StatisticsModel model;
   model.SetSlotName(0, 1, "Alpha");
   model.SetSlotName(0, 2, "bravo");
@@ -72,10 +72,7 @@ TEST(StatisticsModel, SlotLookupIgnoresCaseAndBuildSlotMap) {
   model.SetMapPlayerCount(3, 3);
   EXPECT_EQ(model.FindSlot(0, "ALPHA"), 1);
   EXPECT_EQ(model.FindSlot(0, "delta"), 0);
-  model.BuildSlotMap(3, 0);
-  EXPECT_EQ(model.SlotMap(1), 2);
-  EXPECT_EQ(model.SlotMap(2), 0);
-  EXPECT_EQ(model.SlotMap(3), 1);
+  EXPECT_EQ(model.SlotMapOf(3, 0), (std::vector<int32_t>{0, 2, 0, 1}));
   EXPECT_TRUE(SameName("\xC4gir", "\xE4GIR"));  // Latin-1 capitals too
 }
 
