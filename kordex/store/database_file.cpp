@@ -36,11 +36,25 @@ int32_t ReadIndex(FieldReader& in, int lowest, int highest) {
   return value;
 }
 
-void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
+// Every value ends at its line end, so a text holding one would be read as two values.
+bool SplitsLine(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+KordexError LineBreakError(const std::string& what) {
+  return KordexError(ErrorCode::InvalidProcedureCall, what + " holds a line break");
+}
+
+// A save checks the block as it writes it (checked), where its values are at hand anyway:
+// a name with a line break or an event out of the level's slots is raised, naming the level.
+void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m, bool checked = false) {
   const int n = model.MapPlayerCount(m);
+  if (checked && SplitsLine(model.MapName(m))) throw LineBreakError("level " + std::to_string(m));
   out.Text(model.MapName(m));
   out.Whole(n);
-  for (int s = 1; s <= n; ++s) out.Text(model.SlotName(m, s));
+  for (int s = 1; s <= n; ++s) {
+    if (checked && SplitsLine(model.SlotName(m, s)))
+      throw LineBreakError("level " + std::to_string(m) + ", slot " + std::to_string(s));
+    out.Text(model.SlotName(m, s));
+  }
   std::vector<int32_t> frags(static_cast<size_t>(n));
   for (int s = 1; s <= n; ++s) {
     out.Text(model.SlotName(m, s));
@@ -55,10 +69,13 @@ void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
   // Pair 0 carries nothing.
   std::vector<int32_t> values(2, 0);
   values.reserve(2 * events.size() + 2);
+  bool inRange = true;
   for (const auto& [subject, second] : events) {
+    inRange &= subject >= 1 && subject <= n && second <= n;
     values.push_back(subject);
     values.push_back(second);
   }
+  if (checked && !inRange) throw KordexError(ErrorCode::SubscriptOutOfRange, "events of level " + std::to_string(m));
   out.Wholes(values);
 }
 
@@ -324,40 +341,28 @@ void WriteTail(LineWriter& out, const StatisticsModel& model, const DatabaseOpti
   for (int p = 1; p <= model.PlayerCount(); ++p) out.Whole(model.PlayerClan(p));
 }
 
-// Raises what a load of the saved file would raise on a value of the model, naming the value,
-// so that no save writes a file that cannot be read again. It looks at the values the load
-// checks, not at the text, so it costs a small part of a save.
+// Raises what a load of the saved file would raise on a value outside the map blocks (those
+// are checked as they are written), naming the value, so that no save writes a file that
+// cannot be read again.
 void CheckReadable(const StatisticsModel& model, const DatabaseOptions& options, std::optional<SavedLimits> limits) {
   const int32_t maxMaps = limits ? limits->maxMaps : model.MaxMaps();
   const int32_t maxPlayers = limits ? limits->maxPlayers : model.MaxPlayers();
   const int records = model.MapRecordCount();
   const auto outOfRange = [](const std::string& what) { return KordexError(ErrorCode::SubscriptOutOfRange, what); };
-  // Every value ends at its line end, so a text holding one would be read as two values.
-  const auto splits = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
-  const auto lineBreak = [](const std::string& what) {
-    return KordexError(ErrorCode::InvalidProcedureCall, what + " holds a line break");
-  };
   if (maxMaps < 1 || maxPlayers < 1 || records > maxMaps - 1 || model.GameCount() > maxMaps) throw outOfRange("limits");
-  if (splits(options.MinimumPoints) || splits(options.ColumnWidth) || splits(options.BrowserLocation))
-    throw lineBreak("an option");
-  for (int m = 0; m <= records; ++m) {
-    const int n = model.MapPlayerCount(m);
-    if (n > maxPlayers) throw outOfRange("level " + std::to_string(m));
-    if (splits(model.MapName(m))) throw lineBreak("level " + std::to_string(m));
-    for (int s = 1; s <= n; ++s)
-      if (splits(model.SlotName(m, s))) throw lineBreak("level " + std::to_string(m) + ", slot " + std::to_string(s));
-    for (const auto& [subject, second] : model.EventList(m))
-      if (subject < 1 || subject > n || second > n) throw outOfRange("events of level " + std::to_string(m));
-  }
+  if (SplitsLine(options.MinimumPoints) || SplitsLine(options.ColumnWidth) || SplitsLine(options.BrowserLocation))
+    throw LineBreakError("an option");
+  for (int m = 0; m <= records; ++m)
+    if (model.MapPlayerCount(m) > maxPlayers) throw outOfRange("level " + std::to_string(m));
   for (int g = 0; g <= model.GameCount(); ++g) {
     const int maps = model.GameMaps(0, g);
-    if (splits(model.GameName(g))) throw lineBreak("game " + std::to_string(g));
+    if (SplitsLine(model.GameName(g))) throw LineBreakError("game " + std::to_string(g));
     if (maps > maxMaps) throw outOfRange("game " + std::to_string(g));
     for (int k = 1; k <= maps; ++k)
       if (model.GameMaps(k, g) < 1 || model.GameMaps(k, g) > records) throw outOfRange("game " + std::to_string(g));
   }
   for (int c = 1; c <= model.ClanCount(); ++c)
-    if (splits(model.ClanName(c))) throw lineBreak("clan " + std::to_string(c));
+    if (SplitsLine(model.ClanName(c))) throw LineBreakError("clan " + std::to_string(c));
   for (int p = 1; p <= model.PlayerCount(); ++p)
     if (model.PlayerClan(p) < 0 || model.PlayerClan(p) > model.ClanCount())
       throw outOfRange("clan of player " + std::to_string(p));
@@ -372,6 +377,7 @@ size_t BlockEstimate(const StatisticsModel& model, int m) {
 // Writes map blocks 0..records. A large file's blocks are formatted on up to 8 threads, each
 // a contiguous range of records into its own buffer, and the buffers go to write in file
 // order as they are ready, so the disk starts on the first while the others are formatted.
+// Each block is checked as it is written (WriteMapBlock).
 void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsModel& model) {
   const int records = model.MapRecordCount();
   // sizes[m]: the estimated bytes of blocks 0..m-1.
@@ -381,7 +387,7 @@ void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsM
   // A megabyte a thread at least, so small files are not worth a thread.
   const size_t workers = WorkerCount(bytes / (1 << 20));
   if (workers <= 1) {
-    for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m);
+    for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m, true);
     return;
   }
   out.Flush();
@@ -393,7 +399,7 @@ void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsM
     ranges.push_back(std::async(std::launch::async | std::launch::deferred, [&, first, last] {
       LineWriter part;
       part.Reserve(sizes[last] - sizes[first]);
-      for (size_t m = first; m < last; ++m) WriteMapBlock(part, model, static_cast<int>(m));
+      for (size_t m = first; m < last; ++m) WriteMapBlock(part, model, static_cast<int>(m), true);
       return part.Take();
     }));
     first = last;
