@@ -575,6 +575,15 @@ TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {
     EXPECT_FALSE(Save(large, options, dialogs));
   }
   EXPECT_EQ(Database(), old);
+  // A late level that could not be read back is refused by the thread that writes it.
+  StatisticsModel badLate = large;
+  badLate.SetEventList(2400, {{99, 0}});
+  ScriptedDialogs shown;
+  EXPECT_FALSE(Save(badLate, options, shown));
+  EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
+                                                     ": 9 Subscript out of range (events of level 2400)\r"
+                                                     "The file on disk is unchanged."});
+  EXPECT_EQ(Database(), old);
   ASSERT_TRUE(Save(large, options, dialogs));
   EXPECT_EQ(Database(), content);
 }
