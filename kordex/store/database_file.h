@@ -32,7 +32,8 @@ struct SavedLimits {
   int32_t maxPlayers;
 };
 
-// The file's text for the model and options, in the current layout.
+// The file's text for the model and options, in the current layout, as the model stands:
+// unlike SaveDataToDisk it does not check that the text can be read back.
 std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
                           std::optional<SavedLimits> limits = std::nullopt);
 
