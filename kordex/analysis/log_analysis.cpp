@@ -725,8 +725,11 @@ void LogAnalysis::PunkteVergeben() {
     linePoints_ = -1;
     AppendEvent(victimSlot_, -kind);
   } else if (kind == KindCarrierFraggedUnpatched) {
-    // The frag of the carrier was the line before; its killer earns the credit.
-    if (!options_.PatchCTF && prevVictimSlot_ == victimSlot_ && prevKillerSlot_ > 0) {
+    // The frag of the carrier was the line before; its killer earns the credit. That line may
+    // be of the level before, whose killer's slot this level need not have: an event naming
+    // it would make a file that cannot be read back.
+    if (!options_.PatchCTF && prevVictimSlot_ == victimSlot_ && prevKillerSlot_ > 0 &&
+        prevKillerSlot_ <= model_.MapPlayerCount(map_)) {
       const CtfAward award = CtfAwardOf(kind);
       AddTo(SlotStats(prevKillerSlot_)[static_cast<size_t>(award.column)], award.amount);
       linePoints_ = static_cast<int32_t>(award.amount);

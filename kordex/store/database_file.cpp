@@ -36,11 +36,25 @@ int32_t ReadIndex(FieldReader& in, int lowest, int highest) {
   return value;
 }
 
-void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
+// Every value ends at its line end, so a text holding one would be read as two values.
+bool SplitsLine(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+KordexError LineBreakError(const std::string& what) {
+  return KordexError(ErrorCode::InvalidProcedureCall, what + " holds a line break");
+}
+
+// A save checks the block as it writes it (checked), where its values are at hand anyway:
+// a name with a line break or an event out of the level's slots is raised, naming the level.
+void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m, bool checked = false) {
   const int n = model.MapPlayerCount(m);
+  if (checked && SplitsLine(model.MapName(m))) throw LineBreakError("level " + std::to_string(m));
   out.Text(model.MapName(m));
   out.Whole(n);
-  for (int s = 1; s <= n; ++s) out.Text(model.SlotName(m, s));
+  for (int s = 1; s <= n; ++s) {
+    if (checked && SplitsLine(model.SlotName(m, s)))
+      throw LineBreakError("level " + std::to_string(m) + ", slot " + std::to_string(s));
+    out.Text(model.SlotName(m, s));
+  }
   std::vector<int32_t> frags(static_cast<size_t>(n));
   for (int s = 1; s <= n; ++s) {
     out.Text(model.SlotName(m, s));
@@ -55,10 +69,13 @@ void WriteMapBlock(LineWriter& out, const StatisticsModel& model, int m) {
   // Pair 0 carries nothing.
   std::vector<int32_t> values(2, 0);
   values.reserve(2 * events.size() + 2);
+  bool inRange = true;
   for (const auto& [subject, second] : events) {
+    inRange &= subject >= 1 && subject <= n && second <= n;
     values.push_back(subject);
     values.push_back(second);
   }
+  if (checked && !inRange) throw KordexError(ErrorCode::SubscriptOutOfRange, "events of level " + std::to_string(m));
   out.Wholes(values);
 }
 
@@ -231,12 +248,8 @@ void ReadMapBlocks(FieldReader& in, std::string_view text, const MappedFile* map
   for (; m <= static_cast<size_t>(records); ++m) ReadMapBlock(in, model, static_cast<int>(m));
 }
 
-// Which part of the file is being read, so an early end can be told apart by where it came:
-// before the end of the records the file announces, it is damage.
-enum class Section { Records, Tail, Clans };
-
 void ReadItems(std::string_view content, const MappedFile* mapped, FieldReader& in, StatisticsModel& model,
-               DatabaseOptions& options, LoadReport& report, Section& section) {
+               DatabaseOptions& options, LoadReport& report) {
   std::string first = in.ReadText();
   const bool current = first == kVersionMark;
   FieldReader firstAgain(first);
@@ -245,8 +258,10 @@ void ReadItems(std::string_view content, const MappedFile* mapped, FieldReader& 
   const int32_t maxPlayers = in.ReadInt32();
   model.SetArrays(maxMaps, maxPlayers);
   const int32_t records = in.ReadInt32();
-  // The last record is the scratch record of the totals, never a level.
-  if (records < 0 || records > maxMaps - 1) throw KordexError(ErrorCode::SubscriptOutOfRange, "map count");
+  // The last record is the scratch record of the totals, never a level. Every map block takes
+  // five fields of a byte at least: a larger count is damage, not records to make room for.
+  if (records < 0 || records > maxMaps - 1 || static_cast<size_t>(records) + 1 > in.BytesLeft() / 5)
+    throw KordexError(ErrorCode::SubscriptOutOfRange, "map count");
   model.SetGameMaps(0, 0, records);
   model.SetGameCount(in.ReadInt32());
   options.MinimumPoints = in.ReadText();
@@ -258,27 +273,28 @@ void ReadItems(std::string_view content, const MappedFile* mapped, FieldReader& 
   model.SetGameCount(in.ReadInt32());
   for (int g = 0; g <= model.GameCount(); ++g) {
     model.SetGameName(g, in.ReadText());
-    const int32_t maps = in.ReadInt32();
-    // Game 0 lists every record, so its count is the record count and has the same bound.
-    if (maps < 0 || (g == 0 && maps > maxMaps - 1))
-      throw KordexError(ErrorCode::SubscriptOutOfRange, "game " + std::to_string(g));
+    // Game 0 lists every record, so its count is the record count: any other would save a
+    // file of another record count than the blocks it holds.
+    const int32_t maps = g == 0 ? ReadIndex(in, records, records) : in.ReadInt32();
+    if (maps < 0) throw KordexError(ErrorCode::SubscriptOutOfRange, "game " + std::to_string(g));
     model.SetGameMaps(0, g, maps);
     for (int k = 1; k <= maps; ++k) model.SetGameMaps(k, g, ReadIndex(in, 1, records));
   }
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetLastSkill(p, in.ReadInt32());
-  // The older layout may end here; the file holds every record it announced.
-  section = Section::Tail;
+  // The older layout may end here; the current one always goes on to its clan section.
   if (!in.AtEnd()) options.BrowserLocation = in.ReadText();
   if (!current) return;
 
-  section = Section::Clans;
   const int32_t clans = in.ReadInt32();
   model.SetClanCount(clans);
   for (int c = 1; c <= clans; ++c) model.SetClanName(c, in.ReadText());
   for (int p = 1; p <= model.PlayerCount(); ++p) model.SetPlayerClan(p, ReadIndex(in, 0, clans));
+  // Every value we write ends its line: a file that stops inside its last one was cut there.
+  if (const size_t end = in.Position(); end == 0 || (content[end - 1] != '\n' && content[end - 1] != '\r'))
+    throw KordexError(ErrorCode::InputPastEndOfFile);
 }
 
-// What every completed or early-ended load leaves: "All Data" on record 0, nobody hidden.
+// What every completed load leaves: "All Data" on record 0, nobody hidden.
 void FinishLoad(StatisticsModel& model) {
   model.SetMapName(AllDataRecord, kAllDataTitle);
   model.ClearPlayerHidden();
@@ -323,6 +339,33 @@ void WriteTail(LineWriter& out, const StatisticsModel& model, const DatabaseOpti
   for (int p = 1; p <= model.PlayerCount(); ++p) out.Whole(model.PlayerClan(p));
 }
 
+// Raises what a load of the saved file would raise on a value outside the map blocks (those
+// are checked as they are written), naming the value, so that no save writes a file that
+// cannot be read again.
+void CheckReadable(const StatisticsModel& model, const DatabaseOptions& options, std::optional<SavedLimits> limits) {
+  const int32_t maxMaps = limits ? limits->maxMaps : model.MaxMaps();
+  const int32_t maxPlayers = limits ? limits->maxPlayers : model.MaxPlayers();
+  const int records = model.MapRecordCount();
+  const auto outOfRange = [](const std::string& what) { return KordexError(ErrorCode::SubscriptOutOfRange, what); };
+  if (maxMaps < 1 || maxPlayers < 1 || records > maxMaps - 1 || model.GameCount() > maxMaps) throw outOfRange("limits");
+  if (SplitsLine(options.MinimumPoints) || SplitsLine(options.ColumnWidth) || SplitsLine(options.BrowserLocation))
+    throw LineBreakError("an option");
+  for (int m = 0; m <= records; ++m)
+    if (model.MapPlayerCount(m) > maxPlayers) throw outOfRange("level " + std::to_string(m));
+  for (int g = 0; g <= model.GameCount(); ++g) {
+    const int maps = model.GameMaps(0, g);
+    if (SplitsLine(model.GameName(g))) throw LineBreakError("game " + std::to_string(g));
+    if (maps > maxMaps) throw outOfRange("game " + std::to_string(g));
+    for (int k = 1; k <= maps; ++k)
+      if (model.GameMaps(k, g) < 1 || model.GameMaps(k, g) > records) throw outOfRange("game " + std::to_string(g));
+  }
+  for (int c = 1; c <= model.ClanCount(); ++c)
+    if (SplitsLine(model.ClanName(c))) throw LineBreakError("clan " + std::to_string(c));
+  for (int p = 1; p <= model.PlayerCount(); ++p)
+    if (model.PlayerClan(p) < 0 || model.PlayerClan(p) > model.ClanCount())
+      throw outOfRange("clan of player " + std::to_string(p));
+}
+
 // A little more than the text of map block m takes, so its buffer is not copied as it grows.
 size_t BlockEstimate(const StatisticsModel& model, int m) {
   const auto n = static_cast<size_t>(model.MapPlayerCount(m));
@@ -332,6 +375,7 @@ size_t BlockEstimate(const StatisticsModel& model, int m) {
 // Writes map blocks 0..records. A large file's blocks are formatted on up to 8 threads, each
 // a contiguous range of records into its own buffer, and the buffers go to write in file
 // order as they are ready, so the disk starts on the first while the others are formatted.
+// Each block is checked as it is written (WriteMapBlock).
 void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsModel& model) {
   const int records = model.MapRecordCount();
   // sizes[m]: the estimated bytes of blocks 0..m-1.
@@ -341,7 +385,7 @@ void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsM
   // A megabyte a thread at least, so small files are not worth a thread.
   const size_t workers = WorkerCount(bytes / (1 << 20));
   if (workers <= 1) {
-    for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m);
+    for (int m = 0; m <= records; ++m) WriteMapBlock(out, model, m, true);
     return;
   }
   out.Flush();
@@ -353,7 +397,7 @@ void WriteMapBlocks(LineWriter& out, const ChunkWriter& write, const StatisticsM
     ranges.push_back(std::async(std::launch::async | std::launch::deferred, [&, first, last] {
       LineWriter part;
       part.Reserve(sizes[last] - sizes[first]);
-      for (size_t m = first; m < last; ++m) WriteMapBlock(part, model, static_cast<int>(m));
+      for (size_t m = first; m < last; ++m) WriteMapBlock(part, model, static_cast<int>(m), true);
       return part.Take();
     }));
     first = last;
@@ -385,16 +429,13 @@ LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, Databa
                                     const StatisticsModel gone = std::move(previous);
                                   });
   FieldReader in(content);
-  Section section = Section::Records;
   LoadReport report;
   try {
-    ReadItems(content, mapped, in, model, options, report, section);
+    ReadItems(content, mapped, in, model, options, report);
   } catch (const KordexError& e) {
+    // A file that ends early is damage wherever it ends, named by the line it ends on.
     if (e.code() != ErrorCode::InputPastEndOfFile) return Unreadable(report, e, model);
-    if (section == Section::Records)
-      return Unreadable(report, KordexError(e.code(), "line " + std::to_string(in.Line())), model);
-    if (section == Section::Clans) report.oldVersion = true;
-    report.outcome = LoadOutcome::EndedEarly;
+    return Unreadable(report, KordexError(e.code(), "line " + std::to_string(in.Line())), model);
   }
   FinishLoad(model);
   return report;
@@ -405,6 +446,7 @@ SaveReport SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& o
   const std::string path = settings.DatabasePath();
   const std::string backup = settings.BackupPath();
   try {
+    CheckReadable(model, options, limits);
     const auto produce = [&](const ChunkWriter& write) {
       LineWriter out([&](std::string_view chunk) { write(std::string(chunk)); });
       WriteHead(out, model, options, limits);

@@ -32,23 +32,22 @@ struct SavedLimits {
   int32_t maxPlayers;
 };
 
-// The file's text for the model and options, in the current layout.
+// The file's text for the model and options, in the current layout, as the model stands:
+// unlike SaveDataToDisk it does not check that the text can be read back.
 std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& options,
                           std::optional<SavedLimits> limits = std::nullopt);
 
 enum class LoadOutcome {
-  Missing,      // no file: empty model of 100 maps and 50 players
-  Loaded,       // read completely (current or older layout)
-  EndedEarly,   // the file ended in its clan section; what was read stays loaded
-  Unreadable,   // damaged (also empty, or ended before its last record): empty model of 200
-                // maps and 20 players
+  Missing,     // no file: empty model of 100 maps and 50 players
+  Loaded,      // read completely (current or older layout)
+  Unreadable,  // damaged (also empty, or ended early, or holding what could not be saved
+               // again): empty model of 200 maps and 20 players
 };
 
 // What a load found; the layer above chooses what to tell the user.
 struct LoadReport {
   LoadOutcome outcome = LoadOutcome::Loaded;
-  // The file is of the older layout, or of the current one ended in its clan section: it wants
-  // to be saved again in the current layout.
+  // The file is of the older layout: it wants to be saved again in the current layout.
   bool oldVersion = false;
   // Why an Unreadable file could not be read: the number, its text and where (a line, a file).
   std::optional<KordexError> error;
@@ -68,7 +67,9 @@ LoadReport ReadDatabase(std::string_view content, StatisticsModel& model, Databa
                         const MappedFile* mapped = nullptr);
 
 // Writes the database to DataDir + DatabaseFile, after moving the previous file to
-// "player.bak".
+// "player.bak". A model holding a value its file could not be read back with (a text with a
+// line break, a number out of what it indexes, more than the limits) is not saved: the error
+// names the value and the file on disk stays as it was.
 SaveReport SaveDataToDisk(const StatisticsModel& model, const DatabaseOptions& options, const KordexSettings& settings,
                           std::optional<SavedLimits> limits = std::nullopt);
 

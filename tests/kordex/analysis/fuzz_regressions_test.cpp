@@ -10,6 +10,7 @@
 namespace kordex {
 namespace {
 
+using testing::Flag;
 using testing::LogBuilder;
 
 class LogFuzzRegressions : public testing::AnalysisTest {};
@@ -24,6 +25,19 @@ TEST_F(LogFuzzRegressions, LoneCarriageReturnEndsTheLineSoNamesSaveAndLoad) {
                                            model.SlotName(0, 3), model.SlotName(0, 4)};
   EXPECT_EQ(roster, (std::vector<std::string>{"Ann", "Bob", "Cy", "Dee"}));
 
+  EXPECT_TRUE(testing::SavesAndLoadsToTheSameText(model, DatabaseOptions()));
+}
+
+// The frag before a carrier's line is remembered across a level's end; in the next level its
+// killer's slot may not exist, and no event may name it.
+TEST_F(LogFuzzRegressions, CarrierLineAfterALevelEndCreditsNoSlotTheLevelLacks) {
+  model.SetMapName(0, "All Data");
+  LogBuilder log;
+  log.Level("Dark Hall").Frag("Ann", "Bob").Frag("Ann", "Cy");
+  log.Level("The Foundry").Lost("Ann", Flag::Blue).Frag("Ann", "Bob");
+  ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
+  ASSERT_EQ(model.MapPlayerCount(2), 2);
+  for (const auto& [subject, second] : model.EventList(2)) EXPECT_LE(subject, 2);
   EXPECT_TRUE(testing::SavesAndLoadsToTheSameText(model, DatabaseOptions()));
 }
 

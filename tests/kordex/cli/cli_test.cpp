@@ -250,18 +250,29 @@ TEST_F(CliTest, ADamagedDatabaseIsKeptUntilStartEmptySetsItAside) {
   const std::string other = testing::LogBuilder().Level("dm7").Frag("Dee", "Eve").WriteTo(dir_, "saturday.log");
   ASSERT_EQ(Cli({"add-log", log_, "--game", "Friday"}).code, 0);
   ASSERT_EQ(Cli({"add-log", log_, "--game", "Thursday", "--again"}).code, 0);
+  ASSERT_EQ(Cli({"new-clan", "OX"}).code, 0);
   const std::string backup = FileText(dir_ + "player.bak");
-  std::string damaged = Database();
+  const std::string whole = Database();
+  // Cut in its clan section, it is damage too, not a database of the older layout.
+  std::string cut = whole;
+  for (int line = 0; line < 2; ++line) cut.resize(cut.rfind('\n', cut.size() - 2) + 1);
+  std::string damaged = whole;
   damaged.replace(damaged.find("\r\n2\r\n"), 5, "\r\nx\r\n");
-  testing::PutFile(dir_ + "player.dat", damaged);
 
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"add-log", other, "--game", "Saturday"}, {"new-clan", "OX"}, {"info"}, {"players"}}) {
-    const Outcome refused = Cli(args);
-    EXPECT_EQ(refused.code, 1) << args[0];
-    EXPECT_NE(refused.err.find("could not be read"), std::string::npos) << refused.err;
-    EXPECT_EQ(Database(), damaged);
-    EXPECT_EQ(FileText(dir_ + "player.bak"), backup);
+  for (const std::string& content : {cut, damaged}) {
+    testing::PutFile(dir_ + "player.dat", content);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"add-log", other, "--game", "Saturday"},
+                                                 {"add-log", log_, "--game", "Again", "--again"},
+                                                 {"new-clan", "OX"},
+                                                 {"info"},
+                                                 {"players"}}) {
+      const Outcome refused = Cli(args);
+      EXPECT_EQ(refused.code, 1) << args[0];
+      EXPECT_NE(refused.err.find("could not be read"), std::string::npos) << refused.err;
+      EXPECT_EQ(refused.err.find("old version"), std::string::npos) << refused.err;
+      EXPECT_EQ(Database(), content);
+      EXPECT_EQ(FileText(dir_ + "player.bak"), backup);
+    }
   }
   EXPECT_NE(Cli({"add-log", other, "--game", "Saturday"}).err.find("give --start-empty"), std::string::npos);
 

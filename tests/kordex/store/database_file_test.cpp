@@ -225,19 +225,43 @@ TEST_F(DatabaseFileTest, OlderVersionLoadsWithoutClans) {
             WriteDatabase(noClans, DatabaseOptions{options.MinimumPoints, options.ColumnWidth, "kept"}));
 }
 
-TEST_F(DatabaseFileTest, FileEndingInTheClanSectionKeepsWhatWasRead) {
-  const StatisticsModel model = RandomModel(3);
+// A file of the current layout cut anywhere, its clan section too, is damage, never read as
+// the older layout: every cut either is refused or reads the same as the whole file.
+TEST_F(DatabaseFileTest, CutFilesAreDamageOrReadTheSame) {
+  // The last value of two digits, so a cut inside it would read another number.
+  StatisticsModel model = RandomModel(3);
+  model.SetClanCount(12);
+  for (int c = 3; c <= 12; ++c) model.SetClanName(c, "clan " + std::to_string(c));
+  model.SetPlayerClan(model.PlayerCount(), 12);
   const std::string full = WriteDatabase(model, options);
-  const size_t clanSection = full.find("\"/usr/bin/browser\"\r\n") + std::string("\"/usr/bin/browser\"\r\n").size();
-  for (const size_t cut : {clanSection, full.size() - 3}) {
+  ASSERT_EQ(full.substr(full.size() - 4), "12\r\n");
+  size_t refused = 0;
+  for (size_t cut = 0; cut < full.size(); ++cut) {
     SCOPED_TRACE(cut);
-    ScriptedDialogs shown;
     StatisticsModel loaded;
-    EXPECT_EQ(Read(full.substr(0, cut), loaded, options, shown), LoadOutcome::EndedEarly);
-    EXPECT_EQ(shown.messages, std::vector<std::string>{kOldVersionMessage});
-    EXPECT_EQ(loaded.MapName(0), "All Data");
-    EXPECT_EQ(loaded.MaxMaps(), 40);
+    DatabaseOptions loadedOptions;
+    const LoadReport report = ReadDatabase(std::string_view(full).substr(0, cut), loaded, loadedOptions);
+    if (report.outcome == LoadOutcome::Unreadable) {
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(report.outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(WriteDatabase(loaded, loadedOptions), full);
   }
+  // Only the cut of the last line feed reads the same.
+  EXPECT_EQ(refused, full.size() - 1);
+
+  // Its last 20 lines cut off: damage on the line after the rest, with no word of an old version.
+  size_t end = full.size();
+  for (int i = 0; i <= 20; ++i) end = full.rfind('\n', end - 1);
+  const std::string cut = full.substr(0, end + 1);
+  StatisticsModel loaded;
+  ScriptedDialogs shown;
+  EXPECT_EQ(Read(cut, loaded, options, shown), LoadOutcome::Unreadable);
+  EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: 62 Input past end of file "
+                                                     "(line " +
+                                                     std::to_string(1 + std::count(cut.begin(), cut.end(), '\n')) +
+                                                     ")\rKordex starts with an empty database instead."});
 }
 
 // The store reports both what it found and why it stopped; they are shown in that order.
@@ -474,6 +498,52 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(FileText(settings.BackupPath()), old);
 }
 
+// A model holding what its file could not be read back with is not saved: the message names
+// the value, and the file and its backup stay as they were.
+TEST_F(DatabaseFileTest, ModelThatWouldNotReadBackIsNotSaved) {
+  ASSERT_TRUE(Save(RandomModel(1), options, dialogs));
+  ASSERT_TRUE(Save(RandomModel(2), options, dialogs));
+  const std::string old = Database(), backup = FileText(settings.BackupPath());
+  const StatisticsModel model = RandomModel(3);
+  StatisticsModel badSubject = model, badKiller = model, badMap = model, badClan = model, brokenName = model,
+                  brokenClan = model;
+  badSubject.SetMapEvents(1, 2, 3, 0);
+  badKiller.SetMapEvents(2, 1, 4, 9);
+  badMap.SetGameMaps(1, 2, 8);
+  badClan.SetPlayerClan(4, 3);
+  brokenName.SetSlotName(5, 2, "two\nlines");
+  brokenClan.SetClanName(2, "cr\r");
+  DatabaseOptions brokenOption = options;
+  brokenOption.BrowserLocation = "a\r\nb";
+  struct Case {
+    const StatisticsModel& model;
+    const DatabaseOptions& options;
+    std::optional<SavedLimits> limits;
+    std::string reason;
+  } cases[] = {
+      {badSubject, options, {}, "9 Subscript out of range (events of level 3)"},
+      {badKiller, options, {}, "9 Subscript out of range (events of level 4)"},
+      {badMap, options, {}, "9 Subscript out of range (game 2)"},
+      {badClan, options, {}, "9 Subscript out of range (clan of player 4)"},
+      {brokenName, options, {}, "5 Invalid procedure call or argument (level 5, slot 2 holds a line break)"},
+      {brokenClan, options, {}, "5 Invalid procedure call or argument (clan 2 holds a line break)"},
+      {model, brokenOption, {}, "5 Invalid procedure call or argument (an option holds a line break)"},
+      {model, options, SavedLimits{7, 12}, "9 Subscript out of range (limits)"},
+      {model, options, SavedLimits{40, 9}, "9 Subscript out of range (level 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    ScriptedDialogs shown;
+    EXPECT_FALSE(ShowReport(SaveDataToDisk(c.model, c.options, settings, c.limits), settings.DatabasePath(), shown));
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
+                                                       ": " + c.reason + "\rThe file on disk is unchanged."});
+    EXPECT_EQ(Database(), old);
+    EXPECT_EQ(FileText(settings.BackupPath()), backup);
+  }
+  // The same limits as the data needs save.
+  ASSERT_EQ(SaveDataToDisk(model, options, settings, SavedLimits{8, 10}).error, std::nullopt);
+}
+
 TEST_F(DatabaseFileTest, APrivateDatabaseStaysPrivate) {
   ASSERT_TRUE(Save(RandomModel(1), options, dialogs));
   std::filesystem::permissions(settings.DatabasePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -506,6 +576,15 @@ TEST_F(DatabaseFileTest, LargeDatabaseFailingLateLeavesTheOldFileWhole) {
     ScopedWriteFailure failure(content.size() - 100);
     EXPECT_FALSE(Save(large, options, dialogs));
   }
+  EXPECT_EQ(Database(), old);
+  // A late level that could not be read back is refused by the thread that writes it.
+  StatisticsModel badLate = large;
+  badLate.SetEventList(2400, {{99, 0}});
+  ScriptedDialogs shown;
+  EXPECT_FALSE(Save(badLate, options, shown));
+  EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
+                                                     ": 9 Subscript out of range (events of level 2400)\r"
+                                                     "The file on disk is unchanged."});
   EXPECT_EQ(Database(), old);
   ASSERT_TRUE(Save(large, options, dialogs));
   EXPECT_EQ(Database(), content);
