@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     choose(graph->ChooseDate(), 0);
     choose(graph->ChooseRanking(), kordex::ColSkill - 1);
   });
-  Measure("Tot. Points, All Games, Cancel", graph,
-          [&] { choose(graph->ChooseRanking(), kordex::ColTotalPoints - 1); }, 100);
+  Measure(
+      "Tot. Points, All Games, Cancel", graph, [&] { choose(graph->ChooseRanking(), kordex::ColTotalPoints - 1); },
+      100);
   return 0;
 }

@@ -190,12 +190,16 @@ const RegisterCommand kGraph{
     {"graph",
      "--column NAME [--game G] [--map K | --last-maps X] [--mode players|teams|clans] [--top N] [--hide NAME]...",
      "print the event graph of a column as handed to the chart, one point per event",
-     {kColumnOption, kGameOption, kMapOption,
+     {kColumnOption,
+      kGameOption,
+      kMapOption,
       {"--last-maps", "X", "the last X maps of the game"},
       {"--mode", "MODE", "series are players (default), the CTF teams or the clans"},
       {"--top", "N", "show the N series with the largest totals of the column (default 15)"},
       kHideOption},
-     0, 0, RunGraph,
+     0,
+     0,
+     RunGraph,
      std::string(kChartLayout) +
          "\nWhen more series have a total above 0 than --top allows, a line on standard error says how\n"
          "many are left out."}};

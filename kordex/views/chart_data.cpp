@@ -31,16 +31,26 @@ Rgb PaletteColour(int index) {
 Rgb DefaultSeriesColour(int series) {
   // Blue and light red first, as the palette has them; no two alike, none pale on white.
   static constexpr std::array<Rgb, kSeriesColours> colours = {{
-      {0, 0, 255},   {255, 64, 64}, {0, 128, 0},     {128, 0, 128},  {255, 140, 0},
-      {0, 160, 160}, {128, 0, 0},   {210, 210, 0},   {255, 0, 255},  {96, 160, 255},
-      {110, 110, 0}, {180, 100, 50}, {255, 150, 200}, {0, 224, 0},   {40, 40, 40},
+      {0, 0, 255},
+      {255, 64, 64},
+      {0, 128, 0},
+      {128, 0, 128},
+      {255, 140, 0},
+      {0, 160, 160},
+      {128, 0, 0},
+      {210, 210, 0},
+      {255, 0, 255},
+      {96, 160, 255},
+      {110, 110, 0},
+      {180, 100, 50},
+      {255, 150, 200},
+      {0, 224, 0},
+      {40, 40, 40},
   }};
   return colours[static_cast<size_t>((std::max(series, 1) - 1) % kSeriesColours)];
 }
 
-LineDash DefaultSeriesDash(int series) {
-  return static_cast<LineDash>((std::max(series, 1) - 1) / kSeriesColours % 4);
-}
+LineDash DefaultSeriesDash(int series) { return static_cast<LineDash>((std::max(series, 1) - 1) / kSeriesColours % 4); }
 
 void ChartData::ClearData() {
   std::fill(values_.begin(), values_.end(), 0.0f);
@@ -102,7 +112,8 @@ float ChartData::Value(int series, int point) const { return values_[Index(serie
 
 std::span<const float> ChartData::Values(int series) const {
   CheckSeries(series);
-  return std::span<const float>(values_).subspan(static_cast<size_t>(series - 1) * points_, static_cast<size_t>(points_));
+  return std::span<const float>(values_).subspan(static_cast<size_t>(series - 1) * points_,
+                                                 static_cast<size_t>(points_));
 }
 
 void ChartData::SetPoints(int first, int n, const std::vector<float>& block) {
@@ -171,9 +182,7 @@ Rgb ChartData::LineColour(int series) const {
   return set >= 0 ? PaletteColour(set) : DefaultSeriesColour(series);
 }
 
-LineDash ChartData::Dash(int series) const {
-  return Colour(series) >= 0 ? LineDash::Solid : DefaultSeriesDash(series);
-}
+LineDash ChartData::Dash(int series) const { return Colour(series) >= 0 ? LineDash::Solid : DefaultSeriesDash(series); }
 
 void ChartData::Draw() {
   // A drawn graph is a successful one: a chart hidden after "not enough data" shows again.

@@ -293,9 +293,8 @@ void GraphReplay::KeepTopSeries(std::vector<char>& shown, int& v, ChartData& cha
   for (int p = 1; p <= seriesCount_; ++p)
     if (shown[static_cast<size_t>(p)]) ranked.push_back(p);
   // The largest last values; between equal ones the earlier series.
-  std::stable_sort(ranked.begin(), ranked.end(), [&](int a, int b) {
-    return current_[static_cast<size_t>(a)] > current_[static_cast<size_t>(b)];
-  });
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [&](int a, int b) { return current_[static_cast<size_t>(a)] > current_[static_cast<size_t>(b)]; });
   for (size_t i = static_cast<size_t>(topSeries_); i < ranked.size(); ++i) shown[static_cast<size_t>(ranked[i])] = 0;
   const char* kind = mode_ == SeriesMode::Players ? "players" : mode_ == SeriesMode::Clans ? "clans" : "teams";
   const int others = v - topSeries_;

@@ -30,8 +30,8 @@ inline constexpr int kDefaultTopSeries = 15;
 // How far a replay is, read by the window while another thread replays; cancel stops it.
 struct GraphProgress {
   std::atomic<bool> cancel{false};
-  std::atomic<int64_t> done{0};   // events replayed
-  std::atomic<int64_t> total{0};  // events to replay, twice those in scope once a second replay is due
+  std::atomic<int64_t> done{0};       // events replayed
+  std::atomic<int64_t> total{0};      // events to replay, twice those in scope once a second replay is due
   std::atomic<bool> finished{false};  // set by the graph job when it is done
 };
 
@@ -121,7 +121,7 @@ class GraphReplay {
   int seriesCount_ = 0;
   int topSeries_ = kDefaultTopSeries;
   double suicideFactor_ = 0;
-  std::vector<char> hidden_;   // per series, players mode only
+  std::vector<char> hidden_;     // per series, players mode only
   std::vector<Record> records_;  // in replay order
   int64_t eventCount_ = 0;
   int last_ = 0;               // number of the newest point

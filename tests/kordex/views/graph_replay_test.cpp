@@ -61,7 +61,8 @@ TEST_F(GraphReplayTest, EveryEventIsAPointAndTheLargestTotalsAreShown) {
   for (int i = 1; i <= 20; ++i) names.push_back("p" + std::to_string(i));
   const int m = b.AddMap(game, "dm1", names);
   for (int round = 0; round < 10; ++round)
-    for (int i = 1; i <= 20; ++i) b.Frag(m, names[static_cast<size_t>(i - 1)], names[static_cast<size_t>(i % 20)], i == 8 ? 7 : i);
+    for (int i = 1; i <= 20; ++i)
+      b.Frag(m, names[static_cast<size_t>(i - 1)], names[static_cast<size_t>(i % 20)], i == 8 ? 7 : i);
   const int events = b.model.MapEvents(0, 0, m);
   replay.SetTopSeries(13);
   ASSERT_TRUE(Replay({m}, ColKills));
