@@ -2,7 +2,7 @@
 // the same records.
 //
 //   EventGraph/<column>  99 records of 3000 events (24 of 50 roster players per record, one
-//                        event in ten a CTF event), replayed and thinned to the chart
+//                        event in ten a CTF event), replayed into the chart, one point an event
 //   RankingPass          the ranking table and graph of the "All Maps" totals
 //   LeaguePass           the league table and graph
 
@@ -11,7 +11,6 @@
 #include <random>
 
 #include "kordex/analysis/formulas.h"
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/views/graph_replay.h"
 #include "kordex/views/league_view.h"
 #include "kordex/views/ranking_view.h"
@@ -67,13 +66,12 @@ StatisticsModel& LargeModel() {
 void BM_EventGraph(benchmark::State& state) {
   StatisticsModel& model = LargeModel();
   const int column = static_cast<int>(state.range(0));
-  SilentDialogs dialogs;
   ChartData chart;
   GraphReplay replay(model);
   for (auto _ : state) {
     replay.InitGraphArray(kRecords * kEvents, SeriesMode::Players, column);
     for (int r = 1; r <= kRecords; ++r) replay.MapIntoGraphArray(r);
-    benchmark::DoNotOptimize(replay.DisplayGraphArray(chart, dialogs, "2"));
+    benchmark::DoNotOptimize(replay.DisplayGraphArray(chart, "2"));
   }
   state.counters["points"] = replay.GraphPointCount() - 1;
   state.counters["chart_values"] = static_cast<double>(chart.NumSets()) * chart.NumPoints();

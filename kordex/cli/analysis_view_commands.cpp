@@ -30,6 +30,13 @@ std::vector<std::string> ColumnNames() {
   return std::vector<std::string>(ColumnName().begin() + 1, ColumnName().begin() + 1 + ColumnCount);
 }
 
+// Up to five digits and nothing else; 0 for any other text.
+int SmallWholeNumber(const std::string& text) {
+  const bool digits = !text.empty() && text.size() < 6 &&
+                      std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  return digits ? std::stoi(text) : 0;
+}
+
 int ColumnOption(CommandContext& c) {
   const auto column = c.args.Value("--column");
   if (!column) throw UsageError{"the command needs --column NAME"};
@@ -90,9 +97,7 @@ int RunHistory(CommandContext& c) {
   view.SelectPlayer(PickEntry(view.PlayerList(), *player, "player"));
   if (auto last = c.args.Value("--last")) view.SetLevelCount(*last);
   if (auto row = c.args.Value("--row")) {
-    const bool digits = !row->empty() && row->size() < 6 &&
-                        std::all_of(row->begin(), row->end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    const int r = digits ? std::stoi(*row) : 0;
+    const int r = SmallWholeNumber(*row);
     if (r < 1 || r > static_cast<int>(view.History().size())) throw UsageError{"no row " + *row + " in the history"};
     view.SelectMapRow(r);
   }
@@ -100,6 +105,12 @@ int RunHistory(CommandContext& c) {
   c.out << '\n';
   view.Opps().WriteTabSeparated(c.out);
   return kExitOk;
+}
+
+int TopSeriesOption(const std::string& text) {
+  const int n = SmallWholeNumber(text);
+  if (n < 1) throw UsageError{"--top needs a whole number of at least 1"};
+  return n;
 }
 
 int RunGraph(CommandContext& c) {
@@ -121,6 +132,7 @@ int RunGraph(CommandContext& c) {
     map = PickEntry(view.ChooseMap(), *k, "map");
   }
   view.SetSelection(game, map);
+  if (auto top = c.args.Value("--top")) view.SetTopSeries(TopSeriesOption(*top));
   view.Show();
 
   const std::string mode = c.args.Value("--mode").value_or("players");
@@ -135,6 +147,7 @@ int RunGraph(CommandContext& c) {
     throw UsageError{"--mode is players, teams or clans"};
   }
   if (!chart.Visible()) return kExitRefused;
+  if (!chart.Note().empty()) c.dialogs.Message(chart.Note());
   PrintChart(c.out, chart);
   return kExitOk;
 }
@@ -174,13 +187,22 @@ const RegisterCommand kHistory{
      0, 0, RunHistory, "The two grids are separated by an empty line; row 0 of each is its header row."}};
 
 const RegisterCommand kGraph{
-    {"graph", "--column NAME [--game G] [--map K | --last-maps X] [--mode players|teams|clans] [--hide NAME]...",
-     "print the event graph of a column as handed to the chart",
-     {kColumnOption, kGameOption, kMapOption,
+    {"graph",
+     "--column NAME [--game G] [--map K | --last-maps X] [--mode players|teams|clans] [--top N] [--hide NAME]...",
+     "print the event graph of a column as handed to the chart, one point per event",
+     {kColumnOption,
+      kGameOption,
+      kMapOption,
       {"--last-maps", "X", "the last X maps of the game"},
       {"--mode", "MODE", "series are players (default), the CTF teams or the clans"},
+      {"--top", "N", "show the N series with the largest totals of the column (default 15)"},
       kHideOption},
-     0, 0, RunGraph, kChartLayout}};
+     0,
+     0,
+     RunGraph,
+     std::string(kChartLayout) +
+         "\nWhen more series have a total above 0 than --top allows, a line on standard error says how\n"
+         "many are left out."}};
 
 }  // namespace
 }  // namespace kordex::cli

@@ -8,6 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "kordex/ui/qt_text.h"
 
@@ -15,9 +16,39 @@ namespace kordex::ui {
 
 namespace {
 
-QColor ToQColor(int paletteIndex) {
-  const Rgb c = PaletteColour(paletteIndex);
-  return QColor(c.r, c.g, c.b);
+// A line is drawn through at most about twice this many points, more than a screen has
+// pixels across: a graph of an evening holds hundreds of thousands.
+constexpr int kDrawnRuns = 2000;
+
+Qt::PenStyle ToPenStyle(LineDash dash) {
+  switch (dash) {
+    case LineDash::Dash: return Qt::DashLine;
+    case LineDash::Dot: return Qt::DotLine;
+    case LineDash::DashDot: return Qt::DashDotLine;
+    case LineDash::Solid: break;
+  }
+  return Qt::SolidLine;
+}
+
+// The points of a series as drawn: every one while they are few, else the lowest and the
+// highest of each of kDrawnRuns runs of points, in their order, so no peak is lost.
+QList<QPointF> DrawnPoints(std::span<const float> values) {
+  QList<QPointF> drawn;
+  const size_t n = values.size();
+  if (n <= 2 * kDrawnRuns) {
+    drawn.reserve(static_cast<qsizetype>(n));
+    for (size_t i = 0; i < n; ++i) drawn.append(QPointF(static_cast<double>(i + 1), values[i]));
+    return drawn;
+  }
+  drawn.reserve(2 * kDrawnRuns);
+  for (int r = 0; r < kDrawnRuns; ++r) {
+    const size_t first = n * static_cast<size_t>(r) / kDrawnRuns;
+    const size_t end = n * static_cast<size_t>(r + 1) / kDrawnRuns;
+    const auto [low, high] = std::minmax_element(values.begin() + first, values.begin() + end);
+    for (auto it : {std::min(low, high), std::max(low, high)})
+      drawn.append(QPointF(static_cast<double>(it - values.begin() + 1), *it));
+  }
+  return drawn;
 }
 
 }  // namespace
@@ -36,6 +67,7 @@ void ChartWidget::Render() {
   auto* chart = new QChart();
   chart->legend()->setAlignment(Qt::AlignRight);
   chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->setTitle(FromBytes(data_.Note()).toHtmlEscaped());
   const int points = data_.NumPoints();
   const int sets = data_.NumSets();
 
@@ -45,16 +77,17 @@ void ChartWidget::Render() {
     auto* series = new QLineSeries();
     // The legend reads its text as rich text: a clan tag such as "<RZ>" must stay text.
     series->setName(FromBytes(data_.Legend(s)).toHtmlEscaped());
-    for (int p = 1; p <= points; ++p) {
-      const double v = data_.Value(s, p);
-      series->append(p, v);
-      low = any ? std::min(low, v) : v;
-      high = any ? std::max(high, v) : v;
+    const QList<QPointF> drawn = DrawnPoints(data_.Values(s));
+    for (const QPointF& p : drawn) {
+      low = any ? std::min(low, p.y()) : p.y();
+      high = any ? std::max(high, p.y()) : p.y();
       any = true;
     }
-    QPen pen(ToQColor(data_.Colour(s)));
+    series->replace(drawn);
+    const Rgb c = data_.LineColour(s);
+    QPen pen(QColor(c.r, c.g, c.b));
     pen.setWidth(std::clamp(data_.LineWidth(s), 1, 5));
-    pen.setStyle(Qt::SolidLine);
+    pen.setStyle(ToPenStyle(data_.Dash(s)));
     series->setPen(pen);
     chart->addSeries(series);
   }
@@ -67,11 +100,16 @@ void ChartWidget::Render() {
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   const int tickEvery = std::max(data_.TickEvery(), 1);
   int marks = 0;
-  for (int p = 1; p <= points; ++p) {
-    const QString label = FromBytes(data_.XLabel(p));
-    const bool tick = !data_.PointLabels() && (p - 1) % tickEvery == 0;
-    if (!tick && label.isEmpty()) continue;
-    x->append(label + QString(++marks, QChar(0x200B)), p);
+  if (data_.PointLabels()) {
+    // Only the labelled points: an event graph has a point for every event.
+    for (const auto& [p, text] : data_.LabelledPoints())
+      if (p <= points && !text.empty()) x->append(FromBytes(text) + QString(++marks, QChar(0x200B)), p);
+  } else {
+    for (int p = 1; p <= points; ++p) {
+      const QString label = FromBytes(data_.XLabel(p));
+      if ((p - 1) % tickEvery != 0 && label.isEmpty()) continue;
+      x->append(label + QString(++marks, QChar(0x200B)), p);
+    }
   }
   x->setRange(1, std::max(points, 2));
   x->setStartValue(1);

@@ -3,17 +3,22 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "kordex/ui/chart_widget.h"
 #include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
+#include "kordex/ui/report_errors.h"
 
 namespace kordex::ui {
 
@@ -35,19 +40,46 @@ GraphWindow::GraphWindow(GraphView& view, Dialogs& dialogs, const std::string& d
     selectors->addWidget(box);
   }
   selectors->addStretch();
+  topLabel_ = new QLabel(QStringLiteral("Series:"), central);
+  topSeries_ = new QSpinBox(central);
+  topSeries_->setObjectName(QStringLiteral("TopSeries"));
+  topSeries_->setRange(1, 999);
+  topSeries_->setValue(view.TopSeries());
+  topSeries_->setKeyboardTracking(false);  // one graph for a typed number, not one per digit
+  topSeries_->setToolTip(QStringLiteral("How many series are shown: those with the largest totals"));
+  topLabel_->setBuddy(topSeries_);
+  selectors->addWidget(topLabel_);
+  selectors->addWidget(topSeries_);
   layout->addLayout(selectors);
   chart_ = new ChartWidget(view.Chart(), central);
   chart_->setObjectName(QStringLiteral("PG"));
   layout->addWidget(chart_, 1);
   ok_ = new QPushButton(QStringLiteral("OK"), central);
   ok_->setObjectName(QStringLiteral("Command1"));
+  status_ = new QLabel(central);
+  status_->setObjectName(QStringLiteral("GraphStatus"));
+  progress_ = new QProgressBar(central);
+  progress_->setObjectName(QStringLiteral("GraphProgress"));
+  progress_->setRange(0, 1000);
+  progress_->setTextVisible(false);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), central);
+  cancel_->setObjectName(QStringLiteral("GraphCancel"));
   auto* buttons = new QHBoxLayout();
+  buttons->addWidget(status_);
+  buttons->addWidget(progress_, 1);
+  buttons->addWidget(cancel_);
   buttons->addStretch();
   buttons->addWidget(ok_);
   layout->addLayout(buttons);
   setCentralWidget(central);
   BuildMenus();
   resize(900, 560);
+  ShowProgressRow(false);
+  status_->hide();
+  poll_ = new QTimer(this);
+  poll_->setInterval(50);
+  connect(poll_, &QTimer::timeout, this, &GraphWindow::Poll);
+  view_.SetRunner([this](std::unique_ptr<GraphJob> job) { Run(std::move(job)); });
 
   // Each selector click runs the view, which computes what the window then shows.
   connect(chooseDate_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
@@ -61,6 +93,16 @@ GraphWindow::GraphWindow(GraphView& view, Dialogs& dialogs, const std::string& d
   connect(chooseRanking_, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     view_.SelectColumn(i);
     ShowView();
+  });
+  connect(topSeries_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int n) {
+    view_.SetTopSeries(n);
+    if (!view_.Visible() || !view_.SelectorsVisible()) return;
+    ReportingErrors(dialogs_, [this] { view_.ComputeGraph(); });
+    ShowView();
+  });
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    if (running_) running_->Progress().cancel = true;
+    status_->setText(QStringLiteral("Cancelling..."));
   });
   connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
   askPrinter_ = [this](QPrinter& printer) {
@@ -102,7 +144,62 @@ void GraphWindow::BuildMenus() {
   });
 }
 
+GraphWindow::~GraphWindow() {
+  StopComputing();
+  view_.SetRunner(nullptr);
+}
+
 QAction* GraphWindow::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+void GraphWindow::Run(std::unique_ptr<GraphJob> job) {
+  // A newer choice replaces the graph still being computed.
+  StopComputing();
+  status_->hide();
+  if (job->EventCount() < backgroundFrom_) {
+    job->Run();
+    view_.FinishGraph(std::move(job));
+    return;
+  }
+  running_ = std::move(job);
+  status_->setText(QStringLiteral("Computing the graph of %1 events...").arg(running_->EventCount()));
+  progress_->setValue(0);
+  ShowProgressRow(true);
+  worker_ = std::thread([job = running_.get(), start = workerStart_] {
+    if (start) start();
+    job->Run();
+  });
+  poll_->start();
+}
+
+void GraphWindow::Poll() {
+  if (!running_) return;
+  GraphProgress& progress = running_->Progress();
+  const int64_t total = progress.total;
+  if (total > 0) progress_->setValue(static_cast<int>(std::min<int64_t>(1000, progress.done * 1000 / total)));
+  if (!progress.finished) return;
+  poll_->stop();
+  worker_.join();
+  const bool cancelled = progress.cancel;
+  ShowProgressRow(false);
+  std::unique_ptr<GraphJob> job = std::move(running_);
+  ReportingErrors(dialogs_, [&] { view_.FinishGraph(std::move(job)); });
+  status_->setText(QStringLiteral("The graph was cancelled."));
+  status_->setVisible(cancelled);
+  ShowView();
+}
+
+void GraphWindow::StopComputing() {
+  if (!running_) return;
+  running_->Progress().cancel = true;
+  poll_->stop();
+  worker_.join();
+  running_.reset();
+  ShowProgressRow(false);
+}
+
+void GraphWindow::ShowProgressRow(bool on) {
+  for (QWidget* w : std::initializer_list<QWidget*>{status_, progress_, cancel_}) w->setVisible(on);
+}
 
 void GraphWindow::OpenEventGraphs() {
   // Shown first, so the chart that Open's column click draws lands on the visible window.
@@ -114,6 +211,7 @@ void GraphWindow::OpenEventGraphs() {
 }
 
 void GraphWindow::ShowPrepared() {
+  StopComputing();  // the prepared graph is in the chart already
   view_.Show();
   show();
   raise();
@@ -122,13 +220,14 @@ void GraphWindow::ShowPrepared() {
 
 void GraphWindow::ShowView() {
   const bool visible = view_.SelectorsVisible();
-  for (QComboBox* box : {chooseDate_, chooseMap_, chooseRanking_}) box->setVisible(visible);
+  for (QWidget* w : std::initializer_list<QWidget*>{chooseDate_, chooseMap_, chooseRanking_, topLabel_, topSeries_})
+    w->setVisible(visible);
   FillCombo(chooseDate_, view_.ChooseDate(), view_.DateIndex());
   FillCombo(chooseMap_, view_.ChooseMap(), view_.MapIndex());
   FillCombo(chooseRanking_, view_.ChooseRanking(), view_.RankingIndex());
   ctfScores_->setChecked(view_.CTFScoresTicked());
   clanScores_->setChecked(view_.ClanTeamScoresTicked());
-  chart_->Render();
+  // The chart renders itself whenever a graph is drawn, shown or hidden.
 }
 
 void GraphWindow::showEvent(QShowEvent* e) {
@@ -147,6 +246,7 @@ void GraphWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void GraphWindow::hideEvent(QHideEvent* e) {
+  StopComputing();
   view_.Hide();
   QMainWindow::hideEvent(e);
 }

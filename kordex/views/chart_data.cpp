@@ -29,18 +29,47 @@ Rgb PaletteColour(int index) {
   return palette[static_cast<size_t>(index)];
 }
 
-int DefaultSeriesColour(int series) {
-  // Strong colours first; black, the greys and white would vanish on the chart's background.
-  static constexpr std::array<int, 12> order = {1, 12, 2, 5, 3, 14, 4, 9, 10, 13, 6, 11};
-  return order[static_cast<size_t>((std::max(series, 1) - 1) % static_cast<int>(order.size()))];
+Rgb DefaultSeriesColour(int series) {
+  // Blue and light red first, as the palette has them; no two alike, none pale on white.
+  static constexpr std::array<Rgb, kSeriesColours> colours = {{
+      {0, 0, 255},
+      {255, 64, 64},
+      {0, 128, 0},
+      {128, 0, 128},
+      {255, 140, 0},
+      {0, 160, 160},
+      {128, 0, 0},
+      {210, 210, 0},
+      {255, 0, 255},
+      {96, 160, 255},
+      {110, 110, 0},
+      {180, 100, 50},
+      {255, 150, 200},
+      {0, 224, 0},
+      {40, 40, 40},
+  }};
+  return colours[static_cast<size_t>((std::max(series, 1) - 1) % kSeriesColours)];
 }
+
+LineDash DefaultSeriesDash(int series) { return static_cast<LineDash>((std::max(series, 1) - 1) / kSeriesColours % 4); }
 
 void ChartData::ClearData() {
   std::fill(values_.begin(), values_.end(), 0.0f);
   legends_.clear();
+  note_.clear();
   pointLabelText_.clear();
   lineWidth_.clear();
   colour_.clear();
+}
+
+void ChartData::TakeData(ChartData&& from) {
+  const bool visible = visible_;
+  const int drawCount = drawCount_;
+  std::function<void()> notify = std::move(onChange);
+  *this = std::move(from);
+  visible_ = visible;
+  drawCount_ = drawCount;
+  onChange = std::move(notify);
 }
 
 void ChartData::SetNumPoints(int points) {
@@ -82,6 +111,12 @@ void ChartData::SetValue(int series, int point, double value) {
 
 float ChartData::Value(int series, int point) const { return values_[Index(series, point)]; }
 
+std::span<const float> ChartData::Values(int series) const {
+  CheckSeries(series);
+  return std::span<const float>(values_).subspan(static_cast<size_t>(series - 1) * points_,
+                                                 static_cast<size_t>(points_));
+}
+
 void ChartData::SetPoints(int first, int n, const std::vector<float>& block) {
   if (n <= 0) return;
   CheckPoint(first);
@@ -94,14 +129,13 @@ void ChartData::SetPoints(int first, int n, const std::vector<float>& block) {
 
 void ChartData::SetPointLabel(int point, std::string text) {
   CheckPoint(point);
-  if (pointLabelText_.size() < static_cast<size_t>(point)) pointLabelText_.resize(static_cast<size_t>(point));
-  pointLabelText_[static_cast<size_t>(point) - 1] = std::move(text);
+  pointLabelText_[point] = std::move(text);
 }
 
 std::string ChartData::PointLabel(int point) const {
   CheckPoint(point);
-  return static_cast<size_t>(point) <= pointLabelText_.size() ? pointLabelText_[static_cast<size_t>(point) - 1]
-                                                              : std::string();
+  const auto label = pointLabelText_.find(point);
+  return label != pointLabelText_.end() ? label->second : std::string();
 }
 
 std::string ChartData::XLabel(int point) const {
@@ -141,9 +175,15 @@ void ChartData::SetColour(int series, int paletteIndex) {
 
 int ChartData::Colour(int series) const {
   CheckSeries(series);
-  const int set = static_cast<size_t>(series) <= colour_.size() ? colour_[static_cast<size_t>(series) - 1] : -1;
-  return set >= 0 ? set : DefaultSeriesColour(series);
+  return static_cast<size_t>(series) <= colour_.size() ? colour_[static_cast<size_t>(series) - 1] : -1;
 }
+
+Rgb ChartData::LineColour(int series) const {
+  const int set = Colour(series);
+  return set >= 0 ? PaletteColour(set) : DefaultSeriesColour(series);
+}
+
+LineDash ChartData::Dash(int series) const { return Colour(series) >= 0 ? LineDash::Solid : DefaultSeriesDash(series); }
 
 void ChartData::Draw() {
   // A drawn graph is a successful one: a chart hidden after "not enough data" shows again.

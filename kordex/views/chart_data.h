@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,13 @@ struct Rgb {
 // The chart's 16-colour palette: 1 is blue, 12 light red.
 inline constexpr int kPaletteSize = 16;
 Rgb PaletteColour(int index);
-// Colour of a series that has none set: the palette without black, greys and white.
-int DefaultSeriesColour(int series);
+// The look of a series that has no colour set: kSeriesColours colours that stand apart, solid
+// lines for the first of them, then the same colours dashed, dotted and dash-dotted, so the
+// first 4 x kSeriesColours series all differ.
+enum class LineDash { Solid, Dash, Dot, DashDot };
+inline constexpr int kSeriesColours = 15;
+Rgb DefaultSeriesColour(int series);
+LineDash DefaultSeriesDash(int series);
 
 class ChartData {
  public:
@@ -43,10 +50,20 @@ class ChartData {
   // Out of range (series 1..NumSets, point 1..NumPoints) raises SubscriptOutOfRange.
   void SetValue(int series, int point, double value);
   float Value(int series, int point) const;
+  // Points 1..NumPoints of one series.
+  std::span<const float> Values(int series) const;
   // Points first..first+n-1 of every series from block, which holds them point by point
   // (block[k * NumSets() + s - 1] for point first + k of series s): a view computes a point
   // of every series at a time, the chart keeps each series in one piece.
   void SetPoints(int first, int n, const std::vector<float>& block);
+
+  // A line said with the chart, such as the series it leaves out; cleared with the data.
+  void SetNote(std::string text) { note_ = std::move(text); }
+  const std::string& Note() const { return note_; }
+
+  // Takes the data, legends, marks and styles of another chart; keeps its own visibility, its
+  // draw count and onChange.
+  void TakeData(ChartData&& from);
 
   // x axis: a tick every k points and a label every k points, counted from point 1.
   void SetTickEvery(int k) { tickEvery_ = k; }
@@ -58,6 +75,8 @@ class ChartData {
   bool PointLabels() const { return pointLabels_; }
   void SetPointLabel(int point, std::string text);
   std::string PointLabel(int point) const;
+  // The label texts set, by point.
+  const std::map<int, std::string>& LabelledPoints() const { return pointLabelText_; }
   // The text under point p as the chart shows it: its label text with point labels on,
   // else its number; empty where no label falls.
   std::string XLabel(int point) const;
@@ -80,7 +99,11 @@ class ChartData {
   // Pixels; 1 unless set (2 with thick lines on).
   int LineWidth(int series) const;
   void SetColour(int series, int paletteIndex);
+  // The palette index set, -1 when none is.
   int Colour(int series) const;
+  // The colour and the line the series is drawn with: a colour set is a solid line.
+  Rgb LineColour(int series) const;
+  LineDash Dash(int series) const;
 
   // Draw renders the data and shows the chart; Show and Hide switch its visibility.
   void Draw();
@@ -108,7 +131,8 @@ class ChartData {
   int sets_ = 0;
   std::vector<float> values_;  // [series - 1][point - 1]
   std::vector<std::string> legends_;
-  std::vector<std::string> pointLabelText_;
+  std::string note_;
+  std::map<int, std::string> pointLabelText_;  // a few labels over many points
   std::vector<int> lineWidth_;
   std::vector<int> colour_;
   int tickEvery_ = 1;

@@ -11,7 +11,7 @@ namespace kordex {
 
 namespace {
 
-constexpr int kMaxChartValues = 3800;  // series x points a graph gets at most
+constexpr int kPointsPerBlock = 64;  // points handed to the chart at a time
 constexpr int kBlueColour = 1;
 constexpr int kRedColour = 12;
 
@@ -43,13 +43,17 @@ void GraphReplay::InitGraphArray(int fragHisC, SeriesMode mode, int column) {
       break;
   }
   seriesCount_ = static_cast<int>(seriesName_.size()) - 1;
+  hidden_.assign(Stride(), 0);
+  if (mode == SeriesMode::Players)
+    for (int p = 1; p <= seriesCount_; ++p) hidden_[static_cast<size_t>(p)] = model_.PlayerHidden(p);
+  suicideFactor_ = model_.SuicideFactor;
   if (mode == SeriesMode::Teams)
     roster_.reset();
   else
     roster_.emplace(model_, AllDataRecord);
   records_.clear();
+  eventCount_ = 0;
   keepAll_ = true;
-  sampleStep_ = 0;
   ResetRunningValues();
 }
 
@@ -59,7 +63,6 @@ void GraphReplay::ResetRunningValues() {
   values_.clear();
   yMax_ = 0;
   moved_.assign(Stride(), 0);
-  sampled_.clear();
   seriesKills_.assign(Stride(), 0);
   seriesDeaths_.assign(Stride(), 0);
   seriesSkill_.assign(Stride(), kStartSkill);
@@ -78,14 +81,13 @@ float GraphReplay::GraphArray(int series, int point) const {
 }
 
 int GraphReplay::NewPoint() {
-  // The newest point is complete: keep it whole, or as a sample of the second replay.
+  // The newest point is complete: keep it whole, or hand it to the chart being filled.
   if (keepAll_ && values_.size() + 2 * Stride() > keptValues_) {
     keepAll_ = false;
     std::vector<float>().swap(values_);
   }
   if (keepAll_) values_.insert(values_.end(), current_.begin(), current_.end());
-  if (sampleStep_ > 0 && last_ >= 1 && last_ <= sampleLast_ && (last_ - 1) % sampleStep_ == 0)
-    for (int p : sampledSeries_) sampled_.push_back(current_[static_cast<size_t>(p)]);
+  if (filling_ && last_ >= 1) KeepPoint(current_.data());
   return ++last_;
 }
 
@@ -95,51 +97,44 @@ void GraphReplay::SetLast(int series, float value) {
   moved_[static_cast<size_t>(series)] |= value != kStartSkill;
 }
 
-void GraphReplay::SortPlayersIntoRoster(int m) { slotSeries_ = roster_->Map(model_, m); }
+void GraphReplay::SortPlayersIntoRoster(int m, Record& record) { record.slotSeries = roster_->Map(model_, m); }
 
-void GraphReplay::SortPlayersIntoBlueAndRed(int m) {
+void GraphReplay::SortPlayersIntoBlueAndRed(int m, Record& record) const {
   const int n = model_.MapPlayerCount(m);
-  slotSeries_.assign(static_cast<size_t>(n) + 1, 0);
-  for (int s = 1; s <= n; ++s) slotSeries_[static_cast<size_t>(s)] = ToInt32(model_.SlotTeam(m, s) + 1L);
-  CountSides();
+  record.slotSeries.assign(static_cast<size_t>(n) + 1, 0);
+  for (int s = 1; s <= n; ++s) record.slotSeries[static_cast<size_t>(s)] = ToInt32(model_.SlotTeam(m, s) + 1L);
+  CountSides(record);
 }
 
-void GraphReplay::SortPlayersIntoZeroClans(int m) {
-  slotSeries_ = roster_->Map(model_, m);
-  for (size_t s = 1; s < slotSeries_.size(); ++s) {
-    const int p = slotSeries_[s];
-    slotSeries_[s] = p == 0 ? 0 : ToInt32(model_.PlayerClan(p) + 1L);
+void GraphReplay::SortPlayersIntoZeroClans(int m, Record& record) {
+  record.slotSeries = roster_->Map(model_, m);
+  for (size_t s = 1; s < record.slotSeries.size(); ++s) {
+    const int p = record.slotSeries[s];
+    record.slotSeries[s] = p == 0 ? 0 : ToInt32(model_.PlayerClan(p) + 1L);
   }
-  CountSides();
+  CountSides(record);
 }
 
-void GraphReplay::CountSides() {
-  sideSize_.assign(Stride(), 0);
-  for (size_t s = 1; s < slotSeries_.size(); ++s) {
-    Check(slotSeries_[s] >= 0 && slotSeries_[s] <= seriesCount_);
-    ++sideSize_[static_cast<size_t>(slotSeries_[s])];
+void GraphReplay::CountSides(Record& record) const {
+  record.sideSize.assign(Stride(), 0);
+  for (size_t s = 1; s < record.slotSeries.size(); ++s) {
+    Check(record.slotSeries[s] >= 0 && record.slotSeries[s] <= seriesCount_);
+    ++record.sideSize[static_cast<size_t>(record.slotSeries[s])];
   }
 }
 
-int GraphReplay::SeriesOfSlot(int slot) const {
-  Check(slot >= 0 && static_cast<size_t>(slot) < slotSeries_.size());
-  const int series = slotSeries_[static_cast<size_t>(slot)];
-  Check(series <= seriesCount_);
-  return series;
-}
-
-std::optional<double> GraphReplay::EventPoints(int kind, int series) const {
+std::optional<double> GraphReplay::EventPoints(int kind, int series, const Record& record) const {
   const int c = column_;
   switch (kind) {
     case 2:
       if (c == ColSuicides) return 1;
-      if (c == ColFrags || c == ColTotalPoints) return model_.SuicideFactor;
+      if (c == ColFrags || c == ColTotalPoints) return suicideFactor_;
       return std::nullopt;
     case 3:
       if (!ColumnIn(c, {ColFlagCaptures, ColTotalCTF, ColTotalPoints})) return std::nullopt;
       // A capture earns the capturer 15 and every other member of his side 10.
       if (mode_ == SeriesMode::Players) return 15;
-      return 15 + 10 * (sideSize_.at(static_cast<size_t>(series)) - 1);
+      return 15 + 10 * (record.sideSize.at(static_cast<size_t>(series)) - 1);
     case 4:
       return ColumnIn(c, {ColFlagDefences, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(1) : std::nullopt;
     case 5:
@@ -158,21 +153,47 @@ std::optional<double> GraphReplay::EventPoints(int kind, int series) const {
   }
 }
 
-void GraphReplay::MapIntoGraphArray(int m) {
-  records_.push_back(m);
-  ReplayRecord(m);
+void GraphReplay::AddRecord(int m) {
+  Record& record = records_.emplace_back();
+  switch (mode_) {
+    case SeriesMode::Players: SortPlayersIntoRoster(m, record); break;
+    case SeriesMode::Teams: SortPlayersIntoBlueAndRed(m, record); break;
+    case SeriesMode::Clans: SortPlayersIntoZeroClans(m, record); break;
+  }
+  record.events = model_.EventList(m);
+  eventCount_ += static_cast<int64_t>(record.events.size());
 }
 
-void GraphReplay::ReplayRecord(int m) {
-  switch (mode_) {
-    case SeriesMode::Players: SortPlayersIntoRoster(m); break;
-    case SeriesMode::Teams: SortPlayersIntoBlueAndRed(m); break;
-    case SeriesMode::Clans: SortPlayersIntoZeroClans(m); break;
+void GraphReplay::MapIntoGraphArray(int m) {
+  AddRecord(m);
+  ReplayRecord(records_.back());
+}
+
+bool GraphReplay::ReplayAdded(GraphProgress& progress) {
+  progress.total = eventCount_;
+  return ReplayAll(progress);
+}
+
+bool GraphReplay::ReplayAll(GraphProgress& progress) {
+  for (const Record& record : records_) {
+    if (progress.cancel) return false;
+    ReplayRecord(record);
+    progress.done += static_cast<int64_t>(record.events.size());
   }
-  for (const auto& [subject, second] : model_.EventList(m)) {
-    const int s = SeriesOfSlot(subject);
+  return true;
+}
+
+void GraphReplay::ReplayRecord(const Record& record) {
+  const auto seriesOf = [&](int slot) {
+    Check(slot >= 0 && static_cast<size_t>(slot) < record.slotSeries.size());
+    const int series = record.slotSeries[static_cast<size_t>(slot)];
+    Check(series <= seriesCount_);
+    return series;
+  };
+  for (const auto& [subject, second] : record.events) {
+    const int s = seriesOf(subject);
     if (second > 0) {
-      const int k = SeriesOfSlot(second);
+      const int k = seriesOf(second);
       if (column_ == ColSkill) {
         CalcSkill(k, s);
       } else if (column_ == ColEfficiency) {
@@ -182,7 +203,7 @@ void GraphReplay::ReplayRecord(int m) {
       } else if (column_ == ColDeaths) {
         FragIntoArray(1, s);
       }
-    } else if (auto points = EventPoints(-second, s)) {
+    } else if (auto points = EventPoints(-second, s, record)) {
       FragIntoArray(*points, s);
     }
   }
@@ -224,38 +245,86 @@ void GraphReplay::CalcSkill(int killer, int target) {
   }
 }
 
-void GraphReplay::SampleAgain(int step, int lastSampled, const std::vector<char>& shown) {
-  const std::vector<float> last = current_;
-  sampledSeries_.clear();
-  for (int p = 1; p <= seriesCount_; ++p)
-    if (shown[static_cast<size_t>(p)]) sampledSeries_.push_back(p);
-  sampleStep_ = step;
-  sampleLast_ = lastSampled;
-  ResetRunningValues();
-  for (int m : records_) ReplayRecord(m);
-  NewPoint();  // lets the newest point be sampled too
-  --last_;
-  sampleStep_ = 0;
-  current_ = last;  // with the dropped series cleared
+void GraphReplay::KeepPoint(const float* point) {
+  for (int p : filledSeries_) block_.push_back(point[p]);
+  if (block_.size() >= kPointsPerBlock * filledSeries_.size()) FlushPoints();
 }
 
-bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const std::string& lineThickness) {
+void GraphReplay::FlushPoints() {
+  const int n = static_cast<int>(block_.size() / std::max<size_t>(filledSeries_.size(), 1));
+  filling_->SetPoints(blockFirst_, n, block_);
+  blockFirst_ += n;
+  block_.clear();
+}
+
+bool GraphReplay::FillChart(ChartData& chart, const std::vector<char>& shown, GraphProgress& progress) {
+  filledSeries_.clear();
+  for (int p = 1; p <= seriesCount_; ++p)
+    if (shown[static_cast<size_t>(p)]) filledSeries_.push_back(p);
+  filling_ = &chart;
+  blockFirst_ = 1;
+  block_.clear();
+  bool done = true;
+  const int t = last_;
+  if (keepAll_) {
+    for (int k = 1; k < t && done; ++k) {
+      KeepPoint(&values_[static_cast<size_t>(k) * Stride()]);
+      done = k % (1 << 16) != 0 || !progress.cancel;
+    }
+    if (done) KeepPoint(current_.data());
+  } else {
+    // The table was too large to keep: the records are replayed again, and each point goes
+    // to the chart as it is complete.
+    const std::vector<float> last = current_;  // with the dropped series cleared
+    progress.total = 2 * eventCount_;
+    ResetRunningValues();
+    done = ReplayAll(progress);
+    if (done) KeepPoint(current_.data());
+    current_ = last;
+  }
+  if (done) FlushPoints();
+  filling_ = nullptr;
+  return done;
+}
+
+void GraphReplay::KeepTopSeries(std::vector<char>& shown, int& v, ChartData& chart) const {
+  if (v <= topSeries_) return;
+  std::vector<int> ranked;
+  for (int p = 1; p <= seriesCount_; ++p)
+    if (shown[static_cast<size_t>(p)]) ranked.push_back(p);
+  // The largest last values; between equal ones the earlier series.
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [&](int a, int b) { return current_[static_cast<size_t>(a)] > current_[static_cast<size_t>(b)]; });
+  for (size_t i = static_cast<size_t>(topSeries_); i < ranked.size(); ++i) shown[static_cast<size_t>(ranked[i])] = 0;
+  const char* kind = mode_ == SeriesMode::Players ? "players" : mode_ == SeriesMode::Clans ? "clans" : "teams";
+  const int others = v - topSeries_;
+  chart.SetNote("The " + std::to_string(topSeries_) + " of " + std::to_string(v) + " " + kind + " with the most " +
+                ColumnName()[static_cast<size_t>(column_)] + " are shown; " + std::to_string(others) +
+                (others == 1 ? " other is" : " others are") + " left out.");
+  v = topSeries_;
+}
+
+std::optional<std::string> GraphReplay::DisplayGraphArray(ChartData& chart, const std::string& lineThickness,
+                                                          GraphProgress* progress) {
+  GraphProgress unwatched;
   const int t = GraphPointCount() - 1;
   chart.ClearData();
   chart.SetThickLines(true);
   chart.SetPatternedLines(false);
+  if (t == 0) {
+    chart.Hide();
+    return "There is no graph: this selection has no events for " + ColumnName()[static_cast<size_t>(column_)] + ".";
+  }
 
   std::vector<char> shown(Stride(), 0);
   int v = 0;
   for (int p = 1; p <= seriesCount_; ++p) {
-    const bool hidden = mode_ == SeriesMode::Players && model_.PlayerHidden(p);
-    shown[static_cast<size_t>(p)] = GraphArray(p, t) > 0 && !hidden;
+    shown[static_cast<size_t>(p)] = GraphArray(p, t) > 0 && !hidden_[static_cast<size_t>(p)];
     v += shown[static_cast<size_t>(p)];
   }
   if (v < 2 || t < 2) {
-    dialogs.Message("Not enough data to display a graph!");
     chart.Hide();
-    return false;
+    return "Not enough data to display a graph!";
   }
   chart.Hide();
   double yMax = 1001;
@@ -270,15 +339,11 @@ bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const st
       }
     }
   }
+  KeepTopSeries(shown, v, chart);
   chart.SetNumSets(v);
 
-  // Thin out to about kMaxChartValues values: every step-th event becomes a point.
-  int step = 1;
-  int points = t;
-  if (static_cast<long>(v) * t >= kMaxChartValues) {
-    step = t / std::max(1, kMaxChartValues / v) + 1;
-    points = t / step + 1;
-  }
+  // One point per event; the window thins the lines to its pixels when it draws them.
+  const int points = t;
   chart.SetNumPoints(points);
   chart.SetPointLabels(false);
   if (points < 31) {
@@ -299,29 +364,19 @@ bool GraphReplay::DisplayGraphArray(ChartData& chart, Dialogs& dialogs, const st
     chart.SetAutoScale();
   }
 
-  if (!keepAll_) SampleAgain(step, t + 1 - step, shown);
-  int x = 1;
-  size_t sample = 0;
-  for (int k = 1; k <= t + 1 - step; k += step) {
-    x = std::max(1, k / step);
-    int series = 0;
-    for (int p = 1; p <= seriesCount_; ++p)
-      if (shown[static_cast<size_t>(p)]) chart.SetValue(++series, x, keepAll_ ? GraphArray(p, k) : sampled_[sample++]);
-  }
-  if (x > 1) chart.SetNumPoints(x);
+  if (!FillChart(chart, shown, progress ? *progress : unwatched)) return std::nullopt;
   int series = 0;
   const int width = static_cast<int>(std::lrint(TextValue(lineThickness)));
   for (int p = 1; p <= seriesCount_; ++p) {
     if (!shown[static_cast<size_t>(p)]) continue;
     ++series;
-    if (step > 1) chart.SetValue(series, x, GraphArray(p, t));
     chart.SetLineWidth(series, width);
     if (mode_ == SeriesMode::Teams) chart.SetColour(series, p == 1 ? kBlueColour : kRedColour);
     chart.AddLegend(SeriesName(p));
   }
   chart.Draw();
   chart.Show();
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace kordex

@@ -32,7 +32,17 @@ bool AtMostTwoClans(const StatisticsModel& model, const SlotMapping& players) {
 }  // namespace
 
 GraphView::GraphView(StatisticsModel& model, ChartData& chart, Dialogs& dialogs, const std::string& lineThickness)
-    : model_(model), chart_(chart), dialogs_(dialogs), lineThickness_(lineThickness), replay_(model) {}
+    : model_(model), chart_(chart), dialogs_(dialogs), lineThickness_(lineThickness) {}
+
+void GraphJob::Run() {
+  ranOn_ = std::this_thread::get_id();
+  try {
+    if (replay_.ReplayAdded(progress_)) message_ = replay_.DisplayGraphArray(chart_, lineThickness_, &progress_);
+  } catch (...) {
+    error_ = std::current_exception();
+  }
+  progress_.finished = true;
+}
 
 void GraphView::Open() {
   AllGraphVisible(true);
@@ -102,7 +112,18 @@ void GraphView::SelectColumn(int index) {
 bool GraphView::LastMapsSelected() const { return mapIndex_ == static_cast<int>(chooseMap_.size()) - 1; }
 
 void GraphView::ComputeGraph() {
-  if (dateIndex_ < 0 || mapIndex_ < 0 || rankingIndex_ < 0) return;
+  std::unique_ptr<GraphJob> job = PrepareGraph();
+  if (!job) return;
+  if (runner_) {
+    runner_(std::move(job));
+    return;
+  }
+  job->Run();
+  FinishGraph(std::move(job));
+}
+
+std::unique_ptr<GraphJob> GraphView::PrepareGraph() {
+  if (dateIndex_ < 0 || mapIndex_ < 0 || rankingIndex_ < 0) return nullptr;
   std::vector<int> records = GameRecords();
   const int n = static_cast<int>(records.size());
   if (LastMapsSelected()) {
@@ -125,12 +146,42 @@ void GraphView::ComputeGraph() {
   if (column >= ColFlagCaptures && column <= ColTotalCTF && !anyCTF) {
     dialogs_.Message("No maps found with CTF!");
     SelectColumn(ColFrags - 1);
-    return;
+    return nullptr;
   }
   scope_ = records;
-  replay_.InitGraphArray(events, mode_, column);
-  for (int m : records) replay_.MapIntoGraphArray(m);
-  replay_.DisplayGraphArray(chart_, dialogs_, lineThickness_);
+  auto job = std::make_unique<GraphJob>(model_);
+  job->lineThickness_ = lineThickness_;
+  job->replay_.SetTopSeries(topSeries_);
+  job->replay_.InitGraphArray(events, mode_, column);
+  for (int m : records) job->replay_.AddRecord(m);
+  return job;
+}
+
+void GraphView::FinishGraph(std::unique_ptr<GraphJob> job) {
+  if (job->error_) std::rethrow_exception(job->error_);
+  if (job->progress_.cancel) {
+    chart_.TakeData(ChartData());  // nothing of the previous graph, which no longer fits the choice
+    chart_.Hide();
+    return;
+  }
+  chart_.TakeData(std::move(job->chart_));
+  if (job->message_) {
+    chart_.Hide();
+    dialogs_.Message(*job->message_);
+  } else {
+    chart_.Draw();
+  }
+  finished_ = std::move(job);
+}
+
+const GraphReplay& GraphView::Replay() const {
+  Check(finished_ != nullptr);
+  return finished_->replay_;
+}
+
+void GraphView::SetTopSeries(int n) {
+  Check(n >= 1);
+  topSeries_ = n;
 }
 
 void GraphView::ClickCTFScores() {

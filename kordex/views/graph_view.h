@@ -3,7 +3,11 @@
 // "Teamscores" menu and the scope of an event graph. Prepared graphs (ranking, league, team
 // scores) fill the chart themselves and only hide the selectors.
 
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kordex/platform/dialogs.h"
@@ -12,6 +16,29 @@
 #include "kordex/views/graph_replay.h"
 
 namespace kordex {
+
+// An event graph being computed. It holds copies of all it reads, so Run may go on another
+// thread while the window goes on and the model changes; the view finishes it on its own.
+class GraphJob {
+ public:
+  explicit GraphJob(StatisticsModel& model) : replay_(model) {}
+  // The replay and the chart; an error is kept for the view to raise.
+  void Run();
+  GraphProgress& Progress() { return progress_; }
+  int64_t EventCount() const { return replay_.EventCount(); }
+  // The thread Run went on, once it has.
+  std::thread::id RanOn() const { return ranOn_; }
+
+ private:
+  friend class GraphView;
+  GraphReplay replay_;
+  GraphProgress progress_;
+  ChartData chart_;
+  std::string lineThickness_;
+  std::optional<std::string> message_;
+  std::exception_ptr error_;
+  std::thread::id ranOn_;
+};
 
 class GraphView {
  public:
@@ -49,8 +76,17 @@ class GraphView {
   void SelectGame(int index);
   void SelectMap(int index);
   void SelectColumn(int index);
-  // The event graph of the current selection ("Last x Maps" asks for x).
+  // The event graph of the current selection ("Last x Maps" asks for x): computed at once, or
+  // handed to the runner when one is set.
   void ComputeGraph();
+  // The runner gets every event graph to compute and calls FinishGraph when it is done (the
+  // window computes large ones on another thread).
+  void SetRunner(std::function<void(std::unique_ptr<GraphJob>)> run) { runner_ = std::move(run); }
+  // The computed graph into the chart, or its message; a cancelled one clears the chart.
+  void FinishGraph(std::unique_ptr<GraphJob> job);
+  // How many series an event graph shows at most (kDefaultTopSeries unless set).
+  void SetTopSeries(int n);
+  int TopSeries() const { return topSeries_; }
 
   // "Teamscores" menu: the two modes never stand together.
   void ClickCTFScores();
@@ -64,7 +100,8 @@ class GraphView {
 
   // Records of the last event graph, in order.
   const std::vector<int>& Scope() const { return scope_; }
-  const GraphReplay& Replay() const { return replay_; }
+  // The replay of the last event graph finished.
+  const GraphReplay& Replay() const;
   ChartData& Chart() { return chart_; }
 
  private:
@@ -72,12 +109,16 @@ class GraphView {
   bool LastMapsSelected() const;
   // Records the clan mode is checked on: the chosen map, the game's maps, or the last scope.
   std::vector<int> ClanCheckRecords() const;
+  // The scope, the CTF check and the copies of the job; nothing when no graph is computed.
+  std::unique_ptr<GraphJob> PrepareGraph();
 
   StatisticsModel& model_;
   ChartData& chart_;
   Dialogs& dialogs_;
   const std::string& lineThickness_;
-  GraphReplay replay_;
+  std::function<void(std::unique_ptr<GraphJob>)> runner_;
+  std::unique_ptr<GraphJob> finished_;
+  int topSeries_ = kDefaultTopSeries;
   std::vector<std::string> chooseDate_;
   std::vector<std::string> chooseMap_;
   std::vector<std::string> chooseRanking_;

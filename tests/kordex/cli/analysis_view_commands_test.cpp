@@ -81,6 +81,20 @@ TEST_F(AnalysisCommandsTest, GraphReplaysTheEventsOfTheScope) {
   EXPECT_FALSE(RunCli({"graph", "--column", "Kills", "--mode", "colours"}));
 }
 
+TEST_F(AnalysisCommandsTest, GraphShowsTheLargestTotalsAndSaysWhatItLeavesOut) {
+  // Every frag of both maps is a point; Ann and Bob (3 each) have the most kills, Cat (2) not.
+  const testing::CliRun top = testing::RunCli(dir_, {"graph", "--column", "Kills", "--top", "2"});
+  EXPECT_EQ(top.code, 0);
+  EXPECT_EQ(top.out, "Point\tAnn\tBob\n1\t1\t0\n2\t2\t0\n3\t3\t0\n4\t3\t1\n5\t3\t2\n6\t3\t2\n7\t3\t2\n8\t3\t3\n");
+  EXPECT_EQ(top.err, "The 2 of 3 players with the most Kills are shown; 1 other is left out.\n");
+  EXPECT_THAT(*RunCli({"graph", "--column", "Kills"}), StartsWith("Point\tAnn\tBob\tCat\n"));
+  EXPECT_EQ(testing::RunCli(dir_, {"graph", "--column", "Kills", "--top", "0"}).code, 2);
+
+  const testing::CliRun none = testing::RunCli(dir_, {"graph", "--column", "Suicides", "--game", "1", "--map", "2"});
+  EXPECT_NE(none.code, 0);
+  EXPECT_EQ(none.err, "There is no graph: this selection has no events for Suicides.\n");
+}
+
 TEST_F(AnalysisCommandsTest, EditorCommandsChangeTheSavedDatabase) {
   EXPECT_EQ(RunCli({"clans"}), "Clan\tMembers\nNo Clan\t3\nAlpha\t0\n");
   ASSERT_TRUE(RunCli({"new-clan", "Bravo"}));

@@ -10,10 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "kordex/store/database_file.h"
 #include "kordex/ui/analysis_menu.h"
@@ -182,6 +186,62 @@ class AnalysisWindowsTest : public QObject {
     });
     graph->Action(QStringLiteral("MnPrint"))->trigger();
     QVERIFY(QFileInfo(pdf).size() > 1000);
+  }
+
+  void largeEventGraphsAreComputedOffTheWindowsThreadAndCanBeCancelled() {
+    Program p(Dir());
+    p.Trigger("MnGraphs");
+    kordex::ui::GraphWindow* graph = p.analysis->Graph();
+    const kordex::ChartData& chart = graph->Chart()->Data();
+    graph->TopSeries()->setValue(2);  // the two with the most kills, the others said to be left out
+    QCOMPARE(chart.NumSets(), 2);
+    QVERIFY(chart.Note().find("2 others are left out") != std::string::npos);
+    const std::vector<std::string> legends = chart.Legends();
+    const int points = chart.NumPoints();
+
+    // Every graph goes to the thread now; the test holds it there until it has looked.
+    graph->SetBackgroundFrom(0);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id worker;
+    graph->SetWorkerStart([&] {
+      worker = std::this_thread::get_id();
+      released.wait();
+    });
+    Program::Choose(graph->ChooseMap(), 0);
+    QVERIFY(graph->Computing());
+    QVERIFY(graph->Progress()->isVisible());
+    QVERIFY(graph->CancelButton()->isVisible());
+    QCoreApplication::processEvents();  // the window goes on meanwhile
+    release.set_value();
+    QTRY_VERIFY(!graph->Computing());
+    QVERIFY(worker != std::thread::id() && worker != std::this_thread::get_id());
+    QVERIFY(chart.Visible());
+    QCOMPARE(chart.Legends(), legends);
+    QCOMPARE(chart.NumPoints(), points);
+    QVERIFY(!graph->Progress()->isVisible());
+
+    std::promise<void> again;
+    released = again.get_future().share();
+    const size_t messages = p.dialogs.messages.size();
+    Program::Choose(graph->ChooseRanking(), kordex::ColSkill - 1);
+    QVERIFY(graph->Computing());
+    QTest::mouseClick(graph->CancelButton(), Qt::LeftButton);
+    again.set_value();
+    QTRY_VERIFY(!graph->Computing());
+    QVERIFY(!chart.Visible());
+    QVERIFY(graph->Status()->isVisible());
+    QCOMPARE(graph->Status()->text(), QStringLiteral("The graph was cancelled."));
+    QCOMPARE(p.dialogs.messages.size(), messages);
+
+    // A graph still computed when the window closes is stopped with it.
+    std::promise<void> closing;
+    released = closing.get_future().share();
+    Program::Choose(graph->ChooseRanking(), kordex::ColKills - 1);
+    QVERIFY(graph->Computing());
+    closing.set_value();
+    graph->close();
+    QVERIFY(!graph->Computing());
   }
 
   void editorHidesSelectedPlayersAndManagesClans() {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+
 #include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
 
@@ -54,13 +59,44 @@ TEST(ChartData, ValuesSurviveResizingAndAreBoundsChecked) {
   EXPECT_EQ(chart.Legend(1), "Ann");
   EXPECT_EQ(chart.Legend(2), "");
   EXPECT_EQ(chart.Colour(2), 12);
+  EXPECT_EQ(chart.LineColour(2), PaletteColour(12));
   EXPECT_EQ(chart.LineWidth(1), 3);
+  chart.SetNote("two left out");
   chart.ClearData();
+  EXPECT_EQ(chart.Note(), "");
   EXPECT_EQ(chart.Value(1, 1), 0.0f);
   EXPECT_TRUE(chart.Legends().empty());
-  EXPECT_EQ(chart.Colour(2), DefaultSeriesColour(2));
+  EXPECT_EQ(chart.Colour(2), -1);
+  EXPECT_EQ(chart.LineColour(2), DefaultSeriesColour(2));
   EXPECT_EQ(chart.LineWidth(1), 1);
   EXPECT_EQ(PaletteColour(1), (Rgb{0, 0, 255}));
+}
+
+TEST(ChartData, SeriesWithoutAColourSetAllLookDifferent) {
+  // Fifteen colours far apart on a white chart, then the same ones with three other lines.
+  const auto apart = [](Rgb a, Rgb b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) >= 64;
+  };
+  for (int s = 1; s <= kSeriesColours; ++s) {
+    const Rgb c = DefaultSeriesColour(s);
+    EXPECT_LT(c.r + c.g + c.b, 3 * 230) << s;  // not white on white
+    EXPECT_EQ(DefaultSeriesDash(s), LineDash::Solid) << s;
+    for (int o = 1; o < s; ++o) EXPECT_TRUE(apart(c, DefaultSeriesColour(o))) << s << " and " << o;
+  }
+  std::set<std::pair<std::array<int, 3>, LineDash>> looks;
+  for (int s = 1; s <= 4 * kSeriesColours; ++s) {
+    const Rgb c = DefaultSeriesColour(s);
+    looks.insert({{c.r, c.g, c.b}, DefaultSeriesDash(s)});
+  }
+  EXPECT_EQ(looks.size(), size_t{4 * kSeriesColours});
+  EXPECT_EQ(DefaultSeriesDash(kSeriesColours + 1), LineDash::Dash);
+  EXPECT_EQ(DefaultSeriesColour(1), PaletteColour(1));
+
+  ChartData chart;
+  chart.SetNumSets(16);
+  chart.SetColour(16, 1);  // a colour set draws solid
+  EXPECT_EQ(chart.Dash(16), LineDash::Solid);
+  EXPECT_EQ(chart.Dash(15), LineDash::Solid);
 }
 
 TEST(ChartData, XLabelsFollowTheSpacingOrThePointLabels) {

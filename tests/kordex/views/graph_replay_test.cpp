@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/views/views_model_builder.h"
 
 namespace kordex {
@@ -16,13 +15,14 @@ class GraphReplayTest : public ::testing::Test {
     for (int m : records) events += b.model.MapEvents(0, 0, m);
     replay.InitGraphArray(events, mode, column);
     for (int m : records) replay.MapIntoGraphArray(m);
-    return replay.DisplayGraphArray(chart, dialogs, "3");
+    message = replay.DisplayGraphArray(chart, "3");
+    return !message;
   }
 
   testing::ViewsModelBuilder b;
   GraphReplay replay{b.model};
   ChartData chart;
-  testing::ScriptedDialogs dialogs;
+  std::optional<std::string> message;
   int game = b.AddGame("g");
 };
 
@@ -54,23 +54,59 @@ TEST_F(GraphReplayTest, KillsAddOnePointPerFragAndDropSilentPlayers) {
   EXPECT_EQ(chart.XLabel(5), "");
 }
 
-TEST_F(GraphReplayTest, FourSeriesOfTwoThousandPointsAreThinnedByThree) {
-  const int m = b.AddMap(game, "dm1", {"Ann", "Bob", "Cat", "Dan"});
-  const char* names[] = {"Ann", "Bob", "Cat", "Dan"};
-  for (int i = 0; i < 2000; ++i) b.Frag(m, names[i % 4], names[(i + 1) % 4]);
+TEST_F(GraphReplayTest, EveryEventIsAPointAndTheLargestTotalsAreShown) {
+  // Player i of 20 frags i times (the 7th and the 8th 7 times each): 2,000 events and more
+  // series than the chart shows.
+  std::vector<std::string> names;
+  for (int i = 1; i <= 20; ++i) names.push_back("p" + std::to_string(i));
+  const int m = b.AddMap(game, "dm1", names);
+  for (int round = 0; round < 10; ++round)
+    for (int i = 1; i <= 20; ++i)
+      b.Frag(m, names[static_cast<size_t>(i - 1)], names[static_cast<size_t>(i % 20)], i == 8 ? 7 : i);
+  const int events = b.model.MapEvents(0, 0, m);
+  replay.SetTopSeries(13);
   ASSERT_TRUE(Replay({m}, ColKills));
-  EXPECT_EQ(chart.NumSets(), 4);
-  EXPECT_EQ(chart.NumPoints(), 665);
-  for (int s = 1; s <= 4; ++s) {
-    EXPECT_EQ(chart.Value(s, 1), replay.GraphArray(s, 4)) << s;
-    EXPECT_EQ(chart.Value(s, 2), replay.GraphArray(s, 7)) << s;
-    EXPECT_EQ(chart.Value(s, 664), replay.GraphArray(s, 1993)) << s;
-    EXPECT_EQ(chart.Value(s, 665), replay.GraphArray(s, 2000)) << s;
+  EXPECT_EQ(chart.NumPoints(), events);
+  ASSERT_EQ(chart.NumSets(), 13);
+  // p8 ties p7 at the cut and p7, the earlier, stays; the series keep the roster's order.
+  std::vector<std::string> top = {"p7"};
+  for (int i = 9; i <= 20; ++i) top.push_back("p" + std::to_string(i));
+  EXPECT_EQ(chart.Legends(), top);
+  EXPECT_EQ(chart.Note(), "The 13 of 20 players with the most Kills are shown; 7 others are left out.");
+  for (int x : {1, 2, 1000, events - 1, events}) EXPECT_EQ(chart.Value(1, x), replay.GraphArray(7, x)) << x;
+  EXPECT_EQ(chart.Value(13, events), 200.0f);
+  EXPECT_EQ(chart.XLabel(events / 10), std::to_string(events / 10));
+
+  replay.SetTopSeries(kDefaultTopSeries);
+  ASSERT_TRUE(Replay({m}, ColKills));
+  EXPECT_EQ(chart.NumSets(), 15);
+  replay.SetTopSeries(20);
+  ASSERT_TRUE(Replay({m}, ColKills));
+  EXPECT_EQ(chart.NumSets(), 20);
+  EXPECT_EQ(chart.Note(), "");
+}
+
+TEST_F(GraphReplayTest, ASelectionWithoutEventsForTheColumnSaysSo) {
+  const int m = b.AddMap(game, "dm1", {"Ann", "Bob"});
+  b.Frag(m, "Ann", "Bob", 3);
+  const int empty = b.AddMap(game, "dm2", {"Ann", "Bob"});
+  struct Case {
+    std::vector<int> records;
+    int column;
+    const char* said;
+  } cases[] = {
+      {{m}, ColSuicides, "There is no graph: this selection has no events for Suicides."},
+      {{m}, ColFlagCaptures, "There is no graph: this selection has no events for Flag Captures."},
+      {{empty}, ColKills, "There is no graph: this selection has no events for Kills."},
+      {{}, ColSkill, "There is no graph: this selection has no events for Skill."},
+      {{m}, ColKills, "Not enough data to display a graph!"},  // events, but of one player
+  };
+  for (const Case& c : cases) {
+    chart.Show();
+    EXPECT_FALSE(Replay(c.records, c.column)) << c.said;
+    EXPECT_EQ(message, c.said);
+    EXPECT_FALSE(chart.Visible()) << c.said;
   }
-  EXPECT_EQ(chart.Value(1, 665), 500.0f);
-  // Labels were placed on the 667 points before the count shrank to 665.
-  EXPECT_EQ(chart.XLabel(66), "200");
-  EXPECT_EQ(chart.XLabel(600), "1800");
 }
 
 TEST_F(GraphReplayTest, ATableTooLargeToKeepIsReplayedAgainForTheSameChart) {
@@ -83,12 +119,14 @@ TEST_F(GraphReplayTest, ATableTooLargeToKeepIsReplayedAgainForTheSameChart) {
   for (int s = 1; s <= 5; ++s) b.model.SetSlotTeam(m, s, s % 2);
   for (SeriesMode mode : {SeriesMode::Players, SeriesMode::Teams}) {
     for (int column : {ColKills, ColDeaths, ColEfficiency, ColSkill, ColFrags, ColSuicides}) {
+      replay.SetTopSeries(3);  // the second replay keeps only the series shown
       ASSERT_TRUE(Replay({m}, column, mode)) << column;
       GraphReplay small(b.model, 64);  // far less than the table
       ChartData thinned;
+      small.SetTopSeries(3);
       small.InitGraphArray(b.model.MapEvents(0, 0, m), mode, column);
       small.MapIntoGraphArray(m);
-      ASSERT_TRUE(small.DisplayGraphArray(thinned, dialogs, "3")) << column;
+      ASSERT_FALSE(small.DisplayGraphArray(thinned, "3")) << column;
       ASSERT_EQ(thinned.NumSets(), chart.NumSets()) << column;
       ASSERT_EQ(thinned.NumPoints(), chart.NumPoints()) << column;
       EXPECT_EQ(thinned.Legends(), chart.Legends());
@@ -162,7 +200,7 @@ TEST_F(GraphReplayTest, SuicidesLowerFragsOrAddAFlatPoint) {
     EXPECT_EQ(replay.GraphArray(1, 4), 3.0f + factor) << factor;
   }
   ASSERT_TRUE(Replay({m}, ColSuicides) == false);  // one series only
-  EXPECT_EQ(dialogs.messages.back(), "Not enough data to display a graph!");
+  EXPECT_EQ(message, "Not enough data to display a graph!");
   EXPECT_FALSE(chart.Visible());
 }
 
