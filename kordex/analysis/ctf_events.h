@@ -21,6 +21,9 @@ struct CtfAward {
   int amount = 0;
 };
 CtfAward CtfAwardOf(int kind);
+// What a capture earns every other member of the capturer's side besides the capturer's own
+// points, where a side's points are counted (team scores, team and clan graphs).
+inline constexpr int kCaptureSideBonus = 10;
 
 // True when the line holds got, lost, captured or returned in flag glyphs.
 bool HasFlagWord(std::string_view line);

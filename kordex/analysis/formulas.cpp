@@ -185,7 +185,7 @@ void UpdateSkill(StatisticsModel& model, int m, int att, int targ) {
 }
 
 void TransferSkill(float& attSkill, float& targSkill) {
-  const double t = std::floor(static_cast<double>(targSkill) / 200.0);
+  const double t = std::floor(static_cast<double>(targSkill) / kSkillStep);
   attSkill = static_cast<float>(static_cast<double>(attSkill) + t);
   targSkill = static_cast<float>(static_cast<double>(targSkill) - t);
   if (targSkill < kStartSkill) targSkill = kStartSkill;

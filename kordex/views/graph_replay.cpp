@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kordex/analysis/ctf_events.h"
+#include "kordex/analysis/formulas.h"
+#include "kordex/analysis/pattern_table.h"
 #include "kordex/store/checked_int.h"
 #include "kordex/store/kordex_error.h"
 #include "kordex/views/number_text.h"
@@ -125,32 +128,18 @@ void GraphReplay::CountSides(Record& record) const {
 
 std::optional<double> GraphReplay::EventPoints(int kind, int series, const Record& record) const {
   const int c = column_;
-  switch (kind) {
-    case 2:
-      if (c == ColSuicides) return 1;
-      if (c == ColFrags || c == ColTotalPoints) return suicideFactor_;
-      return std::nullopt;
-    case 3:
-      if (!ColumnIn(c, {ColFlagCaptures, ColTotalCTF, ColTotalPoints})) return std::nullopt;
-      // A capture earns the capturer 15 and every other member of his side 10.
-      if (mode_ == SeriesMode::Players) return 15;
-      return 15 + 10 * (record.sideSize.at(static_cast<size_t>(series)) - 1);
-    case 4:
-      return ColumnIn(c, {ColFlagDefences, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(1) : std::nullopt;
-    case 5:
-      return ColumnIn(c, {ColFlagReturns, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(1) : std::nullopt;
-    case 6:
-      return ColumnIn(c, {ColCarrierDefences, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(2) : std::nullopt;
-    case 7:
-    case 8:
-      if (!ColumnIn(c, {ColCaptureAssists, ColTotalCTF, ColTotalPoints})) return std::nullopt;
-      return kind == 7 ? 1 : 2;
-    case 9:
-    case 10:
-      return ColumnIn(c, {ColCarrierFrag, ColTotalCTF, ColTotalPoints}) ? std::optional<double>(2) : std::nullopt;
-    default:
-      return std::nullopt;
+  if (kind == KindSuicide) {
+    if (c == ColSuicides) return 1;
+    if (c == ColFrags || c == ColTotalPoints) return suicideFactor_;
+    return std::nullopt;
   }
+  // A CTF event counts in its own column and the two totals.
+  const CtfAward award = CtfAwardOf(kind);
+  if (award.column == 0 || !ColumnIn(c, {award.column, ColTotalCTF, ColTotalPoints})) return std::nullopt;
+  // A side's capture earns it the capturer's points and the bonus of every other member.
+  if (kind == KindFlagCapture && mode_ != SeriesMode::Players)
+    return award.amount + kCaptureSideBonus * (record.sideSize.at(static_cast<size_t>(series)) - 1);
+  return award.amount;
 }
 
 void GraphReplay::AddRecord(int m) {
@@ -232,9 +221,9 @@ void GraphReplay::CalcEff(int killer, int target) {
 void GraphReplay::CalcSkill(int killer, int target) {
   Check(killer >= 0 && killer <= seriesCount_ && target >= 0 && target <= seriesCount_);
   float& k = seriesSkill_[static_cast<size_t>(killer)];
-  k = std::floor(k + seriesSkill_[static_cast<size_t>(target)] / 200.0f);
+  k = std::floor(k + seriesSkill_[static_cast<size_t>(target)] / static_cast<float>(kSkillStep));
   float& t = seriesSkill_[static_cast<size_t>(target)];
-  t = t - t / 200.0f;
+  t = t - t / static_cast<float>(kSkillStep);
   if (t < kStartSkill) t = kStartSkill;
   const int point = NewPoint();
   // Every series shows its skill; after the first point only these two can have moved.

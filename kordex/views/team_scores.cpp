@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kordex/analysis/ctf_events.h"
 #include "kordex/analysis/formulas.h"
+#include "kordex/analysis/pattern_table.h"
 #include "kordex/store/checked_int.h"
 #include "kordex/views/number_text.h"
 
@@ -11,23 +13,15 @@ namespace kordex {
 
 namespace {
 
-constexpr int kFragKind = 1;
-constexpr int kSuicideKind = 2;
-constexpr int kCaptureKind = 3;
-constexpr int kCapturePoints = 15;
 constexpr int kGraphMaxPoints = 1900;
 constexpr int kChartBlue = 1;
 constexpr int kChartLightRed = 12;
 
 // Points one event of the given kind earns its team.
 int EventPoints(int kind, int suicideFactor) {
-  switch (kind) {
-    case kFragKind: case 4: case 5: case 7: return 1;
-    case kSuicideKind: return suicideFactor;
-    case kCaptureKind: return kCapturePoints;
-    case 6: case 8: case 9: case 10: return 2;
-    default: return 0;
-  }
+  if (kind == KindFrag) return 1;
+  if (kind == KindSuicide) return suicideFactor;
+  return CtfAwardOf(kind).amount;
 }
 
 bool InSet(const std::vector<std::string>& set, const std::string& name) {
@@ -177,7 +171,7 @@ void TeamScores::CalcScores(int calcMap) {
       if (x == ColFlagCaptures) {
         if (v <= 0) continue;
         // Each capture is worth its 15 points plus 10 for every other team member.
-        const double bonus = std::nearbyint(v / kCapturePoints * 10.0 * (teamSize_[t] - 1));
+        const double bonus = std::nearbyint(v / CtfAwardOf(KindFlagCapture).amount * kCaptureSideBonus * (teamSize_[t] - 1));
         teamStat_[x][t] = static_cast<float>(teamStat_[x][t] + v + bonus);
       } else {
         teamStat_[x][t] = static_cast<float>(teamStat_[x][t] + v);
@@ -198,17 +192,17 @@ void TeamScores::CalcScores(int calcMap) {
   const int n = model_.MapEvents(0, 0, calcMap);
   for (int i = 1; i <= n; ++i) {
     const int second = model_.MapEvents(2, i, calcMap);
-    const int kind = second > 0 ? kFragKind : -second;
+    const int kind = second > 0 ? KindFrag : -second;
     const int actor = second > 0 ? second : model_.MapEvents(1, i, calcMap);
     const int acting = teamOfSlot(actor);
     if (acting < 0) continue;
     const int other = 1 - acting;
     const int p = EventPoints(kind, model_.SuicideFactor);
-    const int bonus = p == kCapturePoints ? teamSize_[acting] * 10 - 10 : 0;
+    const int bonus = kind == KindFlagCapture ? kCaptureSideBonus * (teamSize_[acting] - 1) : 0;
     history_[acting].push_back(ToInt32(p + bonus));
     history_[other].push_back(0);
 
-    const double q = std::floor(teamStat_[ColSkill][other] / 200.0) * p;
+    const double q = std::floor(teamStat_[ColSkill][other] / kSkillStep) * p;
     teamStat_[ColSkill][acting] = static_cast<float>(teamStat_[ColSkill][acting] + q);
     teamStat_[ColSkill][other] = static_cast<float>(teamStat_[ColSkill][other] - q);
     // Only the team that lost skill has a floor; a suicide may push the acting team below it.
