@@ -217,6 +217,7 @@ PvpWindow::PvpWindow(const MainSelection& selection, QWidget* parent) : Analysis
 
 void PvpWindow::OpenFromMenu() {
   view_.Open();
+  ShowView();  // the lists take the width of their names before the window is fitted to them
   Open();
 }
 

@@ -39,8 +39,13 @@ QMargins Frame(const QWidget* w) {
   return QMargins(px(8), px(40), px(8), px(8));
 }
 
-// The area the inside of w may take on screen s: its available area less w's frame.
-QRect ClientArea(const QWidget* w, const QScreen* s) { return s->availableGeometry().marginsRemoved(Frame(w)); }
+// The area the inside of w may take on screen s: its available area less w's frame. At a
+// fractional display scale the frame in whole logical pixels may be one short.
+QRect ClientArea(const QWidget* w, const QScreen* s) {
+  const double ratio = w->devicePixelRatioF();
+  const int rounding = ratio == static_cast<int>(ratio) ? 0 : 1;
+  return s->availableGeometry().marginsRemoved(Frame(w) + QMargins(rounding, rounding, rounding, rounding));
+}
 
 const QScreen* ScreenUnder(const QWidget* w) {
   const QScreen* s = QGuiApplication::screenAt(w->frameGeometry().center());
