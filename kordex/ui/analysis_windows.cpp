@@ -11,8 +11,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
@@ -71,7 +74,7 @@ RankingWindow::RankingWindow(MainSelection& selection, GraphWindow& graph, QWidg
   grid_ = new GridView(this);
   grid_->setObjectName(QStringLiteral("PRanking"));
   grid_->SetGrid(&view_.PRanking());
-  grid_->setMinimumSize(900, 340);
+  grid_->SetPreferredSize(QSize(900, 340));
   layout->addWidget(grid_, 1);
   auto* buttons = new QHBoxLayout();
   graphButton_ = Button("DisplayGraph", "Graph", this);
@@ -130,7 +133,7 @@ LeagueWindow::LeagueWindow(StatisticsModel& model, GraphWindow& graph, QWidget* 
   grid_ = new GridView(this);
   grid_->setObjectName(QStringLiteral("LTable"));
   grid_->SetGrid(&view_.LTable());
-  grid_->setMinimumSize(420, 320);
+  grid_->SetPreferredSize(QSize(420, 320));
   layout->addWidget(grid_, 1);
   options_ = new QButtonGroup(this);
   auto* byFrags = new QRadioButton(QStringLiteral("Liga by Frags"), this);
@@ -191,8 +194,7 @@ PvpWindow::PvpWindow(const MainSelection& selection, QWidget* parent) : Analysis
   grid_ = new GridView(this);
   grid_->setObjectName(QStringLiteral("PDat"));
   grid_->SetGrid(&view_.PDat());
-  grid_->setMinimumSize(440, 420);
-  for (QListWidget* list : {left_, right_}) list->setMaximumWidth(150);
+  grid_->SetPreferredSize(QSize(440, 420));
   row->addWidget(left_);
   row->addWidget(grid_, 1);
   row->addWidget(right_);
@@ -215,6 +217,7 @@ PvpWindow::PvpWindow(const MainSelection& selection, QWidget* parent) : Analysis
 
 void PvpWindow::OpenFromMenu() {
   view_.Open();
+  ShowView();  // the lists take the width of their names before the window is fitted to them
   Open();
 }
 
@@ -228,6 +231,14 @@ void PvpWindow::ShowView() {
   map_->setText(FromBytes(view_.MapText()));
   FillList(left_, view_.ListPlayer());
   FillList(right_, view_.ListPlayer());
+  // The lists are as wide as the longest name, up to a quarter of the screen each, so the
+  // grid between them keeps the room it needs.
+  const int limit = screen()->availableGeometry().width() / 4;
+  for (QListWidget* list : {left_, right_}) {
+    const int names = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setFixedWidth(std::min(names, limit));
+  }
   grid_->Refresh();
 }
 
@@ -260,7 +271,7 @@ HistoryWindow::HistoryWindow(const StatisticsModel& model, QWidget* parent) : An
   opps_ = new GridView(this);
   opps_->setObjectName(QStringLiteral("Opps"));
   opps_->SetGrid(&view_.Opps());
-  for (GridView* g : {maps_, opps_}) g->setMinimumSize(260, 300);
+  for (GridView* g : {maps_, opps_}) g->SetPreferredSize(QSize(260, 300));
   grids->addWidget(maps_, 1, 0);
   grids->addWidget(opps_, 1, 1);
   layout->addLayout(grids, 1);
@@ -320,7 +331,7 @@ EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const Kor
   players_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   clans_ = new QListWidget(this);
   clans_->setObjectName(QStringLiteral("Clan"));
-  for (QListWidget* list : {players_, clans_}) list->setMinimumSize(200, 260);
+  for (QListWidget* list : {players_, clans_}) list->setMinimumSize(140, 120);
   layout->addWidget(players_, 1, 0);
   layout->addWidget(clans_, 1, 2);
   auto* playerButtons = new QVBoxLayout();

@@ -57,7 +57,7 @@ ClanScoresWindow::ClanScoresWindow(MainSelection& selection, Dialogs& dialogs, Q
   layout->addLayout(buttons, 4, 0, 1, 3);
   layout->setRowStretch(1, 3);
   layout->setRowStretch(3, 2);
-  grid_->setMinimumSize(560, 210);
+  grid_->SetPreferredSize(QSize(560, 210));
 
   connect(clan_, &QComboBox::activated, this, &ClanScoresWindow::ClanChosen);
   connect(map_, &QComboBox::activated, this, &ClanScoresWindow::MapChosen);

@@ -48,6 +48,9 @@ class GridView : public QTableView {
   QString CellText(int row, int col) const;
   // Marks the cell (grid numbering), as a click does.
   void MarkCell(int row, int col);
+  // The size the view asks for in its window; it shrinks below it to fit a small screen.
+  void SetPreferredSize(QSize size) { preferred_ = size; }
+  QSize sizeHint() const override { return preferred_.isValid() ? preferred_ : QTableView::sizeHint(); }
 
  protected:
   // The widest text of the column over every row, as the table measures it, with each text
@@ -61,6 +64,7 @@ class GridView : public QTableView {
 
   Grid* grid_ = nullptr;
   GridTableModel* model_;
+  QSize preferred_;
   // While Refresh fits the columns: for each column the rows of its distinct texts.
   std::vector<std::vector<int>> textRows_;
   // ... and the widths of the texts measured so far, by column alignment and text.

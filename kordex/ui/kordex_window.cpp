@@ -278,10 +278,16 @@ void KordexWindow::Refresh() {
 
 void KordexWindow::PlaceWindow() {
   auto px = [this](int twips) { return TwipsToPixels(this, twips); };
-  if (const auto& p = session_.settings.placement; p && p->width > 0 && p->height > 0)
-    setGeometry(px(p->left), px(p->top), px(p->width), px(p->height));
-  else
-    CentreOnScreen(this);
+  const auto& p = session_.settings.placement;
+  const QRect stored = p ? QRect(px(p->left), px(p->top), px(p->width), px(p->height)) : QRect();
+  // A placement saved on another screen or at another display scale is used only as far as
+  // it fits this one; the rest is centred, and what the window then has is saved on quitting.
+  if (!stored.isEmpty() && FitsOnScreen(this, stored)) {
+    setGeometry(stored);
+    return;
+  }
+  if (!stored.isEmpty() && FitsOnScreen(this, stored.size())) resize(stored.size());
+  CentreOnScreen(this);
 }
 
 void KordexWindow::StorePlacement() {

@@ -46,13 +46,19 @@ OptionsDialog::OptionsDialog(KordexSession& session, Dialogs& dialogs, QWidget* 
   int row = 0;
   layout->addWidget(subtractSuicides_, row++, 0, 1, 2);
   layout->addWidget(patchCTF_, row++, 0, 1, 2);
+  // The texts wrap, so the dialog fits a small screen at a large display scale.
+  auto wrapped = [this](const char* text) {
+    auto* label = new QLabel(QString::fromLatin1(text), this);
+    label->setWordWrap(true);
+    return label;
+  };
   auto addRow = [&](const char* label, QWidget* control) {
-    layout->addWidget(new QLabel(QString::fromLatin1(label), this), row, 0);
+    layout->addWidget(wrapped(label), row, 0);
     layout->addWidget(control, row++, 1);
   };
   addRow(t::kMaxP, maxP_);
   addRow(t::kMaxM, maxM_);
-  layout->addWidget(new QLabel(QString::fromLatin1(t::kSaveHint), this), row++, 0, 1, 2);
+  layout->addWidget(wrapped(t::kSaveHint), row++, 0, 1, 2);
   addRow(t::kMinFrag, minFrag_);
   addRow(t::kColWidth, colWidth_);
   addRow(t::kLocNet, locNet_);

@@ -13,6 +13,7 @@
 #include "kordex/ui/list_fill.h"
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/report_errors.h"
+#include "kordex/ui/screen_units.h"
 
 namespace kordex::ui {
 
@@ -85,13 +86,17 @@ void TeamScoresWindow::ShowView() {
   blue_->setToolTip(tip);
   red_->setToolTip(tip);
   grid_->Refresh();
-  // The window keeps a fixed size, fitted to the grid of the current column width.
+  // The window is fitted to the grid of the current column width, no larger; on a screen too
+  // small for it the grid scrolls.
   int width = grid_->verticalHeader()->width() + 2 * grid_->frameWidth();
   for (int c = 0; c < grid_->model()->columnCount(); ++c) width += grid_->columnWidth(c);
   int height = grid_->horizontalHeader()->height() + 2 * grid_->frameWidth();
   for (int r = 0; r < grid_->model()->rowCount(); ++r) height += grid_->rowHeight(r);
-  grid_->setFixedSize(width, height);
-  setFixedSize(sizeHint());
+  grid_->SetPreferredSize(QSize(width, height));
+  grid_->setMaximumSize(width, height);
+  setMaximumSize(sizeHint());
+  resize(sizeHint());
+  KeepOnScreen(this);
 }
 
 bool TeamScoresWindow::eventFilter(QObject* watched, QEvent* e) {
