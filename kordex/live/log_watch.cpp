@@ -12,8 +12,8 @@ LogWatch::LogWatch(const std::string& logPath) {
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return;
   // The directory, not the file: a new file put in the log's place is reported too.
-  std::string dir = std::filesystem::path(logPath).parent_path().string();
-  if (dir.empty()) dir = ".";
+  const std::string parent = std::filesystem::path(logPath).parent_path().string();
+  const std::string dir = parent.empty() ? std::string(".") : parent;
   constexpr uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
   if (::inotify_add_watch(fd_, dir.c_str(), kEvents) < 0) {
     ::close(fd_);

@@ -182,10 +182,11 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
   // A folder that takes no new file: the map itself opened, so the message names the folder.
   {
     const common::testing::ReadOnlyFolder readOnly(folder.path());
-    if (readOnly.Error() != 0)
+    if (readOnly.Error() != 0) {
       EXPECT_EQ(FatalMessageOf([&] { SaveBSPFile(*tables, path); }),
                 "Error saving " + path + ": cannot create the temporary file in " + folder.path() + ": " +
                     std::strerror(readOnly.Error()));
+    }
     EXPECT_EQ(testmaps::ReadFileBytes(path), original);
   }
   // The tables are still usable: a later save succeeds.

@@ -135,7 +135,9 @@ TEST(WindowSave, AChangeTheNewerFileCannotTakeIsSavedElsewhereOrNotAtAll) {
     ASSERT_EQ(window.dialogs.questions.size(), 1u);
     EXPECT_EQ(window.dialogs.questions[0].rfind(question, 0), 0u) << window.dialogs.questions[0];
     EXPECT_EQ(FileText(dir.path() + "player.dat"), theirs);
-    if (!elsewhere) EXPECT_EQ(window.dialogs.messages.back(), "Save aborted");
+    if (!elsewhere) {
+      EXPECT_EQ(window.dialogs.messages.back(), "Save aborted");
+    }
   }
   // The window's data, one level less, went into the file chosen.
   EXPECT_EQ(GamesAndClans(dir.path(), "mine.dat"), (std::vector<std::string>{"G: 2 levels"}));
