@@ -15,7 +15,8 @@ inline constexpr const char* kLockFile = "kordex.lock";          // held by whoe
 inline constexpr const char* kFollowLockFile = "follow.lock";    // held by a follower while it runs
 inline constexpr const char* kHtmlFolder = "HTML";               // the framed site
 inline constexpr const char* kSiteFolder = "site";               // the web site, by default
-inline constexpr const char* kSiteManifest = ".kordex-site";     // in the web site's folder
+// In the web site's folder; never a page name, as those do not start with '.'.
+inline constexpr const char* kSiteManifest = ".kordex-site";
 
 // --- the program directory ------------------------------------------------------------------
 inline constexpr const char* kIniFile = "Kordex.ini";

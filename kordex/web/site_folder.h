@@ -22,8 +22,6 @@
 
 namespace kordex {
 
-// The manifest's name in the folder; never a page name, as those do not start with '.'.
-
 class SiteFolder {
  public:
   // dir is created when missing; raises KordexError naming it when that fails. Temporary files
