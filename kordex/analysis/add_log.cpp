@@ -7,6 +7,7 @@
 
 #include "kordex/analysis/added_logs.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/maintenance.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
 
@@ -61,8 +62,9 @@ bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& di
 }
 
 AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName) {
-  if (const std::string refusal = AddLogRefusal(logPath, gameName, context.dataDir, context.databasePath);
-      !refusal.empty()) {
+  std::string refusal = AddLogRefusal(logPath, gameName, context.dataDir, context.databasePath);
+  if (refusal.empty()) refusal = GameNameRefusal(context.model, gameName);
+  if (!refusal.empty()) {
     context.dialogs.Message(refusal);
     return AddLogOutcome::Refused;
   }

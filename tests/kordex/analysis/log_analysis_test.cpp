@@ -260,7 +260,7 @@ TEST_F(LogReader, PointsShownAreWhatTheDatabaseGainsAndALogWithoutLevelsIsSaid) 
     dialogs.messages.clear();
     std::ofstream(Dir() + "nolevel.log", std::ios::binary) << text;
     AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
-    EXPECT_EQ(AddLogFile(context, Dir() + "nolevel.log", "game"), AddLogOutcome::Refused);
+    EXPECT_EQ(AddLogFile(context, Dir() + "nolevel.log", "empty"), AddLogOutcome::Refused);
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{Dir() + "nolevel.log holds no level of a game: nothing was added."});
     EXPECT_EQ(model, before);
     EXPECT_EQ(observer.last.Frags, "0");
