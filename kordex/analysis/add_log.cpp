@@ -103,7 +103,7 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     if (!analysis.AnalyseLogFile(logPath, gameName, logout)) outcome = AddLogOutcome::Refused;
   } catch (const RosterFullError& e) {
     analysis.HideProgress();
-    context.dialogs.Message(e.what());
+    context.dialogs.Message(e.Message(context.raiseRoster));
     outcome = AddLogOutcome::Abandoned;
   } catch (const AnalysisCancelled&) {
     analysis.HideProgress();

@@ -36,6 +36,8 @@ struct AddLogContext {
   std::optional<bool> addAgain = std::nullopt;
   // The log read, once AddLogFile has read one.
   std::string analysedLog = {};
+  // The end of the full roster's message: where this front end raises the limit.
+  std::string_view raiseRoster = kRaiseRosterInWindow;
 };
 
 // Empties logout.log (path) for a new game, when it exists: one line holding a carriage

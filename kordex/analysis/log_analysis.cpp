@@ -176,9 +176,19 @@ std::string ModelFullMessage(const StatisticsModel& model) {
 
 std::string_view SeparatorLine() { return kSeparator; }
 
+namespace {
+
+std::string RosterFullText(int maxPlayers, std::string_view raise) {
+  return "Only " + std::to_string(maxPlayers) + " Players allowed. Create a new database or " + std::string(raise) +
+         "!";
+}
+
+}  // namespace
+
 RosterFullError::RosterFullError(int maxPlayers)
-    : std::runtime_error("Only  " + std::to_string(maxPlayers) +
-                         " Players allowed. Create a new database or raise Max. Player in View/Options !") {}
+    : std::runtime_error(RosterFullText(maxPlayers, kRaiseRosterInWindow)), maxPlayers(maxPlayers) {}
+
+std::string RosterFullError::Message(std::string_view raise) const { return RosterFullText(maxPlayers, raise); }
 
 LineMatcher::LineMatcher(const PatternTable& table) : table_(table) {
   for (const PatternTable::Row& row : table.Rows()) {

@@ -37,11 +37,11 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
                           std::optional<SavedLimits> limits = std::nullopt);
 
 enum class LoadOutcome {
-  Missing,      // no file: empty model of 100 maps and 50 players
-  Loaded,       // read completely (current or older layout)
-  EndedEarly,   // the file ended in its clan section; what was read stays loaded
-  Unreadable,   // damaged (also empty, or ended before its last record): empty model of 200
-                // maps and 20 players
+  Missing,     // no file: empty model of the default limits
+  Loaded,      // read completely (current or older layout)
+  EndedEarly,  // the file ended in its clan section; what was read stays loaded
+  Unreadable,  // damaged (also empty, or ended before its last record): empty model of 200
+               // maps and 20 players
 };
 
 // What a load found; the layer above chooses what to tell the user.

@@ -302,6 +302,7 @@ AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProg
                                std::optional<bool> addAgain) {
   AddLogContext context = AddLogContextOf(session, dialogs, observer, patchCTF);
   context.addAgain = addAgain;
+  context.raiseRoster = kRaiseRosterOnCommandLine;
   return AddLogFile(context, logPath, gameName);
 }
 

@@ -79,7 +79,8 @@ void NewDatabaseAction(KordexSession& session);
 // database: the menu entry (the open dialog and the game name input box, MnAddLog) with
 // the options dialog's PatchCTF, and the command line's log read as game gameName.
 AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer);
-// addAgain as AddLogContext::addAgain (the command line's --again).
+// addAgain as AddLogContext::addAgain (the command line's --again); a full roster's message
+// names the command line's option.
 AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
                                const std::string& logPath, const std::string& gameName, bool patchCTF,
                                std::optional<bool> addAgain = std::nullopt);

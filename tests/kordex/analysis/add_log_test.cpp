@@ -94,8 +94,9 @@ TEST_F(AddLog, AFullRosterAbandonsTheLogAndRestoresTheModel) {
   LogBuilder crowded;
   crowded.Level("dm2").Frag("A", "C").Frag("B", "A").Level("dm3").Frag("A", "D");
   EXPECT_EQ(Add(crowded), AddLogOutcome::Abandoned);
-  EXPECT_EQ(dialogs.messages,
-            std::vector<std::string>{"Only  3 Players allowed. Create a new database or raise Max. Player in View/Options !"});
+  EXPECT_EQ(
+      dialogs.messages,
+      std::vector<std::string>{"Only 3 Players allowed. Create a new database or raise Max. Player in View/Options !"});
   EXPECT_EQ(model, before);
   EXPECT_FALSE(observer.last.Visible);
   EXPECT_EQ(observer.finished, 2);

@@ -170,7 +170,7 @@ TEST_F(CliTest, OptionsAreAppliedAndSaved) {
   const Outcome applied = Cli({"options", "--subtract-suicides", "off", "--min-points", "5", "--column-width", "800"});
   EXPECT_EQ(applied.code, 0);
   EXPECT_EQ(applied.err, "");
-  const std::string header = "\"V.90BETA\"\r\n100\r\n50\r\n2\r\n1\r\n\"5\"\r\n0\r\n\"800\"\r\n";
+  const std::string header = "\"V.90BETA\"\r\n1000000\r\n100000\r\n2\r\n1\r\n\"5\"\r\n0\r\n\"800\"\r\n";
   EXPECT_EQ(Database().substr(0, header.size()), header);
   const Outcome table = Cli({"table", "--game", "1", "--map", "1"});
   EXPECT_NE(table.out.find("\nFrags\t2\t1\t1\n"), std::string::npos) << table.out;  // Ann's suicide no longer counts
@@ -178,7 +178,7 @@ TEST_F(CliTest, OptionsAreAppliedAndSaved) {
   const Outcome declined = Cli({"--no", "options", "--max-maps", "300"});
   EXPECT_EQ(declined.code, 0);
   EXPECT_EQ(declined.err, testing::CliLines(LimitsQuestion()) + "\nNo\n");
-  EXPECT_EQ(Database().substr(12, 5), "100\r\n");
+  EXPECT_EQ(Database().substr(12, 9), "1000000\r\n");
 
   const Outcome accepted = Cli({"options", "--max-maps", "300", "--max-players", "64"});
   EXPECT_EQ(accepted.code, 0);

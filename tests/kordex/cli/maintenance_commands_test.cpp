@@ -180,5 +180,19 @@ TEST_F(MaintenanceCommands, NamesThatAddressMoreThanOneThingAreRefused) {
   EXPECT_EQ(Cli({"delete-map", "--game", "Friday", "--map", "2"}, dir_).code, 0);
 }
 
+// kordex-cli sends the user to its own option, not to a window.
+TEST_F(MaintenanceCommands, AFullRosterNamesTheOptionThatRaisesIt) {
+  ASSERT_EQ(Cli({"options", "--max-players", "2"}, dir_).code, 0);
+  const std::string full =
+      "Only 2 Players allowed. Create a new database or raise it with kordex-cli options --max-players N!\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add-log", friday_, "--game", "Friday"},
+        std::vector<std::string>{"follow", friday_, "--game", "Friday", "--once"}}) {
+    const testing::CliRun run = Cli(args, dir_);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), full.size())), full) << args[0];
+  }
+}
+
 }  // namespace
 }  // namespace kordex

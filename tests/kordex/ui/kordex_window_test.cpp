@@ -146,7 +146,7 @@ class KordexWindowTest : public QObject {
     p.Trigger("MnOptions");
     kordex::ui::OptionsDialog* options = p.window->Options();
     QVERIFY(options->isVisible());
-    QCOMPARE(options->Field("MaxM")->text(), QStringLiteral("100"));
+    QCOMPARE(options->Field("MaxM")->text(), QStringLiteral("1000000"));
     QVERIFY(options->SubtractSuicides()->isChecked());
     QCheckBox* box = options->SubtractSuicides();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));

@@ -82,13 +82,13 @@ TEST_F(OptionsApply, ChangedLimitsAskAndSaveOrPutTheCurrentOnesBack) {
             "database!\rKordex is going to save your data and restart. Click 'No' if you do not want to restart or "
             "save!");
   EXPECT_EQ(savedLimits, std::make_pair(300, 64));
-  EXPECT_EQ(model.MaxMaps(), 100);  // the running model keeps its limits
+  EXPECT_EQ(model.MaxMaps(), kDefaultMaxMaps);  // the running model keeps its limits
 
   view.MaxM = "120";
   dialogs.yesNoAnswers = {false};
   EXPECT_EQ(Apply(), OptionsView::Outcome::LimitsKept);
-  EXPECT_EQ(view.MaxM, "100");
-  EXPECT_EQ(view.MaxP, "50");
+  EXPECT_EQ(view.MaxM, std::to_string(kDefaultMaxMaps));
+  EXPECT_EQ(view.MaxP, std::to_string(kDefaultMaxPlayers));
 }
 
 TEST_F(OptionsApply, LimitsTooSmallForTheStoredDataAreRefused) {
@@ -102,8 +102,8 @@ TEST_F(OptionsApply, LimitsTooSmallForTheStoredDataAreRefused) {
     EXPECT_EQ(dialogs.messages[0],
               "Max maps must be between 2 and 2147483647 and max players between 2 and 2147483647:\r"
               "the database holds 1 maps, 1 games and 2 players.\rThe current limits are kept.");
-    EXPECT_EQ(view.MaxM, "100");
-    EXPECT_EQ(view.MaxP, "50");
+    EXPECT_EQ(view.MaxM, std::to_string(kDefaultMaxMaps));
+    EXPECT_EQ(view.MaxP, std::to_string(kDefaultMaxPlayers));
   }
   EXPECT_TRUE(dialogs.questions.empty());
   EXPECT_EQ(savedLimits, std::make_pair(0, 0));
