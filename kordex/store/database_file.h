@@ -40,8 +40,8 @@ enum class LoadOutcome {
   Missing,     // no file: empty model of the default limits
   Loaded,      // read completely (current or older layout)
   EndedEarly,  // the file ended in its clan section; what was read stays loaded
-  Unreadable,  // damaged (also empty, or ended before its last record): empty model of 200
-               // maps and 20 players
+  Unreadable,  // damaged (also empty, or ended before its last record): empty model of the
+               // default limits
 };
 
 // What a load found; the layer above chooses what to tell the user.

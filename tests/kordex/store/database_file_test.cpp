@@ -410,8 +410,8 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
     EXPECT_EQ(shown.messages, std::vector<std::string>{"The database " + settings.DatabasePath() +
                                                        " could not be read: " + c.reason +
                                                        "\rKordex starts with an empty database instead."});
-    EXPECT_EQ(loaded.MaxMaps(), 200);
-    EXPECT_EQ(loaded.MaxPlayers(), 20);
+    EXPECT_EQ(loaded.MaxMaps(), kDefaultMaxMaps);
+    EXPECT_EQ(loaded.MaxPlayers(), kDefaultMaxPlayers);
     EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount() + loaded.ClanCount(), 0);
     EXPECT_EQ(loaded.MapName(0), "All Data");
   }
