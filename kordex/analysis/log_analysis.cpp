@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -279,7 +280,9 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   }
   FlushLogout(true);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  progress_.ZeitAnzeige = FormatSingle(static_cast<float>(elapsed.count()));
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f s", elapsed.count());
+  progress_.ZeitAnzeige = seconds;
   progress_.OkEnabled = true;
   // A log that added nothing leaves no counts behind: the message says it all.
   progress_.Visible = added;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "kordex/analysis/formulas.h"
 #include "tests/kordex/analysis/analysis_fixture.h"
 
@@ -50,7 +52,8 @@ TEST_F(LogReader, FragsMakeSlotsRosterPlayersMatrixAndEvents) {
   EXPECT_EQ(observer.last.Frags, "2");
   EXPECT_EQ(observer.last.Games, "1");
   EXPECT_TRUE(observer.last.OkEnabled);
-  EXPECT_FALSE(observer.last.ZeitAnzeige.empty());
+  EXPECT_TRUE(std::regex_match(observer.last.ZeitAnzeige, std::regex("[0-9]+\\.[0-9]{2} s")))
+      << observer.last.ZeitAnzeige;
 }
 
 TEST_F(LogReader, ANewLevelStartsFromLastSkill) {

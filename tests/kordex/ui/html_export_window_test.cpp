@@ -115,7 +115,7 @@ class HtmlExportWindowTest : public QObject {
     ranking->ExportTabbed()->click();
     ranking->ExportHtml()->click();
     QVERIFY(p.Exists("zranking.xls"));
-    QVERIFY(p.Exists("zranks.htm"));
+    QVERIFY(p.Exists("HTML/zranks.htm"));
     QVERIFY(p.dialogs.messages.empty());
   }
 

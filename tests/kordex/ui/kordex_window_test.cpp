@@ -169,6 +169,38 @@ class KordexWindowTest : public QObject {
     QVERIFY(QFile::exists(Dir() + "/player.dat"));
   }
 
+  // Cancel and Escape keep the options as they were, a refused value among them; OK keeps the
+  // game and map shown.
+  void optionsCancelAndKeepTheSelection() {
+    Program p(Dir());
+    AddLog(p);
+    p.Choose(p.window->ChooseDate(), 1);
+    p.Choose(p.window->ChooseMap(), 2);
+    kordex::ui::OptionsDialog* options = p.window->Options();
+    p.Trigger("MnOptions");
+    options->Field("MaxM")->setText("1e3");
+    QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    QCOMPARE(p.dialogs.messages.back().substr(0, 23), std::string("Max maps must be betwee"));
+    p.Trigger("MnOptions");
+    QCOMPARE(options->Field("MaxM")->text(), QStringLiteral("1000000"));
+    options->Field("LineThickness")->setText("9");
+    QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    QVERIFY(options->isVisible());
+    QTest::keyClick(options, Qt::Key_Escape);
+    QVERIFY(!options->isVisible());
+    p.Trigger("MnOptions");
+    QCOMPARE(options->Field("LineThickness")->text(), QStringLiteral("2"));
+    QCheckBox* box = options->SubtractSuicides();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::mouseClick(options->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    QVERIFY(!options->isVisible());
+    QCOMPARE(p.session.model.SuicideFactor, int32_t{-1});
+    p.Trigger("MnOptions");
+    QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    QCOMPARE(p.window->ChooseDate()->currentIndex(), 1);
+    QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);
+  }
+
   void savesLoadsAndDeletesAMap() {
     {
       Program p(Dir());
