@@ -36,7 +36,7 @@ std::string AddLogRefusal(const std::string& logPath, const std::string& gameNam
   if (std::string refusal = LineBreakRefusal("The game name", gameName); !refusal.empty()) return refusal;
   if (!IsFile(logPath)) {
     std::error_code ec;
-    return std::filesystem::exists(logPath, ec) ? NotRegularFileMessage(logPath) : "File not found!";
+    return std::filesystem::exists(logPath, ec) ? NotRegularFileMessage(logPath) : NotFoundMessage(logPath);
   }
   // Reading the program's own files as a log would empty logout.log while it is read.
   for (const auto& [own, what] : {std::pair{dataDir + kLogoutFile, "kordex's own logout.log"},

@@ -68,7 +68,7 @@ LogFollower::~LogFollower() {
 bool LogFollower::Start() {
   std::string refusal = AddLogRefusal(options_.log, options_.gameName, context_.dataDir, context_.databasePath);
   try {
-    if (refusal.empty() && (fd_ = OpenRegularFile(options_.log)) < 0) refusal = "File not found!";
+    if (refusal.empty() && (fd_ = OpenRegularFile(options_.log)) < 0) refusal = NotFoundMessage(options_.log);
   } catch (const NotRegularFileError& e) {
     refusal = e.detail();
   }

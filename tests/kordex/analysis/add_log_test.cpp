@@ -83,7 +83,7 @@ TEST_F(AddLog, AFailedWriteOfLogoutNamesTheFileAndTheCause) {
 TEST_F(AddLog, AVanishedLogIsFileNotFound) {
   AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
   EXPECT_EQ(AddLogFile(context, Dir() + "gone.log", "game"), AddLogOutcome::Refused);
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"File not found!"});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"File not found: " + Dir() + "gone.log"});
 }
 
 TEST_F(AddLog, AFullRosterAbandonsTheLogAndRestoresTheModel) {
