@@ -7,6 +7,7 @@
 
 #include "kordex/analysis/added_logs.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/maintenance.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/store/text_fields.h"
 
@@ -35,7 +36,7 @@ std::string AddLogRefusal(const std::string& logPath, const std::string& gameNam
   if (std::string refusal = LineBreakRefusal("The game name", gameName); !refusal.empty()) return refusal;
   if (!IsFile(logPath)) {
     std::error_code ec;
-    return std::filesystem::exists(logPath, ec) ? NotRegularFileMessage(logPath) : "File not found!";
+    return std::filesystem::exists(logPath, ec) ? NotRegularFileMessage(logPath) : NotFoundMessage(logPath);
   }
   // Reading the program's own files as a log would empty logout.log while it is read.
   for (const auto& [own, what] : {std::pair{dataDir + kLogoutFile, "kordex's own logout.log"},
@@ -61,8 +62,9 @@ bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& di
 }
 
 AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName) {
-  if (const std::string refusal = AddLogRefusal(logPath, gameName, context.dataDir, context.databasePath);
-      !refusal.empty()) {
+  std::string refusal = AddLogRefusal(logPath, gameName, context.dataDir, context.databasePath);
+  if (refusal.empty()) refusal = GameNameRefusal(context.model, gameName);
+  if (!refusal.empty()) {
     context.dialogs.Message(refusal);
     return AddLogOutcome::Refused;
   }
@@ -102,7 +104,7 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
     if (!analysis.AnalyseLogFile(logPath, gameName, logout)) outcome = AddLogOutcome::Refused;
   } catch (const RosterFullError& e) {
     analysis.HideProgress();
-    context.dialogs.Message(e.what());
+    context.dialogs.Message(e.Message(context.raiseRoster));
     outcome = AddLogOutcome::Abandoned;
   } catch (const AnalysisCancelled&) {
     analysis.HideProgress();

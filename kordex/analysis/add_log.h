@@ -41,6 +41,8 @@ struct AddLogContext {
   std::vector<AddedLog>* unsavedLogs = nullptr;
   // The log read, once AddLogFile has read one.
   std::string analysedLog = {};
+  // The end of the full roster's message: where this front end raises the limit.
+  std::string_view raiseRoster = kRaiseRosterInWindow;
 };
 
 // Empties logout.log (path) for a new game, when it exists: one line holding a carriage
@@ -48,7 +50,7 @@ struct AddLogContext {
 void ResetLogout(const std::string& path);
 
 // Why logPath cannot be read into a game named gameName: "You have to specify a name for
-// this game!", a line break in the name, "File not found!", "LOG is not a regular file" (a
+// this game!", a line break in the name, "File not found: LOG", "LOG is not a regular file" (a
 // FIFO, a device, a directory), or the program's own logout.log or database given as the log.
 // Empty when it can.
 std::string AddLogRefusal(const std::string& logPath, const std::string& gameName, const std::string& dataDir,
@@ -60,7 +62,7 @@ bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& di
 
 // Reads logPath into a new game named gameName (the command line calls this directly).
 // Messages: "You have to specify a name for this game!" for an empty name, a refusal of a
-// name holding a line break, "File not found!" for a missing log, "LOG is not a regular file",
+// name holding a line break, "File not found: LOG" for a missing log, "LOG is not a regular file",
 // a refusal of logout.log and of the database, the question or refusal of a log added before,
 // the roster message, and "Something went wrong: " + number + " " + description for any
 // other error.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -176,9 +177,19 @@ std::string ModelFullMessage(const StatisticsModel& model) {
 
 std::string_view SeparatorLine() { return kSeparator; }
 
-RosterFullError::RosterFullError(int maxPlayers)
-    : std::runtime_error("Only  " + std::to_string(maxPlayers) +
-                         " Players allowed. Create a new database or raise Max. Player in View/Options !") {}
+namespace {
+
+std::string RosterFullText(int maxPlayers, std::string_view raise) {
+  return "Only " + std::to_string(maxPlayers) + " Players allowed. Create a new database or " + std::string(raise) +
+         "!";
+}
+
+}  // namespace
+
+RosterFullError::RosterFullError(int limit)
+    : std::runtime_error(RosterFullText(limit, kRaiseRosterInWindow)), maxPlayers(limit) {}
+
+std::string RosterFullError::Message(std::string_view raise) const { return RosterFullText(maxPlayers, raise); }
 
 LineMatcher::LineMatcher(const PatternTable& table) : table_(table) {
   for (const PatternTable::Row& row : table.Rows()) {
@@ -269,7 +280,9 @@ bool LogAnalysis::AnalyseLogFile(const std::string& logPath, const std::string& 
   }
   FlushLogout(true);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  progress_.ZeitAnzeige = FormatSingle(static_cast<float>(elapsed.count()));
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f s", elapsed.count());
+  progress_.ZeitAnzeige = seconds;
   progress_.OkEnabled = true;
   // A log that added nothing leaves no counts behind: the message says it all.
   progress_.Visible = added;

@@ -40,10 +40,18 @@ struct AnalysisOptions {
   const AliasRules* aliases = nullptr;
 };
 
-// A new player arrived while the roster holds MaxPlayers players. what() is the message.
+// How the roster's limit is raised, in the words of each front end.
+inline constexpr const char* kRaiseRosterInWindow = "raise Max. Player in View/Options ";
+inline constexpr const char* kRaiseRosterOnCommandLine = "raise it with kordex-cli options --max-players N";
+
+// A new player arrived while the roster holds MaxPlayers players. what() is the window's message.
 class RosterFullError : public std::runtime_error {
  public:
-  explicit RosterFullError(int maxPlayers);
+  explicit RosterFullError(int limit);
+  // "Only N Players allowed. Create a new database or " + raise + "!"
+  std::string Message(std::string_view raise) const;
+
+  int maxPlayers;
 };
 
 // The user cancelled the analysis through the progress observer.

@@ -18,7 +18,7 @@ struct LogProgress {
   std::string Games = "0";     // "Maps:" maps of the game so far
   std::string Frags = "0";     // "Points:" points of all levels read so far
   std::string Rejected = "0";  // "Rejected Maps:"
-  std::string ZeitAnzeige;     // "Time:" elapsed seconds, set at the end
+  std::string ZeitAnzeige;     // "Time:" elapsed seconds ("0.04 s"), set at the end
   bool OkEnabled = false;      // the OK button hides the window; disabled while reading
   bool Visible = false;
 

@@ -11,9 +11,18 @@ int PickEntry(const std::vector<std::string>& entries, const std::string& wanted
     const size_t index = wanted.size() > 6 ? entries.size() : std::stoul(wanted);
     if (index < entries.size()) return static_cast<int>(index);
   }
-  const auto it = std::find(entries.begin(), entries.end(), wanted);
-  if (it == entries.end()) throw UsageError{"no " + what + " \"" + wanted + "\""};
-  return static_cast<int>(it - entries.begin());
+  std::string held;
+  int first = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] != wanted) continue;
+    held += (first < 0 ? "" : ", ") + std::to_string(i);
+    if (first < 0) first = static_cast<int>(i);
+  }
+  if (first < 0) throw UsageError{"no " + what + " \"" + wanted + "\""};
+  // Taking the first of two would act on one the user may not have meant.
+  if (held.size() > std::to_string(first).size())
+    throw UsageError{what + " \"" + wanted + "\" is ambiguous (" + held + "): give the index of the one you mean"};
+  return first;
 }
 
 int SaveDatabase(CommandContext& context) {

@@ -9,8 +9,8 @@
 
 namespace kordex::cli {
 
-// The index of an entry given as its number or as its exact text (the first such entry).
-// Raises UsageError naming `what` when there is none.
+// The index of an entry given as its number or as its exact text. Raises UsageError naming
+// `what` when there is none, and listing the indices when several entries have that text.
 int PickEntry(const std::vector<std::string>& entries, const std::string& wanted, const std::string& what);
 
 // The window's save of the database file (SaveDatabaseFile, without the ini file); the exit

@@ -102,9 +102,11 @@ const RegisterCommand kExportTable{
      "[--game G] [--map K] [--ranking COLUMN] [--format tabbed|html]",
      "export the main table or the ranking of a selection to one file and print its path",
      {kGameOption, kMapOption, RankingOption(), {"--format", "tabbed|html", "tabbed (the default) or html"}},
-     0, 0, RunExportTable,
-     "Files: zresults.xls and zranking.xls in the data directory, zresults.htm in its HTML folder and\n"
-     "zranks.htm in the data directory; an existing file is replaced."}};
+     0,
+     0,
+     RunExportTable,
+     "Files: zresults.xls and zranking.xls in the data directory, zresults.htm and\n"
+     "zranks.htm beside the pictures it shows in that HTML folder; an existing file is replaced."}};
 
 }  // namespace
 }  // namespace kordex::cli

@@ -220,7 +220,7 @@ int RunFollow(CommandContext& c) {
     stopped();
     return kExitOk;
   } catch (const RosterFullError& e) {
-    c.dialogs.Message(e.what());
+    c.dialogs.Message(e.Message(kRaiseRosterOnCommandLine));
   } catch (const FollowStateError& e) {
     c.dialogs.Message(e.what());
   } catch (const KordexError& e) {

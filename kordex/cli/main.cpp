@@ -106,23 +106,38 @@ int ParseArguments(int argc, char** argv, int i, const std::vector<OptionSpec>& 
   return i;
 }
 
+// A data directory that does not exist is made by a command that saves, with a line saying
+// so, and refused, by name, to a command that only reads. False, after the message, when it
+// could not be made.
+bool DataDirThere(const std::string& dir, const CommandSpec& spec, CliDialogs& dialogs) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  if (!spec.savesDatabase)
+    throw UsageError{"data directory " + dir + " does not exist; a command that writes, such as add-log, makes it"};
+  if (!std::filesystem::create_directories(dir, ec) && ec) {
+    dialogs.Message("The data directory " + dir + " could not be made: " + ec.message() + ".");
+    return false;
+  }
+  dialogs.Message("The data directory " + dir + " did not exist and was made.");
+  return true;
+}
+
 // The start-up of the program, with the directories the command line names. A command that
 // saves takes the data directory's lock first; std::nullopt, after the message, when another
-// writer holds it.
+// writer holds it or the data directory could not be made.
 std::optional<LoadOutcome> StartSession(KordexSession& session, const Arguments& global, const CommandSpec& spec,
                                         CliDialogs& dialogs, std::optional<DataDirLock>& lock) {
   LoadStartSettings(session, global.Value("--program-dir").value_or(DefaultProgramDir()));
   KordexSettings& settings = session.settings;
   if (auto dir = global.Value("--data-dir")) {
-    if (!std::filesystem::is_directory(*dir)) throw UsageError{"data directory " + *dir + " does not exist"};
+    if (!DataDirThere(*dir, spec, dialogs)) return std::nullopt;
     settings.DataDir = WithTrailingSlash(*dir);
   }
   if (auto database = global.Value("--database")) {
     if (database->empty() || database->back() == '/') throw UsageError{"--database needs a file name"};
     if (database->find('/') != std::string::npos) {
       SplitChosenFile(*database, settings.DataDir, settings.DatabaseFile);
-      if (!std::filesystem::is_directory(settings.DataDir))
-        throw UsageError{"data directory " + settings.DataDir + " does not exist"};
+      if (!DataDirThere(settings.DataDir, spec, dialogs)) return std::nullopt;
     } else {
       settings.DatabaseFile = *database;
     }
@@ -195,6 +210,7 @@ int Run(int argc, char** argv) {
     static KordexSession* session = nullptr;
     session = new KordexSession();
     session->applyHideRules = !spec.readsAliasFile;
+    session->loadTexts = kCommandLineLoadTexts;
     std::optional<DataDirLock> lock;
     const std::optional<LoadOutcome> loaded = StartSession(*session, global, spec, dialogs, lock);
     if (!loaded || (*loaded == LoadOutcome::Unreadable && !MayGoOn(spec, global, *session, dialogs)))

@@ -16,7 +16,24 @@ int GameOperand(CommandContext& c) {
 }
 
 int RunDeleteGame(CommandContext& c) {
-  return SavedIf(c, DeleteGame(c.session.model, GameOperand(c), c.dialogs));
+  const int g = GameOperand(c);
+  if (c.args.Has("--with-maps")) return SavedIf(c, DeleteGameWithMaps(c.session.selection, g, c.dialogs));
+  if (g > 0 && c.session.model.GameMaps(0, g) > 0) {
+    c.dialogs.Message("Game " + c.session.model.GameName(g) + " holds " +
+                      std::to_string(c.session.model.GameMaps(0, g)) +
+                      " maps: give --with-maps to delete them with it.");
+    return kExitRefused;
+  }
+  return SavedIf(c, DeleteGame(c.session.model, g, c.dialogs));
+}
+
+int RunDeleteMaps(CommandContext& c) {
+  MainSelection& selection = c.session.selection;
+  const int g = PickEntry(selection.GameEntries(), c.args.Value("--game").value_or("0"), "game");
+  const std::string from = c.args.Value("--from").value_or("");
+  if (from.empty() || from.size() > 9 || from.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError{"--from needs the number of a map, not \"" + from + "\""};
+  return SavedIf(c, DeleteMapsFrom(selection, g, std::stoi(from), c.dialogs));
 }
 
 int RunDeleteMap(CommandContext& c) {
@@ -62,8 +79,24 @@ int RunRenameMap(CommandContext& c) {
   return SavedIf(c, RenameMap(c.session.model, selection.GameIndex(), selection.MapIndex(), c.dialogs));
 }
 
-const RegisterCommand kDeleteGame{{"delete-game", "G", "delete game G (it must hold no maps), then save", {}, 1, 1,
-                                   RunDeleteGame, "G is the game's index or name.", true}};
+const RegisterCommand kDeleteGame{{"delete-game",
+                                   "G [--with-maps]",
+                                   "delete game G, then save",
+                                   {{"--with-maps", "", "delete the maps the game holds with it"}},
+                                   1,
+                                   1,
+                                   RunDeleteGame,
+                                   "G is the game's index or name. Without --with-maps a game that holds maps is kept.",
+                                   true}};
+const RegisterCommand kDeleteLevels{{"delete-levels",
+                                     "--game G --from N",
+                                     "delete maps N to the last of game G, then save",
+                                     {kGameOption, {"--from", "N", "the first map deleted, by its index in the game"}},
+                                     0,
+                                     0,
+                                     RunDeleteMaps,
+                                     "The totals and the ratings are recomputed without them.",
+                                     true}};
 const RegisterCommand kDeleteMap{{"delete-map", "--game G --map K", "delete map K of game G, then save",
                                   {kGameOption, kMapOption}, 0, 0, RunDeleteMap,
                                   "The totals and the ratings are recomputed without it.", true}};

@@ -73,8 +73,8 @@ std::string SelectedEntry(const std::vector<std::string>& entries, int index) {
 
 void HTMLHeader(Page& page, const MainSelection& selection, HeaderVariant variant) {
   page.Start();
-  // A single page may be opened away from its picture (zranks.htm lies in the data folder):
-  // white text needs a dark colour behind it.
+  // A single page may be opened where its picture could not be copied: white text needs a
+  // dark colour behind it.
   page.Line(variant == HeaderVariant::Site ? "<BODY BACKGROUND=\"wall.jpg\" text=\"#FFFFFF\">"
                                            : "<BODY BACKGROUND=\"wall.jpg\" bgcolor=\"#000000\" text=\"#FFFFFF\">");
   page.Line(kBannerLine);

@@ -83,6 +83,8 @@ std::string HtmlTableExport(const KordexSession& session, ExportSink& sink, Dial
 
 std::string HtmlRankingExport(const KordexSession& session, const RankingView& ranking, ExportSink& sink,
                               Dialogs& dialogs, bool openBrowser) {
+  // Beside the pictures it shows.
+  MakeHTMLDir(session.settings, sink, dialogs);
   Page page;
   HTMLHeader(page, session.selection, HeaderVariant::SinglePage);
   const Grid& grid = ranking.PRanking();
@@ -108,8 +110,8 @@ std::string HtmlRankingExport(const KordexSession& session, const RankingView& r
   }
   page.Line("</TABLE>");
   page.Line("</HTML>");
-  const std::string written = WriteAndReport(sink, dialogs, session.settings.DataDir + kHtmlRankingFile, page);
-  if (!written.empty() && openBrowser) CallBrowser(session, kHtmlRankingFile, dialogs);
+  const std::string written = WriteAndReport(sink, dialogs, session.settings.HtmlDir() + kHtmlRankingFile, page);
+  if (!written.empty() && openBrowser) CallBrowser(session, std::string(kHtmlFolder) + "/" + kHtmlRankingFile, dialogs);
   return written;
 }
 

@@ -25,7 +25,8 @@ std::string TabbedRankingExport(const KordexSession& session, const RankingView&
 // "This Map to HTML": HtmlDir + "zresults.htm" (after MakeHTMLDir), then the browser on it
 // when openBrowser is set.
 std::string HtmlTableExport(const KordexSession& session, ExportSink& sink, Dialogs& dialogs, bool openBrowser);
-// The ranking window's "Export to HTML": DataDir + "zranks.htm", then the browser on it.
+// The ranking window's "Export to HTML": HtmlDir + "zranks.htm" (after MakeHTMLDir), then the
+// browser on it.
 std::string HtmlRankingExport(const KordexSession& session, const RankingView& ranking, ExportSink& sink,
                               Dialogs& dialogs, bool openBrowser);
 

@@ -10,6 +10,7 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/analysis/multi_matcher.h"
 #include "kordex/store/kordex_error.h"
+#include "kordex/store/maintenance.h"
 #include "kordex/store/safe_file.h"
 #include "kordex/views/number_text.h"
 
@@ -41,15 +42,18 @@ uint64_t FileSize(const std::string& path) {
   return ec ? 0 : size;
 }
 
-// A game of its own for each new file is named by the file's date, as the logs are.
-std::string DateName(int fd) {
+// A game of its own for each new file is named by the file's date, as the logs are; a second
+// file of one day gets "2026-12-20 (2)", since a game name addresses one game.
+std::string DateName(int fd, const StatisticsModel& model) {
   struct stat st {};
   const time_t when = ::fstat(fd, &st) == 0 ? st.st_mtime : std::time(nullptr);
   std::tm local{};
   ::localtime_r(&when, &local);
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
+  std::string name = text;
+  for (int n = 2; !GameNameRefusal(model, name).empty(); ++n) name = std::string(text) + " (" + std::to_string(n) + ")";
+  return name;
 }
 
 }  // namespace
@@ -64,7 +68,7 @@ LogFollower::~LogFollower() {
 bool LogFollower::Start() {
   std::string refusal = AddLogRefusal(options_.log, options_.gameName, context_.dataDir, context_.databasePath);
   try {
-    if (refusal.empty() && (fd_ = OpenRegularFile(options_.log)) < 0) refusal = "File not found!";
+    if (refusal.empty() && (fd_ = OpenRegularFile(options_.log)) < 0) refusal = NotFoundMessage(options_.log);
   } catch (const NotRegularFileError& e) {
     refusal = e.detail();
   }
@@ -108,7 +112,7 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
                         static_cast<uint64_t>(st.st_size) >= at.offset;
   if (!sameFile) {
     context_.dialogs.Message(options_.log + " is another file than the one followed before; it is read from its start.");
-    if (saved && options_.newGamePerFile) return StartNewGame(DateName(fd_));
+    if (saved && options_.newGamePerFile) return StartNewGame(DateName(fd_, context_.model));
   }
   // A game not saved yet starts again, with logout.log as it was at its start.
   if (!saved) return StartNewGame(at.gameName, false);
@@ -124,6 +128,10 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
 }
 
 bool LogFollower::StartNewGame(const std::string& name, bool resetLogout) {
+  if (const std::string refusal = GameNameRefusal(context_.model, name); !refusal.empty()) {
+    context_.dialogs.Message(refusal);
+    return false;
+  }
   if (resetLogout) {
     ResetLogout(LogoutPath());
     // Kept before the analysis makes logout.log: a follower stopped from here on starts this
@@ -294,7 +302,7 @@ void LogFollower::SwitchTo(int next) {
   base_ = 0;
   if (!options_.newGamePerFile) {
     Checkpoint(Here(0), false);
-  } else if (!StartNewGame(DateName(fd_))) {
+  } else if (!StartNewGame(DateName(fd_, context_.model))) {
     throw Stopped{};
   }
 }

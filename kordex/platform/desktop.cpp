@@ -63,7 +63,8 @@ class XdgDesktop final : public Desktop {
     return kordex::RunAndCapture(argv);
   }
   bool OpenWithDefaultHandler(const std::string& pathOrAddress) override {
-    return StartProgram({"xdg-open", pathOrAddress}) != 0;
+    // xdg-open starts the handler and ends; without one it fails at once, which is said.
+    return StartAndWatch({"xdg-open", pathOrAddress}, std::chrono::milliseconds(1500));
   }
   std::string FindDefaultBrowser() override {
     const std::string fromEnv = Env("BROWSER");

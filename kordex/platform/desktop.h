@@ -19,8 +19,8 @@ class Desktop {
   // Runs the program to its end: what it wrote to standard output, or std::nullopt when it
   // could not be started or did not exit with 0.
   virtual std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv) = 0;
-  // Opens a file or address with the desktop's default handler; false when that could not
-  // be started.
+  // Opens a file or address with the desktop's default handler; false when no handler could
+  // be started for it.
   virtual bool OpenWithDefaultHandler(const std::string& pathOrAddress) = 0;
   // The default browser as a program that takes a file path or address as its argument:
   // the first entry of $BROWSER, else the program of the desktop entry that

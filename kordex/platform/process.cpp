@@ -69,13 +69,35 @@ std::vector<std::string> SplitColonList(const std::string& list) {
   }
 }
 
+namespace {
+
+// Nobody waits for a started program; a waiter keeps it from lingering as a zombie.
+void LeaveRunning(pid_t pid) {
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+}
+
+}  // namespace
+
 int StartProgram(const std::vector<std::string>& argv) {
   const pid_t pid = Spawn(argv, nullptr);
-  if (pid > 0) {
-    // Nobody waits for a started program; a waiter keeps it from lingering as a zombie.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-  }
+  if (pid > 0) LeaveRunning(pid);
   return static_cast<int>(pid);
+}
+
+bool StartAndWatch(const std::vector<std::string>& argv, std::chrono::milliseconds moment) {
+  const pid_t pid = Spawn(argv, nullptr);
+  if (pid <= 0) return false;
+  const auto end = std::chrono::steady_clock::now() + moment;
+  int status = 0;
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended < 0 && errno != EINTR) return true;
+    if (std::chrono::steady_clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  LeaveRunning(pid);
+  return true;
 }
 
 std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv) {

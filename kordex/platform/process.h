@@ -2,6 +2,7 @@
 // Starting other programs. Programs are always started with an argument list, never through
 // a shell, so no name or path given by the user can change the command.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@ namespace kordex {
 // Starts argv[0] (looked up in PATH when it holds no "/") with the arguments; does not wait.
 // Returns the process id, or 0 when the program could not be started.
 int StartProgram(const std::vector<std::string>& argv);
+
+// Starts the program as StartProgram does and gives it a moment to fail: false when it could
+// not be started or ended within `moment` with an error; true when it succeeded or still runs
+// (then nobody waits for it). An opener that finds no program for a file fails at once.
+bool StartAndWatch(const std::vector<std::string>& argv, std::chrono::milliseconds moment);
 
 // Runs the program to its end and returns what it wrote to standard output, or std::nullopt
 // when it could not be started or did not exit with 0.

@@ -24,8 +24,6 @@ namespace kordex {
 
 namespace {
 
-constexpr int32_t kUnreadableMaxMaps = 200;
-constexpr int32_t kUnreadableMaxPlayers = 20;
 constexpr const char* kAllDataTitle = "All Data";
 
 // A number that indexes something of the file, checked against it: a bad one is damage.
@@ -300,10 +298,9 @@ void FinishLoad(StatisticsModel& model) {
   model.ClearPlayerHidden();
 }
 
-// An unreadable file leaves an empty model of its own limits.
+// An unreadable file leaves an empty model, which a new database starts from.
 LoadReport Unreadable(LoadReport report, const KordexError& e, StatisticsModel& model) {
   model = StatisticsModel();
-  model.SetArrays(kUnreadableMaxMaps, kUnreadableMaxPlayers);
   model.SetMapName(AllDataRecord, kAllDataTitle);
   report.outcome = LoadOutcome::Unreadable;
   report.error = e;

@@ -38,10 +38,10 @@ std::string WriteDatabase(const StatisticsModel& model, const DatabaseOptions& o
                           std::optional<SavedLimits> limits = std::nullopt);
 
 enum class LoadOutcome {
-  Missing,     // no file: empty model of 100 maps and 50 players
+  Missing,     // no file: empty model of the default limits
   Loaded,      // read completely (current or older layout)
   Unreadable,  // damaged (also empty, or ended early, or holding what could not be saved
-               // again): empty model of 200 maps and 20 players
+               // again): empty model of the default limits
 };
 
 // What a load found; the layer above chooses what to tell the user.

@@ -19,30 +19,45 @@ void RemoveGame(StatisticsModel& model, int g) {
   model.SetGameCount(static_cast<int32_t>(games - 1));
 }
 
-void MapDelete(StatisticsModel& model, int delMap) {
-  const int records = model.MapRecordCount();
-  if (delMap < 1 || delMap > records) throw KordexError(ErrorCode::SubscriptOutOfRange, "record");
-  for (int i = delMap; i < records; ++i) model.CopyRecord(i + 1, i);
-  model.ZeroTheMap(records);
-  RemoveFromGameLists(model, delMap);
+std::string GameNameRefusal(const StatisticsModel& model, const std::string& name, int except) {
+  for (int g = 1; g <= model.GameCount(); ++g)
+    if (g != except && SameName(model.GameName(g), name))
+      return "There is already a game named " + model.GameName(g) + "!";
+  return {};
 }
 
-void RemoveFromGameLists(StatisticsModel& model, int delMap) {
+void MapDelete(StatisticsModel& model, int delMap) { MapsDelete(model, {delMap}); }
+
+void MapsDelete(StatisticsModel& model, std::vector<int> doomed) {
   const int records = model.MapRecordCount();
+  for (const int m : doomed)
+    if (m < 1 || m > records) throw KordexError(ErrorCode::SubscriptOutOfRange, "record");
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  // renumbered[r]: the number record r takes, 0 for one removed.
+  std::vector<int32_t> renumbered(static_cast<size_t>(records) + 1, 0);
+  int32_t kept = 0;
+  auto next = doomed.begin();
+  for (int r = 1; r <= records; ++r) {
+    if (next != doomed.end() && *next == r) {
+      ++next;
+      continue;
+    }
+    renumbered[static_cast<size_t>(r)] = ++kept;
+    if (kept != r) model.CopyRecord(r, kept);
+  }
+  for (int r = records; r > kept; --r) model.ZeroTheMap(r);
   for (int g = 1; g <= model.GameCount(); ++g) {
     const int maps = model.GameMaps(0, g);
-    int kept = 0;
-    for (int k = 1; k <= maps; ++k) {
-      const int32_t r = model.GameMaps(k, g);
-      if (r == delMap) continue;
-      model.SetGameMaps(++kept, g, static_cast<int32_t>(r > delMap ? r - 1 : r));
-    }
-    for (int k = kept + 1; k <= maps; ++k) model.SetGameMaps(k, g, 0);
-    model.SetGameMaps(0, g, static_cast<int32_t>(kept));
+    int left = 0;
+    for (int k = 1; k <= maps; ++k)
+      if (const int32_t r = renumbered.at(static_cast<size_t>(model.GameMaps(k, g)))) model.SetGameMaps(++left, g, r);
+    for (int k = left + 1; k <= maps; ++k) model.SetGameMaps(k, g, 0);
+    model.SetGameMaps(0, g, static_cast<int32_t>(left));
   }
-  model.SetGameMaps(records, 0, 0);
-  model.SetGameMaps(0, 0, static_cast<int32_t>(records - 1));
-  for (int k = 1; k < records; ++k) model.SetGameMaps(k, 0, static_cast<int32_t>(k));
+  for (int k = records; k > kept; --k) model.SetGameMaps(k, 0, 0);
+  model.SetGameMaps(0, 0, kept);
+  for (int k = 1; k <= kept; ++k) model.SetGameMaps(k, 0, static_cast<int32_t>(k));
 }
 
 void FragTotMove(StatisticsModel& model, int m, int s) {

@@ -31,6 +31,8 @@ void ReplaceFile(const std::string& path, const std::function<void(int fd)>& fil
 
 std::string NotRegularFileMessage(const std::string& path) { return path + " is not a regular file"; }
 
+std::string NotFoundMessage(const std::string& path) { return "File not found: " + path; }
+
 NotRegularFileError::NotRegularFileError(const std::string& path)
     : KordexError(ErrorCode::PathFileAccessError, NotRegularFileMessage(path)) {}
 

@@ -19,6 +19,8 @@ namespace kordex {
 // "PATH is not a regular file", said of a FIFO, a device or a directory where kordex reads a
 // file.
 std::string NotRegularFileMessage(const std::string& path);
+// "File not found: PATH", said of a file kordex was given to read.
+std::string NotFoundMessage(const std::string& path);
 
 // 75 "Path/File access error", with NotRegularFileMessage as the detail.
 class NotRegularFileError : public KordexError {

@@ -23,8 +23,10 @@
 
 namespace kordex {
 
-inline constexpr int32_t kDefaultMaxMaps = 100;
-inline constexpr int32_t kDefaultMaxPlayers = 50;
+// The limits of a new database: years of a busy server (storage grows with what is written,
+// not with them); a database read keeps the limits in its file.
+inline constexpr int32_t kDefaultMaxMaps = 1'000'000;
+inline constexpr int32_t kDefaultMaxPlayers = 100'000;
 inline constexpr int kMaxClans = 100;          // upper bound of ClanName
 inline constexpr int ColumnCount = 14;
 inline constexpr int BasicColumnCount = 6;
@@ -56,7 +58,7 @@ inline constexpr int32_t kTeamRed = 1;
 
 class StatisticsModel {
  public:
-  // An empty model with the default limits (100 maps, 50 players).
+  // An empty model with the default limits.
   StatisticsModel();
 
   // (Re)creates every array with the given bounds, all cells zero or empty, and sets the

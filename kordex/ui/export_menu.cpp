@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <filesystem>
 
 #include "kordex/export/single_exports.h"
 #include "kordex/ui/analysis_menu.h"
@@ -32,6 +33,9 @@ ExportMenu::ExportMenu(KordexWindow& main, KordexSession& session, Dialogs& dial
   });
   on("MnExportWebSite", [this] {
     const FileDialogRequest request{"Export the web site into", "", "", session_.settings.DataDir + kSiteFolder};
+    // The dialog can only propose a folder that is there; one it cannot make is left to it.
+    std::error_code ignored;
+    std::filesystem::create_directories(request.initialDirectory, ignored);
     if (const auto dir = dialogs_.ChooseFolder(request)) WebSiteExportAction(session_, {}, *dir, dialogs_, true);
   });
   // The analysis menu creates the ranking window on its entry; its buttons are connected here.

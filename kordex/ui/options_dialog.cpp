@@ -70,10 +70,13 @@ OptionsDialog::OptionsDialog(KordexSession& session, Dialogs& dialogs, QWidget* 
   auto* ok = new QPushButton(QString::fromLatin1(t::kOK), this);
   ok->setObjectName(QStringLiteral("OK"));
   ok->setDefault(true);
+  auto* cancel = new QPushButton(QString::fromLatin1(t::kCancel), this);
+  cancel->setObjectName(QStringLiteral("Cancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(locate);
   buttons->addStretch();
   buttons->addWidget(ok);
+  buttons->addWidget(cancel);
   layout->addLayout(buttons, row, 0, 1, 2);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -85,6 +88,14 @@ OptionsDialog::OptionsDialog(KordexSession& session, Dialogs& dialogs, QWidget* 
     locNet_->setText(FromPath(session_.optionsView.LocNet));
   });
   connect(ok, &QPushButton::clicked, this, &OptionsDialog::ApplyOptions);
+  connect(cancel, &QPushButton::clicked, this, &OptionsDialog::reject);
+}
+
+void OptionsDialog::reject() {
+  // The check box acted at once; Cancel and Escape take it back with the rest.
+  session_.optionsView = opened_;
+  session_.model.SuicideFactor = opened_.SubtractSuicides ? -1 : 0;
+  QDialog::reject();
 }
 
 QLineEdit* OptionsDialog::Field(const QString& objectName) const { return findChild<QLineEdit*>(objectName); }
@@ -93,6 +104,7 @@ void OptionsDialog::Prepare() {
   session_.optionsView.Prepare(session_.model, session_.settings, session_.options);
   // The dialog shows the browser that would be started.
   session_.optionsView.LocNet = BrowserToStart(session_);
+  opened_ = session_.optionsView;
   ShowView();
 }
 
@@ -120,11 +132,17 @@ void OptionsDialog::TakeFields() {
 }
 
 void OptionsDialog::ApplyOptions() {
+  const OptionsView before = session_.optionsView;
   TakeFields();
   const auto outcome = session_.optionsView.Apply(
       session_.model, session_.options, session_.selection, dialogs_,
       [this](int32_t maps, int32_t players) { return SaveWithLimits(session_, dialogs_, maps, players); });
-  if (outcome == OptionsView::Outcome::TextRefused) return;  // the typed fields stay for mending
+  if (outcome == OptionsView::Outcome::TextRefused) {
+    // The typed fields stay for mending; the options keep nothing of them.
+    session_.optionsView = before;
+    return;
+  }
+  opened_ = session_.optionsView;
   ShowView();
   hide();
   emit Applied();

@@ -26,6 +26,8 @@ class OptionsDialog : public QDialog {
 
   QCheckBox* SubtractSuicides() const { return subtractSuicides_; }
   QLineEdit* Field(const QString& objectName) const;
+  // Cancel and Escape: the options are as the dialog found them.
+  void reject() override;
 
  signals:
   void Applied();
@@ -46,6 +48,8 @@ class OptionsDialog : public QDialog {
   QLabel* dataDir_;
   QLineEdit* lineThickness_;
   std::function<void()> afterLimitsSaved_;
+  // The options when the dialog was opened or last applied.
+  OptionsView opened_;
 };
 
 }  // namespace kordex::ui

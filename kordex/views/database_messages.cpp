@@ -13,12 +13,12 @@ std::string Reason(const KordexError& e, const std::string& path) {
 
 }  // namespace
 
-LoadOutcome ShowReport(const LoadReport& report, const std::string& path, Dialogs& dialogs) {
+LoadOutcome ShowReport(const LoadReport& report, const std::string& path, Dialogs& dialogs, const LoadTexts& texts) {
   if (report.oldVersion) dialogs.Message(kOldVersionMessage);
-  if (report.outcome == LoadOutcome::Missing) dialogs.Message(kNoDataMessage);
+  if (report.outcome == LoadOutcome::Missing && *texts.missing) dialogs.Message(texts.missing);
   if (report.error)
     dialogs.Message("The database " + path + " could not be read: " + Reason(*report.error, path) +
-                    "\rKordex starts with an empty database instead.");
+                    (*texts.unreadableThen ? std::string("\r") + texts.unreadableThen : ""));
   return report.outcome;
 }
 

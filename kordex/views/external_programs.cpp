@@ -47,8 +47,10 @@ void CallBrowser(const KordexSession& session, const std::string& disFile, Dialo
 
 void ShowReadme(const KordexSession& session, Dialogs& dialogs) {
   const std::string readme = session.settings.ProgramDir + kReadmeFile;
-  if (::access(readme.c_str(), R_OK) != 0 || !session.desktop.OpenWithDefaultHandler(readme))
+  if (::access(readme.c_str(), R_OK) != 0)
     dialogs.Message("Could not find Kordex.txt");
+  else if (!session.desktop.OpenWithDefaultHandler(readme))
+    dialogs.Message("No program was found to open " + readme + ".");
 }
 
 void SendFeedbackMail(const KordexSession& session, Dialogs& dialogs) {

@@ -28,7 +28,8 @@ void OpenInBrowser(const KordexSession& session, const std::string& path, Dialog
 // OpenInBrowser of DataDir + disFile.
 void CallBrowser(const KordexSession& session, const std::string& disFile, Dialogs& dialogs);
 
-// Help: opens ProgramDir + "Kordex.txt" with the desktop's default handler.
+// Help: opens ProgramDir + "Kordex.txt" with the desktop's default handler; says so when the
+// file is not there or no program opens it.
 void ShowReadme(const KordexSession& session, Dialogs& dialogs);
 
 // Mail and Latest News: the browser with "mailto:" + the feedback address, or the home page.

@@ -1,6 +1,7 @@
 #include "kordex/views/main_actions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "kordex/analysis/added_logs.h"
@@ -136,6 +137,33 @@ void NewDatabaseAction(KordexSession& session) {
   session.selection.MarkChanged();
 }
 
+namespace {
+
+// "map 3 'The Slag Pits' of game live".
+std::string MapLabel(const StatisticsModel& model, int g, int k) {
+  return "map " + std::to_string(k) + " '" + model.MapName(model.GameMaps(k, g)) + "' of game " + model.GameName(g);
+}
+
+std::string Capitalised(std::string text) {
+  text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+  return text;
+}
+
+// Maps from..last of game g out of "All Data" and out of the model, the skills replayed once.
+void RemoveMapsFrom(MainSelection& selection, int g, int from) {
+  StatisticsModel& model = selection.Model();
+  std::vector<int> records;
+  for (int k = from; k <= model.GameMaps(0, g); ++k) {
+    records.push_back(model.GameMaps(k, g));
+    MapAusZeroEntfernen(model, records.back());
+  }
+  selection.SetCurrentMap(records.front());
+  MapsDelete(model, std::move(records));
+  CalcSkillForAllMaps(model);
+}
+
+}  // namespace
+
 bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {
   if (g <= 0) {
     dialogs.Message("You can not delete this game!");
@@ -145,7 +173,36 @@ bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs) {
     dialogs.Message("You have to delete the maps in the game first!");
     return false;
   }
+  const std::string name = model.GameName(g);
   RemoveGame(model, g);
+  dialogs.Message("Game " + name + " has been deleted!");
+  return true;
+}
+
+bool DeleteGameWithMaps(MainSelection& selection, int g, Dialogs& dialogs) {
+  StatisticsModel& model = selection.Model();
+  const int maps = g > 0 ? model.GameMaps(0, g) : 0;
+  if (maps == 0) return DeleteGame(model, g, dialogs);
+  const std::string name = model.GameName(g);
+  RemoveMapsFrom(selection, g, 1);
+  RemoveGame(model, g);
+  dialogs.Message("Game " + name + " has been deleted with its " + std::to_string(maps) + " maps!");
+  return true;
+}
+
+bool DeleteMapsFrom(MainSelection& selection, int g, int from, Dialogs& dialogs) {
+  StatisticsModel& model = selection.Model();
+  const int last = g > 0 ? model.GameMaps(0, g) : 0;
+  if (g <= 0 || from < 1 || from > last) {
+    dialogs.Message(g <= 0 ? "You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'."
+                           : "Game " + model.GameName(g) + " has no map " + std::to_string(from) + "!");
+    return false;
+  }
+  const std::string deleted = from == last ? MapLabel(model, g, from) + " is"
+                                           : "maps " + std::to_string(from) + " to " + std::to_string(last) +
+                                                 " of game " + model.GameName(g) + " have been";
+  RemoveMapsFrom(selection, g, from);
+  dialogs.Message(Capitalised(deleted) + " deleted!");
   return true;
 }
 
@@ -159,12 +216,13 @@ bool DeleteMap(MainSelection& selection, int g, int k, Dialogs& dialogs) {
     dialogs.Message("You can't delete from here! Choose a Game and a Map!\rDo not choose 'All ...'.");
     return false;
   }
+  const std::string label = MapLabel(model, g, k);
   const int m = model.GameMaps(k, g);
   selection.SetCurrentMap(m);
   MapAusZeroEntfernen(model, m);
   MapDelete(model, m);
   CalcSkillForAllMaps(model);
-  dialogs.Message("Map is deleted!");
+  dialogs.Message(Capitalised(label) + " is deleted!");
   return true;
 }
 
@@ -180,12 +238,14 @@ bool DeletePlayerFromMap(MainSelection& selection, int g, int k, int slot, Dialo
     dialogs.Message("You can't delete this Player!");
     return false;
   }
+  const std::string deleted =
+      "Player " + model.SlotName(m, slot) + " has been deleted from " + MapLabel(model, g, k) + "!";
   selection.SetCurrentMap(m);
   MapAusZeroEntfernen(model, m);
   DeletePlayerFromRecord(model, m, slot);
   AccumulateMap(model, m, AllDataRecord);
   CalcSkillForAllMaps(model);
-  dialogs.Message("Player has been deleted!");
+  dialogs.Message(deleted);
   return true;
 }
 
@@ -196,12 +256,9 @@ bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs) {
   }
   std::string name = AskNewName("Type in the new name for the displayed Game!", "The game name", dialogs);
   if (name.empty()) return false;
-  // Two games of one name could not be told apart in the selectors and the command line.
-  for (int other = 1; other <= model.GameCount(); ++other) {
-    if (other != g && SameName(model.GameName(other), name)) {
-      dialogs.Message("There is already a game named " + model.GameName(other) + "!");
-      return false;
-    }
+  if (const std::string refusal = GameNameRefusal(model, name, g); !refusal.empty()) {
+    dialogs.Message(refusal);
+    return false;
   }
   model.SetGameName(g, std::move(name));
   return true;
@@ -258,6 +315,7 @@ AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProg
                                std::optional<bool> addAgain) {
   AddLogContext context = AddLogContextOf(session, dialogs, observer, patchCTF);
   context.addAgain = addAgain;
+  context.raiseRoster = kRaiseRosterOnCommandLine;
   return AddLogFile(context, logPath, gameName);
 }
 
@@ -356,15 +414,24 @@ bool SaveWithLimits(KordexSession& session, Dialogs& dialogs, int32_t maxMaps, i
 }
 
 void DeleteGameAction(KordexSession& session, Dialogs& dialogs) {
-  const int g = session.selection.GameIndex();
+  MainSelection& sel = session.selection;
+  const int g = sel.GameIndex();
   const std::string name = g > 0 ? session.model.GameName(g) : "";
-  if (!DeleteGame(session.model, g, dialogs)) return;
-  session.selection.MarkChanged([name](MainSelection& onto) {
+  const int maps = g > 0 ? session.model.GameMaps(0, g) : 0;
+  if (g > 0 &&
+      !dialogs.AskYesNo("Delete game " + name + (maps > 0 ? " with its " + std::to_string(maps) + " maps?" : "?")))
+    return;
+  if (!DeleteGameWithMaps(sel, g, dialogs)) return;
+  sel.MarkChanged([name, maps](MainSelection& onto) {
+    const int game = GameNamed(onto.Model(), name);
+    // Maps the other writer added since were never asked about.
+    if (const int now = onto.Model().GameMaps(0, game); now != maps)
+      throw ChangeConflict{"the game " + name + " holds " + std::to_string(now) + " maps now, not " +
+                           std::to_string(maps)};
     SilentDialogs silent;
-    if (!DeleteGame(onto.Model(), GameNamed(onto.Model(), name), silent))
-      throw ChangeConflict{"the game " + name + " holds levels now"};
+    DeleteGameWithMaps(onto, game, silent);
   });
-  session.selection.UpdateChooseDate();
+  sel.UpdateChooseDate();
 }
 
 void DeleteMapAction(KordexSession& session, Dialogs& dialogs) {
@@ -373,6 +440,7 @@ void DeleteMapAction(KordexSession& session, Dialogs& dialogs) {
   const bool level = g > 0 && k > 0;
   const std::string game = level ? session.model.GameName(g) : "";
   const std::string title = level ? session.model.MapName(session.model.GameMaps(k, g)) : "";
+  if (level && !dialogs.AskYesNo("Delete " + MapLabel(session.model, g, k) + "?")) return;
   if (!DeleteMap(sel, g, k, dialogs)) return;
   sel.MarkChanged([game, k, title](MainSelection& onto) {
     LevelOf(onto.Model(), game, k, title);
@@ -395,6 +463,7 @@ void DeletePlayerAction(KordexSession& session, Dialogs& dialogs) {
   const std::string game = slot > 0 ? session.model.GameName(g) : "";
   const std::string title = slot > 0 ? session.model.MapName(session.model.GameMaps(k, g)) : "";
   const std::string player = slot > 0 ? session.model.SlotName(session.model.GameMaps(k, g), slot) : "";
+  if (slot > 0 && !dialogs.AskYesNo("Delete player " + player + " from " + MapLabel(session.model, g, k) + "?")) return;
   if (!DeletePlayerFromMap(sel, g, k, slot, dialogs)) return;
   sel.MarkChanged([game, k, title, player](MainSelection& onto) {
     const int m = LevelOf(onto.Model(), game, k, title);
@@ -414,8 +483,7 @@ void RenameGameAction(KordexSession& session, Dialogs& dialogs) {
   session.selection.MarkChanged([old, name = session.model.GameName(g)](MainSelection& onto) {
     StatisticsModel& model = onto.Model();
     const int game = GameNamed(model, old);
-    for (int other = 1; other <= model.GameCount(); ++other)
-      if (other != game && SameName(model.GameName(other), name)) throw ChangeConflict{"a game named " + name + " is there"};
+    if (!GameNameRefusal(model, name, game).empty()) throw ChangeConflict{"a game named " + name + " is there"};
     model.SetGameName(game, name);
   });
   session.selection.UpdateChooseDate();

@@ -79,19 +79,28 @@ void NewDatabaseAction(KordexSession& session);
 // database: the menu entry (the open dialog and the game name input box, MnAddLog) with
 // the options dialog's PatchCTF, and the command line's log read as game gameName.
 AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer);
-// addAgain as AddLogContext::addAgain (the command line's --again).
+// addAgain as AddLogContext::addAgain (the command line's --again); a full roster's message
+// names the command line's option.
 AddLogOutcome AddLogFileAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer,
                                const std::string& logPath, const std::string& gameName, bool patchCTF,
                                std::optional<bool> addAgain = std::nullopt);
 
-// Deletes game g when it has no maps; true when deleted.
+// Deletes game g when it has no maps and says "Game NAME has been deleted!"; true when
+// deleted.
 bool DeleteGame(StatisticsModel& model, int g, Dialogs& dialogs);
+// Deletes game g with every map it holds, as DeleteMap deletes each (the skills replayed
+// once), and says "Game NAME has been deleted with its N maps!"; true when deleted.
+bool DeleteGameWithMaps(MainSelection& selection, int g, Dialogs& dialogs);
+// Deletes maps from..last of game g (1 <= from <= its map count), as DeleteGameWithMaps
+// does, and names them; true when deleted.
+bool DeleteMapsFrom(MainSelection& selection, int g, int from, Dialogs& dialogs);
 // Deletes record GameMaps[k, g], takes it out of "All Data", replays the skills and shows
-// "Map is deleted!".
+// "Map K 'TITLE' of game G is deleted!".
 bool DeleteMap(MainSelection& selection, int g, int k, Dialogs& dialogs);
 // Deletes slot `slot` (0 when no player column is marked) from record GameMaps[k, g],
-// recomputes the record, its share of "All Data" and the skills, and shows "Player has been
-// deleted!". After either deletion the totals are those of the records that remain.
+// recomputes the record, its share of "All Data" and the skills, and shows "Player P has been
+// deleted from map K 'TITLE' of game G!". After either deletion the totals are those of the
+// records that remain.
 bool DeletePlayerFromMap(MainSelection& selection, int g, int k, int slot, Dialogs& dialogs);
 // Ask for a new name of game g or of record GameMaps[k, g]; true when renamed. A game is not
 // given the name of another game.
@@ -99,7 +108,8 @@ bool RenameGame(StatisticsModel& model, int g, Dialogs& dialogs);
 bool RenameMap(StatisticsModel& model, int g, int k, Dialogs& dialogs);
 
 // Edit, Delete and Rename on the main selection, then the selectors and the table follow.
-// The player deleted is the one of the first marked column of the table.
+// The player deleted is the one of the first marked column of the table. Every deletion asks
+// first, naming what it deletes ("Delete game G with its N maps?"); a game goes with its maps.
 void DeleteGameAction(KordexSession& session, Dialogs& dialogs);
 void DeleteMapAction(KordexSession& session, Dialogs& dialogs);
 void DeletePlayerAction(KordexSession& session, Dialogs& dialogs);

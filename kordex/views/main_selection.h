@@ -103,7 +103,7 @@ class MainSelection {
   void Show(int m);
   // Shows CurrentMap again (after a hidden mark or an option changed).
   void Redraw() { Show(currentMap_); }
-  // "Width of the Colums:": the number at the start of the option text, in twips.
+  // "Width of the Columns:": the number at the start of the option text, in twips.
   int ColumnWidth() const;
 
   // --- changes not saved yet -----------------------------------------------------------------

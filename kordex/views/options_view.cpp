@@ -14,8 +14,15 @@ namespace {
 
 constexpr double kLargestLimit = INT32_MAX;
 
-// A limit field as a whole number (halves to even), as the question says it is saved.
-double LimitValue(const std::string& text) { return std::nearbyint(TextValue(text)); }
+// A limit field as a whole number in digits (blanks around it aside); -1, which every check
+// refuses, for anything else ("1e3", "2.5", "many").
+double LimitValue(const std::string& text) {
+  const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  if (first == std::string::npos || last - first >= 10) return -1;
+  const std::string digits = text.substr(first, last - first + 1);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stod(digits);
+}
 
 }  // namespace
 
@@ -99,8 +106,13 @@ OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions&
     }
   }
 
-  if (selection.GameIndex() > 0) selection.SelectGame(0);
-  selection.Redraw();
+  // The totals are made again under the new options, for the game and map the user chose.
+  if (const int game = selection.GameIndex(), map = selection.MapIndex(); game >= 0) {
+    selection.SelectGame(game);
+    selection.SelectMap(map);
+  } else {
+    selection.Redraw();
+  }
   return outcome;
 }
 

@@ -23,15 +23,16 @@ inline constexpr const char* kMaxP = "Maximum number of players:";
 inline constexpr const char* kMaxM = "Maximum number of maps:";
 inline constexpr const char* kSaveHint = "Save your database right after setting max players or max maps and reload it.";
 inline constexpr const char* kMinFrag = "State the minimum points for a level to be included into the database:";
-inline constexpr const char* kColWidth = "Width of the Colums:";
-inline constexpr const char* kLocNet = "Location of Netscape:";
+inline constexpr const char* kColWidth = "Width of the Columns:";
+inline constexpr const char* kLocNet = "Web browser:";
 inline constexpr const char* kDataDir = "Current directory for log-files and player data:";
 inline constexpr const char* kLineThickness = "Thickness of lines in graphs in pixels (1-5):";
 inline constexpr const char* kLocateNets = "Locate Browser";
 inline constexpr const char* kOK = "OK";
+inline constexpr const char* kCancel = "Cancel";
 }  // namespace options_text
 
-// The widths "Width of the Colums:" takes, in twips.
+// The widths "Width of the Columns:" takes, in twips.
 inline constexpr int kSmallestColumnWidth = 100;
 inline constexpr int kLargestColumnWidth = 10000;
 
@@ -44,8 +45,8 @@ class OptionsView {
   // PatchCTF and LineThickness live for this run only.
   bool SubtractSuicides = true;
   bool PatchCTF = false;
-  std::string MaxP = "50";
-  std::string MaxM = "100";
+  std::string MaxP = std::to_string(kDefaultMaxPlayers);
+  std::string MaxM = std::to_string(kDefaultMaxMaps);
   std::string MinFrag = "0";
   std::string ColWidth = "1000";
   std::string LocNet = kNoBrowser;
@@ -66,8 +67,9 @@ class OptionsView {
   };
   // The OK button: recompute every record's derived columns with the current SuicideFactor,
   // handle changed limits (saveWithLimits writes the database with the given limits and
-  // tells whether that worked; a failed save keeps the current limits in the fields), store
-  // the option texts, select "All Games" when a game was selected, and show CurrentMap again.
+  // tells whether that worked; a failed save keeps the current limits in the fields; a limit
+  // is a whole number written in digits), store the option texts, and show the selected game
+  // and map again under the new options.
   Outcome Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection, Dialogs& dialogs,
                 const std::function<bool(int32_t maxMaps, int32_t maxPlayers)>& saveWithLimits);
 };

@@ -19,6 +19,11 @@ std::string EntryText(const std::vector<std::string>& entries, int index) {
 
 bool IsCtfColumn(int column) { return column >= ColFlagCaptures && column <= ColTotalCTF; }
 
+// Efficiency with three decimals, as the main table shows it.
+std::string CellText(int column, float value) {
+  return column == ColEfficiency ? Fixed3Text(value) : SingleText(value);
+}
+
 }  // namespace
 
 void RankingView::Activate() {
@@ -91,7 +96,7 @@ void RankingView::RankingTable(int column) {
     const Row& row = rows[static_cast<size_t>(r) - 1];
     grid_.SetText(r, 0, SignedText(r) + ".");
     grid_.SetText(r, 1, row.name);
-    grid_.SetText(r, 2, SingleText(row.value));
+    grid_.SetText(r, 2, CellText(column, row.value));
   }
 
   // Every other column in which at least one player has a value.
@@ -105,7 +110,8 @@ void RankingView::RankingTable(int column) {
     grid_.SetColWidth(c, width);
     grid_.SetColAlignment(c, Alignment::Right);
     grid_.SetText(0, c, ColumnName()[static_cast<size_t>(j)]);
-    for (int r = 1; r <= n; ++r) grid_.SetText(r, c, SingleText(model.Stat(m, rows[static_cast<size_t>(r) - 1].slot, j)));
+    for (int r = 1; r <= n; ++r)
+      grid_.SetText(r, c, CellText(j, model.Stat(m, rows[static_cast<size_t>(r) - 1].slot, j)));
   }
 }
 

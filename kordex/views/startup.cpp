@@ -33,7 +33,7 @@ void StartUp(KordexSession& session, const std::string& programDir, Dialogs& dia
 LoadOutcome LoadDatabase(KordexSession& session, Dialogs& dialogs) {
   session.unsavedLogs.clear();
   const LoadOutcome outcome = ShowReport(LoadDataFromDisk(session.model, session.options, session.settings),
-                                         session.settings.DatabasePath(), dialogs);
+                                         session.settings.DatabasePath(), dialogs, session.loadTexts);
   if (outcome != LoadOutcome::Missing) session.caption = DatabaseCaption(session.settings);
   session.optionsView.Prepare(session.model, session.settings, session.options);
   if (session.applyHideRules) ApplyHideRules(session, dialogs);

@@ -17,6 +17,7 @@
 #include "kordex/store/kordex_error.h"
 #include "kordex/store/settings.h"
 #include "kordex/store/statistics_model.h"
+#include "kordex/views/database_messages.h"
 #include "kordex/views/main_selection.h"
 #include "kordex/views/options_view.h"
 
@@ -50,6 +51,8 @@ struct KordexSession {
   std::optional<DatabaseSync> sync;
   // Set once the user located a browser: from then on that one is used, not the desktop's.
   bool browserLocated = false;
+  // What a load says of a missing or unreadable database.
+  LoadTexts loadTexts = kWindowLoadTexts;
   // Off for a command that reads aliases.txt itself, for a log's names, and reports its faults
   // there: a load then leaves the hide rules to it, so a fault is said once.
   bool applyHideRules = true;

@@ -85,7 +85,7 @@ TEST_F(AddLog, AFailedWriteOfLogoutNamesTheFileAndTheCause) {
 TEST_F(AddLog, AVanishedLogIsFileNotFound) {
   AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
   EXPECT_EQ(AddLogFile(context, Dir() + "gone.log", "game"), AddLogOutcome::Refused);
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"File not found!"});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"File not found: " + Dir() + "gone.log"});
 }
 
 TEST_F(AddLog, AFullRosterAbandonsTheLogAndRestoresTheModel) {
@@ -96,8 +96,9 @@ TEST_F(AddLog, AFullRosterAbandonsTheLogAndRestoresTheModel) {
   LogBuilder crowded;
   crowded.Level("dm2").Frag("A", "C").Frag("B", "A").Level("dm3").Frag("A", "D");
   EXPECT_EQ(Add(crowded), AddLogOutcome::Abandoned);
-  EXPECT_EQ(dialogs.messages,
-            std::vector<std::string>{"Only  3 Players allowed. Create a new database or raise Max. Player in View/Options !"});
+  EXPECT_EQ(
+      dialogs.messages,
+      std::vector<std::string>{"Only 3 Players allowed. Create a new database or raise Max. Player in View/Options !"});
   EXPECT_EQ(model, before);
   EXPECT_FALSE(observer.last.Visible);
   EXPECT_EQ(observer.finished, 2);

@@ -45,7 +45,9 @@ class AnalysisTest : public ::testing::Test {
 
   std::string Dir() const { return dir_.string() + "/"; }
 
-  AddLogOutcome Add(const LogBuilder& log, const std::string& game = "game") {
+  // Without a name the game is "game", then "game 2"... (a name addresses one game).
+  AddLogOutcome Add(const LogBuilder& log, std::string game = "") {
+    if (game.empty()) game = model.GameCount() == 0 ? "game" : "game " + std::to_string(model.GameCount() + 1);
     AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
     context.addAgain = true;  // the tests read one log in several ways
     return AddLogFile(context, log.WriteTo(dir_.string(), "test.log"), game);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "kordex/analysis/formulas.h"
 #include "tests/kordex/analysis/analysis_fixture.h"
 
@@ -50,7 +52,8 @@ TEST_F(LogReader, FragsMakeSlotsRosterPlayersMatrixAndEvents) {
   EXPECT_EQ(observer.last.Frags, "2");
   EXPECT_EQ(observer.last.Games, "1");
   EXPECT_TRUE(observer.last.OkEnabled);
-  EXPECT_FALSE(observer.last.ZeitAnzeige.empty());
+  EXPECT_TRUE(std::regex_match(observer.last.ZeitAnzeige, std::regex("[0-9]+\\.[0-9]{2} s")))
+      << observer.last.ZeitAnzeige;
 }
 
 TEST_F(LogReader, ANewLevelStartsFromLastSkill) {
@@ -260,7 +263,7 @@ TEST_F(LogReader, PointsShownAreWhatTheDatabaseGainsAndALogWithoutLevelsIsSaid) 
     dialogs.messages.clear();
     std::ofstream(Dir() + "nolevel.log", std::ios::binary) << text;
     AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
-    EXPECT_EQ(AddLogFile(context, Dir() + "nolevel.log", "game"), AddLogOutcome::Refused);
+    EXPECT_EQ(AddLogFile(context, Dir() + "nolevel.log", "empty"), AddLogOutcome::Refused);
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{Dir() + "nolevel.log holds no level of a game: nothing was added."});
     EXPECT_EQ(model, before);
     EXPECT_EQ(observer.last.Frags, "0");

@@ -41,9 +41,9 @@ class AnalysisCommandsTest : public ::testing::Test {
 TEST_F(AnalysisCommandsTest, RankingPrintsTheGridOrTheGraph) {
   EXPECT_EQ(RunCli({"ranking", "--column", "Kills", "--game", "1", "--map", "1"}),
             "Place\tPlayerName\tKills\tDeaths\tEfficiency\tSkill\tSuicides\tFrags\tTot. Points\n"
-            " 1.\tAnn\t3\t1\t75\t1010\t0\t3\t3\n"
-            " 2.\tBob\t2\t2\t50\t1010\t0\t2\t2\n"
-            " 3.\tCat\t0\t2\t0\t1000\t1\t-1\t-1\n");
+            " 1.\tAnn\t3\t1\t75.000\t1010\t0\t3\t3\n"
+            " 2.\tBob\t2\t2\t50.000\t1010\t0\t2\t2\n"
+            " 3.\tCat\t0\t2\t0.000\t1000\t1\t-1\t-1\n");
   const auto graph = RunCli({"ranking", "--column", "Deaths", "--graph", "--hide", "bob"});
   ASSERT_TRUE(graph);
   EXPECT_EQ(*graph, "Point\tAnn\tCat\n1\t1\t2\n2\t1\t3\n");

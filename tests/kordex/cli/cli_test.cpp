@@ -66,7 +66,7 @@ TEST_F(CliTest, RunningOutOfMemoryIsSaidAndLeavesTheDatabase) {
 TEST_F(CliTest, AddLogThenInfoGamesMapsAndTable) {
   const Outcome added = Cli({"add-log", log_, "--game", "Friday"});
   EXPECT_EQ(added.code, 0);
-  EXPECT_EQ(added.err, "No Data on Players!\n");  // the first run finds no database
+  EXPECT_EQ(added.err, "");  // the first run makes the database, which says nothing
   EXPECT_NE(Database().find("\"Friday\"\r\n2\r\n1\r\n2\r\n"), std::string::npos);
 
   const Outcome info = Cli({"info"});
@@ -107,10 +107,11 @@ TEST_F(CliTest, RefusedActionsExitNonZeroAndSaveNothing) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"add-log", dir_ + "missing.log", "--game", "Saturday"}, "File not found!\n"},
+      {{"add-log", dir_ + "missing.log", "--game", "Saturday"}, "File not found: " + dir_ + "missing.log\n"},
       {{"add-log", log_, "--game", ""}, "You have to specify a name for this game!\n"},
       {{"options", "--max-maps", "1"},
-       "Max maps must be between 3 and 2147483647 and max players between 3 and 2147483647:\nthe database holds 2 maps, "
+       "Max maps must be between 3 and 2147483647 and max players between 3 and 2147483647:\nthe database holds 2 "
+       "maps, "
        "1 games and 3 players.\nThe current limits are kept.\n"},
   };
   for (const Case& c : cases) {
@@ -170,7 +171,7 @@ TEST_F(CliTest, OptionsAreAppliedAndSaved) {
   const Outcome applied = Cli({"options", "--subtract-suicides", "off", "--min-points", "5", "--column-width", "800"});
   EXPECT_EQ(applied.code, 0);
   EXPECT_EQ(applied.err, "");
-  const std::string header = "\"V.90BETA\"\r\n100\r\n50\r\n2\r\n1\r\n\"5\"\r\n0\r\n\"800\"\r\n";
+  const std::string header = "\"V.90BETA\"\r\n1000000\r\n100000\r\n2\r\n1\r\n\"5\"\r\n0\r\n\"800\"\r\n";
   EXPECT_EQ(Database().substr(0, header.size()), header);
   const Outcome table = Cli({"table", "--game", "1", "--map", "1"});
   EXPECT_NE(table.out.find("\nFrags\t2\t1\t1\n"), std::string::npos) << table.out;  // Ann's suicide no longer counts
@@ -178,7 +179,7 @@ TEST_F(CliTest, OptionsAreAppliedAndSaved) {
   const Outcome declined = Cli({"--no", "options", "--max-maps", "300"});
   EXPECT_EQ(declined.code, 0);
   EXPECT_EQ(declined.err, testing::CliLines(LimitsQuestion()) + "\nNo\n");
-  EXPECT_EQ(Database().substr(12, 5), "100\r\n");
+  EXPECT_EQ(Database().substr(12, 9), "1000000\r\n");
 
   const Outcome accepted = Cli({"options", "--max-maps", "300", "--max-players", "64"});
   EXPECT_EQ(accepted.code, 0);
@@ -226,13 +227,58 @@ TEST_F(CliTest, DatabaseOptionAndUnreadableDatabase) {
   EXPECT_TRUE(std::filesystem::exists(league));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "player.dat"));
 
-  std::ofstream(league, std::ios::binary) << "\"V.90BETA\"\r\nabc\r\n";
-  const Outcome info = Cli({"--database", league, "info"});
-  EXPECT_EQ(info.code, 1);
-  EXPECT_EQ(info.err, "The database " + league +
-                          " could not be read: 13 Type mismatch (line 2)\n"
-                          "Kordex starts with an empty database instead.\n");
-  EXPECT_EQ(info.out, "");
+  // The command line says what it does with an unreadable database, never what the window does.
+  const std::string reason = "The database " + league + " could not be read: 13 Type mismatch (line 2)\n";
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"info"}, 1, reason},
+      {{"new-clan", "OX"},
+       1,
+       reason + "kordex-cli: new-clan would replace the damaged database " + league +
+           "; mend it, or give --start-empty to set it aside and start a new database\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(league, std::ios::binary) << "\"V.90BETA\"\r\nabc\r\n";
+    std::vector<std::string> args = {"--database", league};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Cli(args);
+    EXPECT_EQ(run.code, c.code) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+  }
+}
+
+// A data directory that is not there yet (a new machine) is made by a command that writes, and
+// named in the refusal of one that only reads.
+TEST_F(CliTest, AMissingDataDirectoryIsMadeByACommandThatWrites) {
+  const std::string stats = dir_ + "home/stats";
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"--data-dir", stats, "info"},
+       2,
+       "kordex-cli: data directory " + stats + " does not exist; a command that writes, such as add-log, makes it\n"},
+      {{"--database", stats + "/week.dat", "games"},
+       2,
+       "kordex-cli: data directory " + stats + "/ does not exist; a command that writes, such as add-log, makes it\n"},
+      {{"--data-dir", stats, "add-log", log_, "--game", "Friday"},
+       0,
+       "The data directory " + stats + " did not exist and was made.\n"},
+      {{"--data-dir", stats, "info"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {testing::CliPath()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = testing::RunProgram(args);
+    EXPECT_EQ(run.code, c.code) << c.args[2];
+    EXPECT_EQ(run.err, c.err) << c.args[2];
+  }
+  EXPECT_TRUE(std::filesystem::exists(stats + "/player.dat"));
 }
 
 // --data-dir and --database never make the database replace a file of the program's own.
@@ -240,7 +286,7 @@ TEST_F(CliTest, TheDatabaseIsNotSavedOverTheProgramsOwnFiles) {
   std::filesystem::copy_file(KORDEX_SOURCE_DATA "/zwisch.dat", dir_ + "zwisch.dat");
   const Outcome run = Cli({"--program-dir", dir_, "--database", "Kordex.ini", "add-log", log_, "--game", "Friday"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "No Data on Players!\nThe database cannot be saved as " + dir_ +
+  EXPECT_EQ(run.err, "The database cannot be saved as " + dir_ +
                          "Kordex.ini: that file belongs to Kordex itself. Choose another name.\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "Kordex.ini"));
 }
@@ -308,7 +354,7 @@ TEST_F(CliTest, InstalledCopyFindsItsFilesAndWorksReadOnly) {
   fs::permissions(prefix + "share/kordex", fs::perms::owner_all, fs::perm_options::add);
 
   EXPECT_EQ(added.code, 0);
-  EXPECT_EQ(added.err, "No Data on Players!\n");  // the pattern table was found
+  EXPECT_EQ(added.err, "");  // the pattern table was found
   // A directory its user cannot write sends the data to the user's own folder; for root
   // every directory is writable, so the database stays beside the supplied files.
   const std::string database =

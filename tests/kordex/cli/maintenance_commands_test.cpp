@@ -1,5 +1,7 @@
 // kordex-cli's corrections of the database: deletions and renames, and a log added twice.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,13 +43,13 @@ TEST_F(MaintenanceCommands, DeletionsLeaveTheTotalsOfWhatRemains) {
 
   const testing::CliRun refused = Cli({"delete-game", "Friday"}, dir_);
   EXPECT_EQ(refused.code, 1);
-  EXPECT_EQ(refused.err, "You have to delete the maps in the game first!\n");
-  for (int i = 0; i < 2; ++i) {
+  EXPECT_EQ(refused.err, "Game Friday holds 2 maps: give --with-maps to delete them with it.\n");
+  for (const char* title : {"dm1", "e1m1"}) {
     const testing::CliRun deleted = Cli({"delete-map", "--game", "Friday", "--map", "1"}, dir_);
     EXPECT_EQ(deleted.code, 0) << deleted.err;
-    EXPECT_EQ(deleted.err, "Map is deleted!\n");
+    EXPECT_EQ(deleted.err, "Map 1 '" + std::string(title) + "' of game Friday is deleted!\n");
   }
-  EXPECT_EQ(Cli({"delete-game", "Friday"}, dir_).code, 0);
+  EXPECT_EQ(Cli({"delete-game", "Friday"}, dir_).err, "Game Friday has been deleted!\n");
   // The roster keeps its players (Cy played only on Friday); the totals are Saturday's.
   const auto totals = [](const std::string& dir) {
     const std::string info = RunCliOn(dir, {"info"}).value_or("");
@@ -57,7 +59,8 @@ TEST_F(MaintenanceCommands, DeletionsLeaveTheTotalsOfWhatRemains) {
   EXPECT_EQ(totals(dir_), "Total Frags:\t3\nTotal CTF:\t0\nTotal Points:\t3\n");
 
   // One player out of one map: the totals follow too.
-  EXPECT_EQ(Cli({"delete-player", "Dee", "--game", "1", "--map", "1"}, dir_).err, "Player has been deleted!\n");
+  EXPECT_EQ(Cli({"delete-player", "Dee", "--game", "1", "--map", "1"}, dir_).err,
+            "Player Dee has been deleted from map 1 'dm2' of game Saturday!\n");
   EXPECT_EQ(totals(dir_), "Total Frags:\t1\nTotal CTF:\t0\nTotal Points:\t1\n");
 }
 
@@ -92,8 +95,7 @@ TEST_F(MaintenanceCommands, ALogAlreadyAddedIsRefusedUnlessAgain) {
 
   // A game deleted no longer holds the log.
   ASSERT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
-  ASSERT_EQ(Cli({"delete-map", "--game", "Saturday", "--map", "1"}, dir_).code, 0);
-  ASSERT_EQ(Cli({"delete-game", "Saturday"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"delete-game", "Saturday", "--with-maps"}, dir_).code, 0);
   EXPECT_EQ(Cli({"add-log", saturday_, "--game", "Saturday"}, dir_).code, 0);
 }
 
@@ -114,6 +116,104 @@ TEST_F(MaintenanceCommands, TheNextWriterRemovesWhatKilledSavesLeft) {
   for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir_ + name)) << name;
   EXPECT_TRUE(std::filesystem::exists(dir_ + ".notes-AbC123"));
   EXPECT_EQ(Cli({"new-clan", "RZ"}, dir_).err, "");
+}
+
+// A game deleted with its maps, or its maps from one on, leaves the database that deleting
+// them one at a time leaves; what was deleted is named. (From the last on: a map deleted
+// before others changes their replayed skills, which "All Data" sums.)
+TEST_F(MaintenanceCommands, BulkDeletionsEqualDeletionsOneAtATime) {
+  const std::string sunday = testing::LogBuilder()
+                                 .Level("dm3")
+                                 .Frag("Ann", "Dee")
+                                 .Frag("Dee", "Ann")
+                                 .Level("dm4")
+                                 .Frag("Cy", "Bob")
+                                 .Level("dm5")
+                                 .Frag("Bob", "Cy")
+                                 .Frag("Ann", "Bob")
+                                 .WriteTo(dir_, "sunday.log");
+  struct Case {
+    std::vector<std::string> bulk;
+    std::vector<std::vector<std::string>> oneByOne;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"delete-game", "Sunday", "--with-maps"},
+       {{"delete-map", "--game", "Sunday", "--map", "3"},
+        {"delete-map", "--game", "Sunday", "--map", "2"},
+        {"delete-map", "--game", "Sunday", "--map", "1"},
+        {"delete-game", "Sunday"}},
+       "Game Sunday has been deleted with its 3 maps!\n"},
+      {{"delete-levels", "--game", "Sunday", "--from", "2"},
+       {{"delete-map", "--game", "Sunday", "--map", "3"}, {"delete-map", "--game", "Sunday", "--map", "2"}},
+       "Maps 2 to 3 of game Sunday have been deleted!\n"},
+      {{"delete-levels", "--game", "3", "--from", "3"},
+       {{"delete-map", "--game", "Sunday", "--map", "3"}},
+       "Map 3 'dm5' of game Sunday is deleted!\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> databases;
+    for (const std::string& dir : {dir_, otherDir_}) {
+      std::filesystem::remove(dir + "player.dat");
+      std::filesystem::remove(dir + "player.dat.logs");
+      for (const auto& [log, game] :
+           {std::pair{friday_, "Friday"}, std::pair{saturday_, "Saturday"}, std::pair{sunday, "Sunday"}})
+        ASSERT_EQ(Cli({"add-log", log, "--game", game}, dir).code, 0);
+    }
+    const testing::CliRun bulk = Cli(c.bulk, dir_);
+    EXPECT_EQ(bulk.code, 0) << bulk.err;
+    EXPECT_EQ(bulk.err, c.said);
+    for (const auto& step : c.oneByOne) ASSERT_EQ(Cli(step, otherDir_).code, 0) << step[0];
+    EXPECT_EQ(testing::FileText(dir_ + "player.dat"), testing::FileText(otherDir_ + "player.dat")) << c.bulk[0];
+  }
+}
+
+// Game names address one game: a second one of a name is refused; map titles may repeat, and
+// a title that two maps have is refused in favour of their indices.
+TEST_F(MaintenanceCommands, NamesThatAddressMoreThanOneThingAreRefused) {
+  ASSERT_EQ(Cli({"add-log", friday_, "--game", "Friday"}, dir_).code, 0);
+  ASSERT_EQ(Cli({"rename-map", "--game", "Friday", "--map", "2", "dm1"}, dir_).code, 0);
+  const std::string database = testing::FileText(dir_ + "player.dat");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"add-log", saturday_, "--game", "friday"}, 1, "There is already a game named Friday!\n"},
+      {{"follow", saturday_, "--game", "Friday", "--once"}, 1, "There is already a game named Friday!\n"},
+      {{"delete-map", "--game", "Friday", "--map", "dm1"},
+       2,
+       "kordex-cli: map \"dm1\" is ambiguous (1, 2): give the index of the one you mean\n"},
+      {{"delete-levels", "--game", "Friday", "--from", "3"}, 1, "Game Friday has no map 3!\n"},
+      {{"delete-levels", "--game", "Friday", "--from", "x"},
+       2,
+       "kordex-cli: --from needs the number of a map, not \"x\"\n"},
+      {{"delete-levels", "--game", "0", "--from", "1"},
+       1,
+       "You can't delete from here! Choose a Game and a Map!\nDo not choose 'All ...'.\n"},
+  };
+  for (const Case& c : cases) {
+    const testing::CliRun run = Cli(c.args, dir_);
+    EXPECT_EQ(run.code, c.code) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    EXPECT_EQ(testing::FileText(dir_ + "player.dat"), database) << c.args[0];
+  }
+  EXPECT_EQ(Cli({"delete-map", "--game", "Friday", "--map", "2"}, dir_).code, 0);
+}
+
+// kordex-cli sends the user to its own option, not to a window.
+TEST_F(MaintenanceCommands, AFullRosterNamesTheOptionThatRaisesIt) {
+  ASSERT_EQ(Cli({"options", "--max-players", "2"}, dir_).code, 0);
+  const std::string full =
+      "Only 2 Players allowed. Create a new database or raise it with kordex-cli options --max-players N!\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"add-log", friday_, "--game", "Friday"},
+        std::vector<std::string>{"follow", friday_, "--game", "Friday", "--once"}}) {
+    const testing::CliRun run = Cli(args, dir_);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), full.size())), full) << args[0];
+  }
 }
 
 }  // namespace

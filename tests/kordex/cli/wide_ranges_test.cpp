@@ -72,7 +72,7 @@ TEST_F(WideRangesTest, ValuesPastSixteenBitsAreAddedSavedLoadedAndShown) {
   // Limits past 32,767 are saved; everything else loads back and saves byte for byte the same.
   ASSERT_EQ(Cli({"options", "--max-maps", "2147483647", "--max-players", "40000"}).code, 0);
   std::string expected = saved;
-  const std::string oldLimits = "\r\n100\r\n50\r\n";
+  const std::string oldLimits = "\r\n1000000\r\n100000\r\n";
   expected.replace(expected.find(oldLimits), oldLimits.size(), "\r\n2147483647\r\n40000\r\n");
   const std::string reloaded = FileText(dir_ + "player.dat");
   EXPECT_TRUE(reloaded == expected) << "first difference at byte "

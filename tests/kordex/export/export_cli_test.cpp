@@ -54,7 +54,7 @@ TEST_F(ExportCliTest, ExportTableWritesTheFileOfTheFormatAndSelection) {
       {{"--game", "1", "--map", "dm3"}, "zresults.xls"},
       {{"--game", "1", "--map", "1", "--format", "html"}, "HTML/zresults.htm"},
       {{"--game", "Friday <night>", "--map", "1", "--ranking", "Frags"}, "zranking.xls"},
-      {{"--game", "1", "--map", "1", "--ranking", "5", "--format", "html"}, "zranks.htm"},
+      {{"--game", "1", "--map", "1", "--ranking", "5", "--format", "html"}, "HTML/zranks.htm"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"export-table"};

@@ -29,17 +29,18 @@ class SingleExportTest : public ExportTest {
 };
 
 TEST_F(SingleExportTest, EveryExportMatchesItsGoldenFile) {
+  // The HTML pages make the HTML folder ready first: they show its pictures.
+  EXPECT_EQ(HtmlRankingExport(session, ranking, sink, dialogs, false), "/data/HTML/zranks.htm");
+  EXPECT_EQ(sink.files.count("/data/HTML/wall.jpg"), 1u);
   EXPECT_EQ(TabbedTableExport(session, sink, dialogs), "/data/zresults.xls");
   EXPECT_EQ(TabbedRankingExport(session, ranking, sink, dialogs), "/data/zranking.xls");
   EXPECT_EQ(HtmlTableExport(session, sink, dialogs, false), "/data/HTML/zresults.htm");
-  EXPECT_EQ(HtmlRankingExport(session, ranking, sink, dialogs, false), "/data/zranks.htm");
-  for (const char* path : {"/data/zresults.xls", "/data/zranking.xls", "/data/HTML/zresults.htm", "/data/zranks.htm"}) {
+  for (const char* path :
+       {"/data/zresults.xls", "/data/zranking.xls", "/data/HTML/zresults.htm", "/data/HTML/zranks.htm"}) {
     SCOPED_TRACE(path);
     const std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
     ExpectGolden(name, sink.files.at(path));
   }
-  // The HTML page of the main table makes the HTML folder ready first.
-  EXPECT_EQ(sink.files.count("/data/HTML/wall.jpg"), 1u);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

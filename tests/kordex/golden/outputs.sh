@@ -66,7 +66,7 @@ views() {
   run export-ranking export-table --ranking Skill
   run export-ranking-html export-table --ranking Frags --format html
   cp -r "$data/HTML" "$out/$db/HTML"
-  cp "$data"/*.xls "$data"/zranks.htm "$out/$db/"
+  cp "$data"/*.xls "$out/$db/"
   cp "$data/player.dat" "$out/$db/player.dat"
   run new-limits options --max-maps 300 --max-players 120
   cp "$data/player.dat" "$out/$db/player-new-limits.dat"

@@ -292,10 +292,11 @@ TEST_F(Follow, WhatAddLogRefusesIsRefused) {
   PutFile(LogPath(), "");
   const struct {
     std::string log, game, message;
-  } cases[] = {{logs.path() + "missing.log", "G", "File not found!"},
-               {LogPath(), "", "You have to specify a name for this game!"},
-               {data.path() + "logout.log", "G",
-                data.path() + "logout.log is kordex's own logout.log, not a log of the game server: it cannot be added."}};
+  } cases[] = {
+      {logs.path() + "missing.log", "G", "File not found: " + logs.path() + "missing.log"},
+      {LogPath(), "", "You have to specify a name for this game!"},
+      {data.path() + "logout.log", "G",
+       data.path() + "logout.log is kordex's own logout.log, not a log of the game server: it cannot be added."}};
   PutFile(data.path() + "logout.log", "");
   for (const auto& c : cases) {
     FollowerRun run(data.path(), patterns, {c.log, c.game, false, {}});

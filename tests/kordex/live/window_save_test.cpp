@@ -112,6 +112,22 @@ TEST(WindowSave, ChangesMadeMeanwhileAreJoinedWithTheNewerFile) {
             (std::vector<std::string>{"cli2: 4 levels", "win: 3 levels", "clan QQ", "clan OX", "clan ZZ"}));
 }
 
+// A game deleted with its maps in the window is deleted again from the newer file, which
+// keeps the game the other writer added.
+TEST(WindowSave, AGameDeletedWithItsMapsIsDeletedFromTheNewerFile) {
+  const TempDir dir;
+  ASSERT_EQ(RunCli(dir.path(), {"add-log", SampleLog("2026-12-18.log"), "--game", "G"}).code, 0);
+  WindowOn window(dir.path());
+  window.session.selection.SelectGame(1);
+  window.dialogs.yesNoAnswers = {true};
+  DeleteGameAction(window.session, window.dialogs);
+  ASSERT_EQ(window.dialogs.questions, std::vector<std::string>{"Delete game G with its 3 maps?"});
+  ASSERT_EQ(RunCli(dir.path(), {"add-log", SampleLog("2026-12-20.log"), "--game", "cli2"}).code, 0);
+  ASSERT_TRUE(SaveDatabaseAction(window.session, window.dialogs));
+  EXPECT_EQ(GamesAndClans(dir.path()), std::vector<std::string>{"cli2: 4 levels"});
+  EXPECT_EQ(window.dialogs.questions.size(), 1u);
+}
+
 // A change that the newer file cannot take (its level was renamed meanwhile) is never saved
 // over it: the window asks, and saves under another name or not at all.
 TEST(WindowSave, AChangeTheNewerFileCannotTakeIsSavedElsewhereOrNotAtAll) {
@@ -121,6 +137,7 @@ TEST(WindowSave, AChangeTheNewerFileCannotTakeIsSavedElsewhereOrNotAtAll) {
   MainSelection& selection = window.session.selection;
   selection.SelectGame(1);
   selection.SelectMap(1);
+  window.dialogs.yesNoAnswers = {true};
   DeleteMapAction(window.session, window.dialogs);
   ASSERT_EQ(RunCli(dir.path(), {"rename-map", "--game", "G", "--map", "1", "Renamed"}).code, 0);
   const std::string theirs = FileText(dir.path() + "player.dat");

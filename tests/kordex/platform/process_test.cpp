@@ -34,6 +34,21 @@ class TempFolder {
   const std::string path = temp.path();
 };
 
+// A program that fails within the moment is said to; one that succeeds or still runs is not.
+TEST(Process, StartAndWatchTellsAProgramThatFailsAtOnce) {
+  const struct {
+    std::vector<std::string> argv;
+    bool opened;
+  } cases[] = {
+      {{"false"}, false},
+      {{"sh", "-c", "echo x-terminal-emulator: not found >&2; exit 4"}, false},
+      {{"/nonexistent/opener"}, false},
+      {{"true"}, true},
+      {{"sleep", "1"}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartAndWatch(c.argv, std::chrono::milliseconds(500)), c.opened) << c.argv[0];
+}
+
 TEST(Process, ArgumentsReachTheProgramLiterally) {
   // Nothing in an argument is interpreted by a shell.
   const auto out = RunAndCapture({"printf", "%s|", "a b;c", "$(touch x)", "'\"", "*"});

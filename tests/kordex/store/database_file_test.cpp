@@ -108,7 +108,7 @@ class DatabaseFileTest : public ::testing::Test {
 
 TEST_F(DatabaseFileTest, EmptyModelHasTheMinimalLayout) {
   EXPECT_EQ(WriteDatabase(StatisticsModel(), DatabaseOptions()),
-            "\"V.90BETA\"\r\n100\r\n50\r\n0\r\n0\r\n\"0\"\r\n-1\r\n\"1000\"\r\n"
+            "\"V.90BETA\"\r\n1000000\r\n100000\r\n0\r\n0\r\n\"0\"\r\n-1\r\n\"1000\"\r\n"
             "\"\"\r\n0\r\n0\r\n0\r\n0\r\n"  // record 0: title, no slots, no events, pair 0
             "0\r\n\"\"\r\n0\r\n"            // no games, game 0 with no maps
             "\"no browser\"\r\n0\r\n");
@@ -434,8 +434,8 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
     EXPECT_EQ(shown.messages, std::vector<std::string>{"The database " + settings.DatabasePath() +
                                                        " could not be read: " + c.reason +
                                                        "\rKordex starts with an empty database instead."});
-    EXPECT_EQ(loaded.MaxMaps(), 200);
-    EXPECT_EQ(loaded.MaxPlayers(), 20);
+    EXPECT_EQ(loaded.MaxMaps(), kDefaultMaxMaps);
+    EXPECT_EQ(loaded.MaxPlayers(), kDefaultMaxPlayers);
     EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount() + loaded.ClanCount(), 0);
     EXPECT_EQ(loaded.MapName(0), "All Data");
   }
@@ -456,8 +456,8 @@ TEST_F(DatabaseFileTest, MissingDatabaseGivesTheEmptyDefaultModel) {
   StatisticsModel loaded = RandomModel(2);
   EXPECT_EQ(Load(loaded, options, dialogs), LoadOutcome::Missing);
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"No Data on Players!"});
-  EXPECT_EQ(loaded.MaxMaps(), 100);
-  EXPECT_EQ(loaded.MaxPlayers(), 50);
+  EXPECT_EQ(loaded.MaxMaps(), kDefaultMaxMaps);
+  EXPECT_EQ(loaded.MaxPlayers(), kDefaultMaxPlayers);
   EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount() + loaded.ClanCount(), 0);
   EXPECT_EQ(DatabaseCaption(settings), "Kordex: player.dat");
 }

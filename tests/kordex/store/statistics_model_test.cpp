@@ -11,13 +11,14 @@ namespace {
 
 TEST(StatisticsModel, StartsEmptyWithDefaultLimits) {
   StatisticsModel model;
-  EXPECT_EQ(model.MaxMaps(), 100);
-  EXPECT_EQ(model.MaxPlayers(), 50);
+  // Years of a busy server, within the file's 32-bit fields.
+  EXPECT_EQ(model.MaxMaps(), 1'000'000);
+  EXPECT_EQ(model.MaxPlayers(), 100'000);
   EXPECT_EQ(model.GameCount(), 0);
   EXPECT_EQ(model.MapRecordCount(), 0);
   EXPECT_EQ(model.PlayerCount(), 0);
   EXPECT_EQ(model.ClanCount(), 0);
-  EXPECT_EQ(model.ScratchRecord(), 100);
+  EXPECT_EQ(model.ScratchRecord(), 1'000'000);
 }
 
 TEST(StatisticsModel, IndexOutOfRangeIsAnErrorNotPerformed) {

@@ -115,7 +115,7 @@ class HtmlExportWindowTest : public QObject {
     ranking->ExportTabbed()->click();
     ranking->ExportHtml()->click();
     QVERIFY(p.Exists("zranking.xls"));
-    QVERIFY(p.Exists("zranks.htm"));
+    QVERIFY(p.Exists("HTML/zranks.htm"));
     QVERIFY(p.dialogs.messages.empty());
   }
 
@@ -127,13 +127,14 @@ class HtmlExportWindowTest : public QObject {
     p.dialogs.yesNoAnswers = {true};
     p.window->Action(QStringLiteral("MnExportWebSite"))->trigger();
     QCOMPARE(p.dialogs.fileRequests.back().initialDirectory, p.session.settings.DataDir + "site");
+    QVERIFY(p.Exists("site"));  // made, so the dialog can open there
     QVERIFY(p.Exists("public/index.html") && p.Exists("public/style.css") && p.Exists("public/player-1-ann.html"));
     QCOMPARE(p.dialogs.questions, std::vector<std::string>{"Do you want to load the pages into the browser?"});
     QVERIFY(p.dialogs.messages.empty());
     // Cancelling the folder dialog exports nothing.
     p.dialogs.fileAnswers = {std::nullopt};
     p.window->Action(QStringLiteral("MnExportWebSite"))->trigger();
-    QVERIFY(!p.Exists("site"));
+    QVERIFY(std::filesystem::is_empty(p.session.settings.DataDir + "site"));
   }
 };
 

@@ -146,7 +146,7 @@ class KordexWindowTest : public QObject {
     p.Trigger("MnOptions");
     kordex::ui::OptionsDialog* options = p.window->Options();
     QVERIFY(options->isVisible());
-    QCOMPARE(options->Field("MaxM")->text(), QStringLiteral("100"));
+    QCOMPARE(options->Field("MaxM")->text(), QStringLiteral("1000000"));
     QVERIFY(options->SubtractSuicides()->isChecked());
     QCheckBox* box = options->SubtractSuicides();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -169,6 +169,38 @@ class KordexWindowTest : public QObject {
     QVERIFY(QFile::exists(Dir() + "/player.dat"));
   }
 
+  // Cancel and Escape keep the options as they were, a refused value among them; OK keeps the
+  // game and map shown.
+  void optionsCancelAndKeepTheSelection() {
+    Program p(Dir());
+    AddLog(p);
+    p.Choose(p.window->ChooseDate(), 1);
+    p.Choose(p.window->ChooseMap(), 2);
+    kordex::ui::OptionsDialog* options = p.window->Options();
+    p.Trigger("MnOptions");
+    options->Field("MaxM")->setText("1e3");
+    QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    QCOMPARE(p.dialogs.messages.back().substr(0, 23), std::string("Max maps must be betwee"));
+    p.Trigger("MnOptions");
+    QCOMPARE(options->Field("MaxM")->text(), QStringLiteral("1000000"));
+    options->Field("LineThickness")->setText("9");
+    QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    QVERIFY(options->isVisible());
+    QTest::keyClick(options, Qt::Key_Escape);
+    QVERIFY(!options->isVisible());
+    p.Trigger("MnOptions");
+    QCOMPARE(options->Field("LineThickness")->text(), QStringLiteral("2"));
+    QCheckBox* box = options->SubtractSuicides();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QTest::mouseClick(options->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    QVERIFY(!options->isVisible());
+    QCOMPARE(p.session.model.SuicideFactor, int32_t{-1});
+    p.Trigger("MnOptions");
+    QTest::mouseClick(options->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    QCOMPARE(p.window->ChooseDate()->currentIndex(), 1);
+    QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);
+  }
+
   void savesLoadsAndDeletesAMap() {
     {
       Program p(Dir());
@@ -184,8 +216,12 @@ class KordexWindowTest : public QObject {
 
     p.Choose(p.window->ChooseDate(), 1);
     p.Choose(p.window->ChooseMap(), 2);
+    p.dialogs.yesNoAnswers = {false, true};
+    p.Trigger("MnDeleteMap");  // No keeps it
+    QCOMPARE(p.Items(p.window->ChooseMap()), (QStringList{"All Maps", "dm1", "e1m1", "dm1"}));
     p.Trigger("MnDeleteMap");
-    QCOMPARE(p.dialogs.messages.back(), std::string("Map is deleted!"));
+    QCOMPARE(p.dialogs.questions.back(), std::string("Delete map 2 'e1m1' of game monday?"));
+    QCOMPARE(p.dialogs.messages.back(), std::string("Map 2 'e1m1' of game monday is deleted!"));
     QCOMPARE(p.Items(p.window->ChooseMap()), (QStringList{"All Maps", "dm1", "dm1"}));
 
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: week.dat*"));
@@ -195,6 +231,16 @@ class KordexWindowTest : public QObject {
     QCOMPARE(p.dialogs.questions.back(), std::string("Save data to disk?"));
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Kordex: week.dat"));
     QCOMPARE(p.Items(p.window->ChooseMap()), (QStringList{"All Maps", "dm1", "e1m1", "dm1"}));
+
+    // A game goes with its maps, after one question.
+    p.Choose(p.window->ChooseDate(), 1);
+    p.dialogs.yesNoAnswers = {false, true};
+    p.Trigger("MnDeleteGame");
+    QCOMPARE(p.Items(p.window->ChooseDate()), (QStringList{"All Games", "monday"}));
+    p.Trigger("MnDeleteGame");
+    QCOMPARE(p.dialogs.questions.back(), std::string("Delete game monday with its 3 maps?"));
+    QCOMPARE(p.dialogs.messages.back(), std::string("Game monday has been deleted with its 3 maps!"));
+    QCOMPARE(p.Items(p.window->ChooseDate()), (QStringList{"All Games"}));
   }
 
   void quitAsksToSave() {
@@ -245,8 +291,10 @@ class KordexWindowTest : public QObject {
     const int zed = p.Cell(0, 1) == QStringLiteral("Zed") ? 1 : 2;
     QCOMPARE(p.Cell(0, zed), QStringLiteral("Zed"));
     p.window->Players()->MarkCell(1, zed);
+    p.dialogs.yesNoAnswers = {true};
     p.Trigger("MnDeletePlayer");
-    QCOMPARE(p.dialogs.messages.back(), std::string("Player has been deleted!"));
+    QCOMPARE(p.dialogs.questions.back(), std::string("Delete player Zed from map 2 'e1m1' of game monday?"));
+    QCOMPARE(p.dialogs.messages.back(), std::string("Player Zed has been deleted from map 2 'e1m1' of game monday!"));
     QCOMPARE(p.session.model.MapPlayerCount(2), int32_t{1});
     QCOMPARE(p.session.model.SlotName(2, 1), std::string("Kira"));
     QCOMPARE(p.window->ChooseMap()->currentIndex(), 2);

@@ -74,9 +74,9 @@ TEST_F(ExternalPrograms, RefusalsAndFailuresHaveTheirMessages) {
   ShowReadme(session, dialogs);  // no Kordex.txt in the folder
   std::ofstream(dir.path() + "Kordex.txt") << "readme";
   ShowReadme(session, dialogs);  // there, but the desktop cannot open it
-  EXPECT_EQ(dialogs.messages,
-            (std::vector<std::string>{noBrowser, noBrowser, "Invalid path to browser!", "Invalid path to browser!",
-                                      "Could not find Kordex.txt", "Could not find Kordex.txt"}));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{noBrowser, noBrowser, "Invalid path to browser!",
+                                                        "Invalid path to browser!", "Could not find Kordex.txt",
+                                                        "No program was found to open " + dir.path() + "Kordex.txt."}));
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir.path() + "Kordex.txt"}));
 }
 

@@ -82,18 +82,19 @@ TEST_F(OptionsApply, ChangedLimitsAskAndSaveOrPutTheCurrentOnesBack) {
             "database!\rKordex is going to save your data and restart. Click 'No' if you do not want to restart or "
             "save!");
   EXPECT_EQ(savedLimits, std::make_pair(300, 64));
-  EXPECT_EQ(model.MaxMaps(), 100);  // the running model keeps its limits
+  EXPECT_EQ(model.MaxMaps(), kDefaultMaxMaps);  // the running model keeps its limits
 
   view.MaxM = "120";
   dialogs.yesNoAnswers = {false};
   EXPECT_EQ(Apply(), OptionsView::Outcome::LimitsKept);
-  EXPECT_EQ(view.MaxM, "100");
-  EXPECT_EQ(view.MaxP, "50");
+  EXPECT_EQ(view.MaxM, std::to_string(kDefaultMaxMaps));
+  EXPECT_EQ(view.MaxP, std::to_string(kDefaultMaxPlayers));
 }
 
 TEST_F(OptionsApply, LimitsTooSmallForTheStoredDataAreRefused) {
+  // A limit is a whole number in digits: "1e3" and "2.5" are no limits.
   for (auto [maps, players] : {std::pair{"1", "50"}, std::pair{"100", "1"}, std::pair{"2147483648", "50"},
-                               std::pair{"many", "50"}}) {
+                               std::pair{"many", "50"}, std::pair{"1e3", "50"}, std::pair{"300", "2.5"}}) {
     view.MaxM = maps;
     view.MaxP = players;
     dialogs.messages.clear();
@@ -102,14 +103,14 @@ TEST_F(OptionsApply, LimitsTooSmallForTheStoredDataAreRefused) {
     EXPECT_EQ(dialogs.messages[0],
               "Max maps must be between 2 and 2147483647 and max players between 2 and 2147483647:\r"
               "the database holds 1 maps, 1 games and 2 players.\rThe current limits are kept.");
-    EXPECT_EQ(view.MaxM, "100");
-    EXPECT_EQ(view.MaxP, "50");
+    EXPECT_EQ(view.MaxM, std::to_string(kDefaultMaxMaps));
+    EXPECT_EQ(view.MaxP, std::to_string(kDefaultMaxPlayers));
   }
   EXPECT_TRUE(dialogs.questions.empty());
   EXPECT_EQ(savedLimits, std::make_pair(0, 0));
 }
 
-TEST_F(OptionsApply, StoresTheOptionTextsAndSelectsAllGames) {
+TEST_F(OptionsApply, StoresTheOptionTextsAndKeepsTheSelection) {
   selection.SelectGame(1);
   selection.SelectMap(1);
   view.ColWidth = "1440";
@@ -117,8 +118,8 @@ TEST_F(OptionsApply, StoresTheOptionTextsAndSelectsAllGames) {
   Apply();
   EXPECT_EQ(options.ColumnWidth, "1440");
   EXPECT_EQ(options.MinimumPoints, "5");
-  EXPECT_EQ(selection.GameIndex(), 0);
-  EXPECT_EQ(selection.MapIndex(), 0);
+  EXPECT_EQ(selection.GameIndex(), 1);
+  EXPECT_EQ(selection.MapIndex(), 1);
   EXPECT_EQ(selection.Players().ColWidth(0), 1440);
 }
 
@@ -155,8 +156,9 @@ TEST_F(OptionsApply, ValuesOutsideWhatTheOptionStatesAreRefused) {
     const OptionsView::Outcome outcome = Apply();
     EXPECT_EQ(outcome == OptionsView::Outcome::Applied, c.taken) << c.value;
     if (c.taken) continue;
-    const std::string label = c.field == &OptionsView::ColWidth ? "Width of the Colums: takes a whole number from 100 to 10000"
-                                                                : "Thickness of lines in graphs in pixels (1-5): takes a whole number from 1 to 5";
+    const std::string label = c.field == &OptionsView::ColWidth
+                                  ? "Width of the Columns: takes a whole number from 100 to 10000"
+                                  : "Thickness of lines in graphs in pixels (1-5): takes a whole number from 1 to 5";
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{label + ", not \"" + c.value + "\".\rThe options are unchanged."});
     EXPECT_EQ(options.ColumnWidth, before.ColumnWidth);
   }

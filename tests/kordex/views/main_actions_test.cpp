@@ -390,15 +390,21 @@ TEST_F(MainActions, DeleteMapAndPlayerFollowTheSelection) {
   EXPECT_EQ(dialogs.messages.back(), "You can't delete this Player!");
   sel.Players().Col = 2;  // B's column: A, B, C
   ASSERT_EQ(sel.Players().Text(0, 2), "B");
+  // Each deletion asks first, naming what it deletes; No keeps it.
+  dialogs.yesNoAnswers = {false, true};
   DeletePlayerAction(session, dialogs);
-  EXPECT_EQ(dialogs.messages.back(), "Player has been deleted!");
+  DeletePlayerAction(session, dialogs);
+  EXPECT_EQ(dialogs.questions, (std::vector<std::string>{2, "Delete player B from map 1 'dm1' of game mon?"}));
+  EXPECT_EQ(dialogs.messages.back(), "Player B has been deleted from map 1 'dm1' of game mon!");
   EXPECT_EQ(sel.MapIndex(), 1);
   EXPECT_EQ(sel.Players().Cols(), 3);  // A and C remain
   EXPECT_EQ(sel.Players().Text(0, 1), "A");
   EXPECT_EQ(sel.Players().Text(1, 2), "1");  // C fragged A
 
+  dialogs.yesNoAnswers = {true};
   DeleteMapAction(session, dialogs);
-  EXPECT_EQ(dialogs.messages.back(), "Map is deleted!");
+  EXPECT_EQ(dialogs.questions.back(), "Delete map 1 'dm1' of game mon?");
+  EXPECT_EQ(dialogs.messages.back(), "Map 1 'dm1' of game mon is deleted!");
   EXPECT_EQ(sel.MapEntries(), (std::vector<std::string>{"All Maps", "dm2"}));
   EXPECT_EQ(sel.MapIndex(), 0);
   EXPECT_EQ(sel.CurrentMap(), session.model.ScratchRecord());

@@ -56,7 +56,7 @@ TEST(Maintenance, DeletingRecordThreeOfFiveRenumbersEveryGameList) {
   ScriptedDialogs dialogs;
   // Record 3 is the second map of the first game.
   ASSERT_TRUE(DeleteMap(b.selection, first, 2, dialogs));
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Map is deleted!"});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Map 2 'dm3' of game first is deleted!"});
   EXPECT_EQ(b.model.MapRecordCount(), 4);
   EXPECT_EQ(b.GameList(0), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(b.GameList(first), (std::vector<int>{1, 4}));
@@ -105,7 +105,9 @@ TEST(Maintenance, DeletingTheOnlyMapThenTheGame) {
   ASSERT_TRUE(DeleteGame(b.model, second, dialogs));
   ASSERT_TRUE(DeleteGame(b.model, first, dialogs));
   EXPECT_EQ(dialogs.messages,
-            (std::vector<std::string>{"You have to delete the maps in the game first!", "Map is deleted!"}));
+            (std::vector<std::string>{"You have to delete the maps in the game first!",
+                                      "Map 1 'dm1' of game second is deleted!", "Game second has been deleted!",
+                                      "Game first has been deleted!"}));
   EXPECT_EQ(b.model.GameCount(), 1);
   EXPECT_EQ(b.model.GameName(1), "third");
   EXPECT_EQ(b.GameList(1), std::vector<int>{1});
@@ -120,7 +122,7 @@ TEST(Maintenance, SlotRemovalRenumbersEventsAndTheMatrix) {
   b.model.SetSlotTeam(m, 3, kTeamRed);
   ScriptedDialogs dialogs;
   ASSERT_TRUE(DeletePlayerFromMap(b.selection, g, 1, 2, dialogs));
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Player has been deleted!"});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Player B has been deleted from map 1 'dm1' of game night!"});
   EXPECT_EQ(b.model.MapPlayerCount(m), 3);
   EXPECT_EQ(b.model.SlotName(m, 2), "C");
   EXPECT_EQ(b.model.SlotName(m, 3), "D");

@@ -49,10 +49,10 @@ TEST_F(RankingViewTest, RanksLargestFirstKeepingSlotOrderAndAddsUsedColumns) {
                                               "Suicides", "Frags", "Tot. Points"}));
   EXPECT_EQ(view.PRanking().Rows(), 5);
   const std::string cat = SingleText(b.model.Stat(1, 3, ColSkill));
-  EXPECT_EQ(Row(1), (std::vector<std::string>{" 1.", "Cat", "3", "0", "100", cat, "0", "3", "3"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{" 1.", "Cat", "3", "0", "100.000", cat, "0", "3", "3"}));
   EXPECT_EQ(Row(2)[1], "Ann");
   EXPECT_EQ(Row(3)[1], "Bob");
-  EXPECT_EQ(Row(4), (std::vector<std::string>{" 4.", "Dan", "0", "3", "0", "1000", "1", "-1", "-1"}));
+  EXPECT_EQ(Row(4), (std::vector<std::string>{" 4.", "Dan", "0", "3", "0.000", "1000", "1", "-1", "-1"}));
   EXPECT_EQ(view.PRanking().ColWidth(0), 500);
   EXPECT_EQ(view.PRanking().ColWidth(1), 1200);
   EXPECT_EQ(view.PRanking().ColAlignment(1), Alignment::Left);
