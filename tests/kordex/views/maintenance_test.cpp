@@ -211,16 +211,21 @@ TEST(Maintenance, RenameRefusesALineBreak) {
   EXPECT_TRUE(b.model == before);
 }
 
-// New limits on the same database write the ini file first and start kordex again on them,
-// and say so when the program cannot be started.
-TEST(Maintenance, NewLimitsWriteTheIniAndStartAgain) {
+// A session whose program, ini and data directories are one new folder, with a desktop that
+// records the programs started.
+struct OwnFolderSession : ::testing::Test {
+  OwnFolderSession() { settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path(); }
   testing::TempDir dir;
   testing::RecordingDesktop desktop;
   KordexSession session{desktop};
   KordexSettings& settings = session.settings;
-  settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
-  settings.DatabaseFile = "league.dat";
   ScriptedDialogs dialogs;
+};
+
+// New limits on the same database write the ini file first and start kordex again on them,
+// and say so when the program cannot be started.
+TEST_F(OwnFolderSession, NewLimitsWriteTheIniAndStartAgain) {
+  settings.DatabaseFile = "league.dat";
   EXPECT_TRUE(RestartForNewLimits(session, dialogs));
   EXPECT_EQ(settings.DatabaseFile, "league.dat");
   EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{ExecutablePath(), "--program-dir", dir.path()}}));
@@ -237,16 +242,10 @@ TEST(Maintenance, NewLimitsWriteTheIniAndStartAgain) {
 
 // New empties the data in hand under the same file name, in the same program: the file keeps
 // what it holds until the empty database is saved, and the previous one becomes the backup.
-TEST(Maintenance, NewEmptiesTheDataUnderTheSameFileName) {
-  testing::TempDir dir;
-  testing::RecordingDesktop desktop;
-  KordexSession session{desktop};
-  KordexSettings& settings = session.settings;
-  settings.IniDir = settings.DataDir = settings.ProgramDir = dir.path();
+TEST_F(OwnFolderSession, NewEmptiesTheDataUnderTheSameFileName) {
   testing::ViewsModelBuilder b;
   testing::AddLevel(b, b.AddGame("mon"), {"dm1", {"Ann", "Bob"}, {{"Ann", "Bob"}}, {}, {}});
   session.model = b.model;
-  ScriptedDialogs dialogs;
   ASSERT_TRUE(SaveDatabaseAction(session, dialogs));
   const std::string saved = testing::FileText(dir.path() + "player.dat");
 
