@@ -5,6 +5,7 @@
 #include "kordex/ui/analysis_windows.h"
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/kordex_window.h"
+#include "kordex/ui/player_window.h"
 
 namespace kordex::ui {
 
@@ -21,11 +22,13 @@ AnalysisMenu::AnalysisMenu(KordexWindow& main, KordexSession& session, Dialogs& 
   on("MnLiga", [this] { League()->Open(); });
   on("MnPvP", [this] { Pvp()->OpenFromMenu(); });
   on("MnHistory", [this] { History()->Open(); });
+  on("MnPlayer", [this] { Player()->Open(); });
   on("MnEditPlayers", [this] { Editor()->Open(); });
 }
 
 AnalysisMenu::~AnalysisMenu() {
   delete editor_;
+  delete player_;
   delete history_;
   delete pvp_;
   delete league_;
@@ -59,6 +62,11 @@ PvpWindow* AnalysisMenu::Pvp() {
 HistoryWindow* AnalysisMenu::History() {
   if (!history_) history_ = new HistoryWindow(session_.model, &main_);
   return history_;
+}
+
+PlayerWindow* AnalysisMenu::Player() {
+  if (!player_) player_ = new PlayerWindow(session_.selection, &main_);
+  return player_;
 }
 
 EditorWindow* AnalysisMenu::Editor() {

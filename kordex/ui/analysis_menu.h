@@ -1,8 +1,8 @@
 #pragma once
 // Connects the main window's View and Edit entries to the analysis windows: "Graphs",
-// "Liga", "Player vs Player", "Ranking", "Player History" and "Edit Clans / Players". The
-// windows are created on first use, then only hidden and shown; the chart and the graph
-// window's replay live as long as the program.
+// "Liga", "Player vs Player", "Ranking", "Player History", "Player..." and "Edit Clans /
+// Players". The windows are created on first use, then only hidden and shown; the chart and
+// the graph window's replay live as long as the program.
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,7 @@ class GraphWindow;
 class HistoryWindow;
 class KordexWindow;
 class LeagueWindow;
+class PlayerWindow;
 class PvpWindow;
 class RankingWindow;
 
@@ -32,6 +33,7 @@ class AnalysisMenu : public QObject {
   LeagueWindow* League();
   PvpWindow* Pvp();
   HistoryWindow* History();
+  PlayerWindow* Player();
   EditorWindow* Editor();
   GraphView& GraphState() { return graphView_; }
 
@@ -47,6 +49,7 @@ class AnalysisMenu : public QObject {
   QPointer<LeagueWindow> league_;
   QPointer<PvpWindow> pvp_;
   QPointer<HistoryWindow> history_;
+  QPointer<PlayerWindow> player_;
   QPointer<EditorWindow> editor_;
 };
 

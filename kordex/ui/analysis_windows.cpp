@@ -23,6 +23,7 @@
 #include "kordex/ui/qt_text.h"
 #include "kordex/ui/screen_units.h"
 #include "kordex/views/alias_file.h"
+#include "kordex/views/name_filter.h"
 
 namespace kordex::ui {
 
@@ -324,7 +325,11 @@ EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const Kor
   setObjectName(QStringLiteral("PlayerEdit"));
   setWindowTitle(QStringLiteral("Kordex"));
   auto* layout = new QGridLayout(this);
-  layout->addWidget(Label(QStringLiteral("Players:"), this), 0, 0);
+  auto* playersTop = new QHBoxLayout();
+  playersTop->addWidget(Label(QStringLiteral("Players:"), this));
+  filter_ = NameFilterBox(QStringLiteral("Find"), this);
+  playersTop->addWidget(filter_, 1);
+  layout->addLayout(playersTop, 0, 0);
   layout->addWidget(Label(QStringLiteral("Clans:"), this), 0, 2);
   players_ = new QListWidget(this);
   players_->setObjectName(QStringLiteral("Player"));
@@ -384,6 +389,7 @@ EditorWindow::EditorWindow(MainSelection& selection, Dialogs& dialogs, const Kor
   connect(clans_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) view_.SelectClan(row);
   });
+  connect(filter_, &QLineEdit::textChanged, this, &EditorWindow::NarrowList);
   connect(ok, &QPushButton::clicked, this, &EditorWindow::reject);
   view_.Load();
 }
@@ -447,9 +453,18 @@ void EditorWindow::ShowView() {
     if (view_.CurrentPlayer() >= 0)
       players_->setCurrentRow(view_.CurrentPlayer(), QItemSelectionModel::NoUpdate);
   }
+  NarrowList();
   FillList(clans_, view_.Clan());
   QSignalBlocker block(clans_);
   clans_->setCurrentRow(view_.ClanIndex());
+}
+
+void EditorWindow::NarrowList() {
+  // Rows out of sight keep their marks: hiding a row selects or deselects nothing.
+  std::vector<char> shown(static_cast<size_t>(players_->count()), 0);
+  for (const int i : MatchingNames(view_.Player(), ToBytes(filter_->text())))
+    if (i < players_->count()) shown[static_cast<size_t>(i)] = 1;
+  for (int i = 0; i < players_->count(); ++i) players_->setRowHidden(i, !shown[static_cast<size_t>(i)]);
 }
 
 void EditorWindow::reject() {

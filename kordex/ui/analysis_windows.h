@@ -157,6 +157,8 @@ class EditorWindow : public AnalysisDialog {
                QWidget* parent = nullptr);
   PlayerEditor& View() { return view_; }
   QListWidget* Players() const { return players_; }
+  // The filter box above the players: only the names holding its text stay in the list.
+  QLineEdit* PlayerFilter() const { return filter_; }
   QListWidget* Clans() const { return clans_; }
   QPushButton* Button(const QString& name) const;
   // OK, Escape and the window's close button: the editor's Close, then hidden.
@@ -168,6 +170,7 @@ class EditorWindow : public AnalysisDialog {
  private:
   // Lists, selection and clan choice from the view.
   void ShowView();
+  void NarrowList();
   void Run(void (PlayerEditor::*action)());
   // "Merge into...": the player to keep is chosen from the others.
   void Merge();
@@ -176,6 +179,7 @@ class EditorWindow : public AnalysisDialog {
   Dialogs& dialogs_;
   const KordexSettings& settings_;
   Desktop& desktop_;
+  QLineEdit* filter_;
   QListWidget* players_;
   QListWidget* clans_;
   bool showing_ = false;

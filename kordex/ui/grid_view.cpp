@@ -148,6 +148,18 @@ void GridView::Refresh() {
   if (fixedCols > 0) verticalHeader()->setFixedWidth(std::max(RowNamesWidth(), TwipsToPixels(grid_->ColWidth(0))));
 }
 
+void GridView::ShowOnly(const std::vector<char>& rows, const std::vector<char>& cols) {
+  if (!grid_) return;
+  const auto shown = [](const std::vector<char>& marks, int i) {
+    return i >= static_cast<int>(marks.size()) || marks[static_cast<size_t>(i)] != 0;
+  };
+  // Only the sections that change are touched: a year's table has thousands of them.
+  for (int r = 0; r < model_->rowCount(); ++r)
+    if (const bool hide = !shown(rows, r + grid_->FixedRows()); isRowHidden(r) != hide) setRowHidden(r, hide);
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (const bool hide = !shown(cols, c + grid_->FixedCols()); isColumnHidden(c) != hide) setColumnHidden(c, hide);
+}
+
 int GridView::sizeHintForColumn(int column) const {
   if (!grid_ || column < 0 || column >= model_->columnCount()) return QTableView::sizeHintForColumn(column);
   ensurePolished();

@@ -48,6 +48,9 @@ class GridView : public QTableView {
   QString CellText(int row, int col) const;
   // Marks the cell (grid numbering), as a click does.
   void MarkCell(int row, int col);
+  // Shows only the rows and columns (grid numbering) marked in rows and cols, until the next
+  // Refresh; an entry past their end stays in sight.
+  void ShowOnly(const std::vector<char>& rows, const std::vector<char>& cols);
   // The size the view asks for in its window; it shrinks below it to fit a small screen.
   void SetPreferredSize(QSize size) { preferred_ = size; }
   QSize sizeHint() const override { return preferred_.isValid() ? preferred_ : QTableView::sizeHint(); }

@@ -15,7 +15,6 @@
 #include "kordex/analysis/add_log.h"
 #include "kordex/live/data_dir_lock.h"
 #include "kordex/platform/process.h"
-#include "kordex/views/external_programs.h"
 #include "kordex/store/maintenance.h"
 #include "kordex/ui/about_window.h"
 #include "kordex/ui/database_watch.h"
@@ -28,6 +27,7 @@
 #include "kordex/views/external_programs.h"
 #include "kordex/views/main_actions.h"
 #include "kordex/views/main_menu.h"
+#include "kordex/views/name_filter.h"
 
 // The icon lives in a static library, whose resources are linked only when asked for by name.
 static void InitKordexResources() { Q_INIT_RESOURCE(kordex); }
@@ -137,6 +137,7 @@ void KordexWindow::BuildControls() {
     box->setMinimumContentsLength(18);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   }
+  playerFilter_ = NameFilterBox(QStringLiteral("Find players"), central);
   players_ = new GridView(central);
   players_->setObjectName(QStringLiteral("Players"));
   players_->SetGrid(&session_.selection.Players());
@@ -148,6 +149,7 @@ void KordexWindow::BuildControls() {
   selectors->addWidget(labelTimesPlayed_);
   selectors->addWidget(mapPlayed_);
   selectors->addStretch();
+  selectors->addWidget(playerFilter_);
   // The table takes the rest of the window and follows its size.
   auto* layout = new QVBoxLayout(central);
   layout->addLayout(selectors);
@@ -157,6 +159,12 @@ void KordexWindow::BuildControls() {
   connect(chooseDate_, &QComboBox::activated, this, [this](int i) { session_.selection.SelectGame(i); });
   connect(chooseMap_, &QComboBox::activated, this, [this](int i) { session_.selection.SelectMap(i); });
   connect(chooseMapForMap_, &QComboBox::activated, this, [this](int i) { session_.selection.SelectTitle(i); });
+  connect(playerFilter_, &QLineEdit::textChanged, this, &KordexWindow::NarrowTable);
+}
+
+void KordexWindow::NarrowTable() {
+  const TableNarrowing shown = NarrowMainTable(session_.selection.Players(), ToBytes(playerFilter_->text()));
+  players_->ShowOnly(shown.rows, shown.cols);
 }
 
 void KordexWindow::BuildMenus() {
@@ -273,6 +281,7 @@ void KordexWindow::Refresh() {
   for (const auto& [name, enabled] : MnControl(session_.model, sel)) Action(QString::fromStdString(name))->setEnabled(enabled);
   sel.Players();  // the table shown is drawn when read: now, so the view holds the new one
   players_->Refresh();
+  NarrowTable();
   refreshing_ = false;
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <functional>
@@ -59,6 +60,8 @@ class KordexWindow : public QMainWindow {
   QComboBox* ChooseMap() const { return chooseMap_; }
   QComboBox* ChooseMapForMap() const { return chooseMapForMap_; }
   QLabel* MapPlayed() const { return mapPlayed_; }
+  // The filter box above the table: only the players whose name holds its text show.
+  QLineEdit* PlayerFilter() const { return playerFilter_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -72,6 +75,7 @@ class KordexWindow : public QMainWindow {
   void RunQuit();
   void Restart();
   void StorePlacement();
+  void NarrowTable();
 
   KordexSession& session_;
   Dialogs& dialogs_;
@@ -81,6 +85,7 @@ class KordexWindow : public QMainWindow {
   QComboBox* chooseMapForMap_ = nullptr;
   QLabel* labelTimesPlayed_ = nullptr;
   QLabel* mapPlayed_ = nullptr;
+  QLineEdit* playerFilter_ = nullptr;
   GridView* players_ = nullptr;
   AboutWindow* about_ = nullptr;
   OptionsDialog* options_ = nullptr;

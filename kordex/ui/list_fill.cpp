@@ -32,4 +32,12 @@ void FillList(QListWidget* list, const std::vector<std::string>& entries) {
   list->addItems(Items(entries));
 }
 
+QLineEdit* NameFilterBox(const QString& placeholder, QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QStringLiteral("PlayerFilter"));
+  box->setPlaceholderText(placeholder);
+  box->setClearButtonEnabled(true);
+  return box;
+}
+
 }  // namespace kordex::ui

@@ -3,6 +3,7 @@
 // filled, so a refill is never taken for the user's choice.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <string>
 #include <vector>
@@ -12,5 +13,7 @@ namespace kordex::ui {
 // The entries, then entry index selected (-1 for none).
 void FillCombo(QComboBox* box, const std::vector<std::string>& entries, int index);
 void FillList(QListWidget* list, const std::vector<std::string>& entries);
+// The box above a long list of names in which one types a part of a name to narrow it.
+QLineEdit* NameFilterBox(const QString& placeholder, QWidget* parent);
 
 }  // namespace kordex::ui

@@ -39,6 +39,7 @@ const std::vector<MenuEntry>& MainMenu() {
       {"MnView", "MnPvP", "Player vs Player", 'P'},
       {"MnView", "MnRanking", "Ranking", 'R'},
       {"MnView", "MnHistory", "Player History", 'H'},
+      {"MnView", "MnPlayer", "Player...", 'y'},
       {"MnView", "MnCTFTeamScores", "CTF Team Scores", 'C'},
       {"MnView", "MnClanTeamScores", "Clan Team Scores", 'T'},
       {"MnView", "MnScoresbyMaps", "Scores by Maps", 'S'},
@@ -69,8 +70,8 @@ const MenuEntry& MainMenuEntry(const std::string& name) {
 std::map<std::string, bool> MnControl(const StatisticsModel& model, const MainSelection& selection) {
   const bool data = model.GameCount() > 0 && model.MapRecordCount() > 0;
   std::map<std::string, bool> enabled;
-  for (const char* name : {"MnLiga", "MnHistory", "MnDelete", "MnSave", "MnSaveAs", "MnRanking", "MnRename", "MnPvP", "MnInfo",
-                           "MnGraphs", "MnScoresbyMaps", "MnEdit"})
+  for (const char* name : {"MnLiga", "MnHistory", "MnPlayer", "MnDelete", "MnSave", "MnSaveAs", "MnRanking", "MnRename",
+                           "MnPvP", "MnInfo", "MnGraphs", "MnScoresbyMaps", "MnEdit"})
     enabled[name] = data;
   const bool allTotals = selection.GameIndex() == 0 && selection.MapIndex() == 0;
   if (data && !allTotals) selection.MakeTotals();  // a game's totals may be the record shown

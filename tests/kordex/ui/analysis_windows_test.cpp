@@ -26,6 +26,7 @@
 #include "kordex/ui/graph_window.h"
 #include "kordex/ui/grid_view.h"
 #include "kordex/ui/kordex_window.h"
+#include "kordex/ui/player_window.h"
 #include "tests/kordex/ui/test_program.h"
 #include "tests/kordex/views/model_fixture.h"
 
@@ -150,6 +151,76 @@ class AnalysisWindowsTest : public QObject {
     QTest::keyClicks(history->LevelCount(), QStringLiteral("1"));
     QCOMPARE(history->View().History().size(), size_t{1});
     QCOMPARE(history->Opps()->CellText(1, 0), QStringLiteral("Ash"));
+  }
+
+  void playerWindowShowsAPlayerPageAndNarrowsTheChoiceAsOneTypes() {
+    Program p(Dir());
+    Program::Choose(p.window->ChooseDate(), 1);  // the main table shows Monday's totals
+    const QStringList monday = Program::Row(p.window->Players(), 9, 4);
+    p.Trigger("MnPlayer");
+    kordex::ui::PlayerWindow* player = p.analysis->Player();
+    QVERIFY(player->isVisible());
+    QCOMPARE(player->windowTitle(), QStringLiteral("Player"));
+    QCOMPARE(Program::Items(player->Choice()), (QStringList{"Kira", "Vortex", "Zed", "Ash"}));
+    QCOMPARE(player->Choice()->currentText(), QStringLiteral("Kira"));
+    QCOMPARE(player->Clan()->text(), QStringLiteral("No clan"));
+    QCOMPARE(Program::Row(player->Totals(), 1, 2), (QStringList{"Levels played", "3"}));
+    QCOMPARE(Program::Row(player->Totals(), 2, 2), (QStringList{"Kills", "11"}));
+    QCOMPARE(Program::Row(player->Levels(), 1, 5), (QStringList{"3", "tuesday", "dm1", "2", "2"}));
+    QCOMPARE(player->Rating()->chart()->series().size(), 1);
+    QCOMPARE(player->Rating()->Data().NumPoints(), 3);
+    p.window->Refresh();
+    QCOMPARE(Program::Row(p.window->Players(), 9, 4), monday);
+
+    QTest::keyClicks(player->Filter(), QStringLiteral("A"));
+    QCOMPARE(Program::Items(player->Choice()), (QStringList{"Kira", "Ash"}));
+    QCOMPARE(player->Choice()->currentText(), QStringLiteral("Kira"));
+    QTest::keyClicks(player->Filter(), QStringLiteral("s"));
+    QCOMPARE(Program::Items(player->Choice()), (QStringList{"Ash"}));
+    QCOMPARE(Program::Row(player->Levels(), 1, 3), (QStringList{"3", "tuesday", "dm1"}));
+    QCOMPARE(Program::Row(player->Levels(), 3, 4), (QStringList{"1", "monday", "ctf1", "4"}));
+    QTest::keyClicks(player->Filter(), QStringLiteral("x"));
+    QCOMPARE(player->Choice()->count(), 0);
+    QCOMPARE(player->Levels()->CellText(1, 0), QString());
+    player->Filter()->clear();
+    Program::Choose(player->Choice(), 2);
+    QCOMPARE(Program::Row(player->Totals(), 1, 2), (QStringList{"Levels played", "3"}));
+    QCOMPARE(player->Levels()->CellText(1, 2), QStringLiteral("dm2"));
+  }
+
+  void filterBoxesNarrowTheMainTableAndTheEditorsList() {
+    Program p(Dir());
+    kordex::ui::GridView* table = p.window->Players();
+    QCOMPARE(Program::Row(table, 0, 5), (QStringList{"", "Kira", "Vortex", "Zed", "Ash"}));
+    const auto shownColumns = [table] {
+      QStringList names;
+      for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (!table->isColumnHidden(c)) names << table->CellText(0, c + 1);
+      return names;
+    };
+    QTest::keyClicks(p.window->PlayerFilter(), QStringLiteral("z"));
+    QCOMPARE(shownColumns(), (QStringList{"Zed"}));
+    // The square keeps Zed's row; the statistics rows below stay.
+    for (int r = 0; r < 4; ++r) QCOMPARE(table->isRowHidden(r), r != 2);
+    QVERIFY(!table->isRowHidden(table->model()->rowCount() - 1));
+    Program::Choose(p.window->ChooseDate(), 2);  // a new table is narrowed alike
+    QCOMPARE(shownColumns(), (QStringList{"Zed"}));
+    p.window->PlayerFilter()->clear();
+    QCOMPARE(shownColumns(), (QStringList{"Kira", "Zed", "Ash"}));
+
+    p.Trigger("MnEditPlayers");
+    kordex::ui::EditorWindow* editor = p.analysis->Editor();
+    editor->Players()->item(1)->setSelected(true);  // Vortex, hidden
+    QTest::keyClicks(editor->PlayerFilter(), QStringLiteral("A"));
+    QStringList shown;
+    for (int i = 0; i < editor->Players()->count(); ++i)
+      if (!editor->Players()->isRowHidden(i)) shown << editor->Players()->item(i)->text();
+    QCOMPARE(shown, (QStringList{"Kira", "Ash"}));
+    QVERIFY(p.session.model.PlayerHidden(2));  // out of sight, still marked
+    QTest::mouseClick(editor->Button(QStringLiteral("NewPlayer")), Qt::LeftButton);
+    editor->PlayerFilter()->clear();
+    for (int i = 0; i < editor->Players()->count(); ++i) QVERIFY(!editor->Players()->isRowHidden(i));
+    QVERIFY(editor->Players()->item(1)->isSelected());
   }
 
   void eventGraphsDrawAndSaveAndPrint() {

@@ -134,8 +134,9 @@ class ScreenFitTest : public QObject {
     QCOMPARE(p.progressOffScreen, QString());
     p.Choose(p.window->ChooseDate(), 1);
     p.Choose(p.window->ChooseMap(), 1);
-    for (const char* entry : {"MnAbout", "MnOptions", "MnInfo", "MnGraphs", "MnRanking", "MnLiga", "MnPvP", "MnHistory",
-                              "MnEditPlayers", "MnCTFTeamScores", "MnClanTeamScores", "MnExportSomeMapsHtml"}) {
+    for (const char* entry :
+         {"MnAbout", "MnOptions", "MnInfo", "MnGraphs", "MnRanking", "MnLiga", "MnPvP", "MnHistory", "MnPlayer",
+          "MnEditPlayers", "MnCTFTeamScores", "MnClanTeamScores", "MnExportSomeMapsHtml"}) {
       p.Trigger(entry);
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible()) continue;
