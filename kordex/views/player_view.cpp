@@ -17,18 +17,17 @@ std::string ColumnText(int column, double value) {
   return column == ColEfficiency ? Fixed3Text(value) : std::to_string(std::lround(value));
 }
 
-double Score(const StatisticsModel& model, int m, int s, bool ctf) {
+}  // namespace
+
+double LevelScore(const StatisticsModel& model, int m, int s, bool ctf) {
   return model.Stat(m, s, ctf ? ColTotalPoints : ColFrags);
 }
 
-}  // namespace
-
-int LevelPlace(const StatisticsModel& model, int m, int s) {
-  const bool ctf = model.IsCTF(m);
-  const double score = Score(model, m, s, ctf);
+int LevelPlace(const StatisticsModel& model, int m, int s, bool ctf) {
+  const double score = LevelScore(model, m, s, ctf);
   int place = 1;
   for (int t = 1; t <= model.MapPlayerCount(m); ++t)
-    if (Score(model, m, t, ctf) > score) ++place;
+    if (LevelScore(model, m, t, ctf) > score) ++place;
   return place;
 }
 
@@ -147,7 +146,7 @@ void PlayerView::ShowLevels(const std::vector<Played>& played) {
     levels_.SetText(r, 0, std::to_string(n));
     levels_.SetText(r, 1, g > 0 ? model_.GameName(g) : "");
     levels_.SetText(r, 2, model_.MapName(m).empty() ? "Level " + std::to_string(m) : model_.MapName(m));
-    levels_.SetNumber(r, 3, LevelPlace(model_, m, s));
+    levels_.SetNumber(r, 3, LevelPlace(model_, m, s, model_.IsCTF(m)));
     levels_.SetNumber(r, 4, model_.MapPlayerCount(m));
     int c = 5;
     for (int column : {ColKills, ColDeaths, ColEfficiency, ColFrags, ColSkill})

@@ -16,9 +16,11 @@ namespace kordex {
 
 inline constexpr int kPlayerViewLevels = 20;  // latest levels listed
 
-// The place of slot s on record m: one more than the slots with a higher score, which is
-// the total points on a CTF level and the frags elsewhere.
-int LevelPlace(const StatisticsModel& model, int m, int s);
+// The score of slot s on record m: the total points on a CTF level (ctf: IsCTF(m)), the frags
+// elsewhere; the web site ranks a level's players by it too.
+double LevelScore(const StatisticsModel& model, int m, int s, bool ctf);
+// The place of slot s on record m: one more than the slots with a higher score.
+int LevelPlace(const StatisticsModel& model, int m, int s, bool ctf);
 
 class PlayerView {
  public:

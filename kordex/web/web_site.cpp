@@ -19,6 +19,7 @@
 #include "kordex/views/league_view.h"
 #include "kordex/views/main_table.h"
 #include "kordex/views/number_text.h"
+#include "kordex/views/player_view.h"
 #include "kordex/views/team_scores.h"
 #include "kordex/web/site_assets.h"
 #include "kordex/web/svg_chart.h"
@@ -209,21 +210,14 @@ class SiteWriter {
 
   // --- levels ------------------------------------------------------------------------------
   // The deciding value of a slot: total points on a CTF level, frags elsewhere.
-  double Score(int m, int s) const {
-    return model_.Stat(m, s, ctf_[static_cast<size_t>(m)] ? ColTotalPoints : ColFrags);
-  }
+  double Score(int m, int s) const { return LevelScore(model_, m, s, ctf_[static_cast<size_t>(m)]); }
   int WinnerSlot(int m) const {
     int best = 0;
     for (int s = 1; s <= model_.MapPlayerCount(m); ++s)
       if (best == 0 || Score(m, s) > Score(m, best)) best = s;
     return best;
   }
-  int PlaceOf(int m, int s) const {
-    int place = 1;
-    for (int t = 1; t <= model_.MapPlayerCount(m); ++t)
-      if (Score(m, t) > Score(m, s)) ++place;
-    return place;
-  }
+  int PlaceOf(int m, int s) const { return LevelPlace(model_, m, s, ctf_[static_cast<size_t>(m)]); }
   std::string WinnerHtml(int m) const {
     const int s = WinnerSlot(m);
     return s > 0 ? NameLink(model_.SlotName(m, s)) : std::string();
