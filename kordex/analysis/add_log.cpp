@@ -132,24 +132,4 @@ AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, con
   return outcome;
 }
 
-AddLogOutcome MnAddLog(AddLogContext& context) {
-  FileDialogRequest request;
-  request.title = "Select a log ...";
-  request.filter = "*.*|*.*";
-  request.initialFile = "*.log";
-  const std::optional<std::string> chosen = context.dialogs.OpenFile(request);
-  if (!chosen) {
-    context.dialogs.Message("You cancled the action!");
-    return AddLogOutcome::Refused;
-  }
-  if (chosen->empty() || chosen->find('*') != std::string::npos || !IsFile(*chosen)) {
-    context.dialogs.Message("No File has been selected!");
-    return AddLogOutcome::Refused;
-  }
-  const std::string fileName = std::filesystem::path(*chosen).filename().string();
-  const std::optional<std::string> name = context.dialogs.InputBox(
-      "Specify the name(for example the date) of the game!", *chosen, fileName.substr(0, fileName.find('.')));
-  return AddLogFile(context, *chosen, name.value_or(""));
-}
-
 }  // namespace kordex

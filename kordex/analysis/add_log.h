@@ -68,8 +68,4 @@ bool LoadAliasRules(const std::string& dataDir, AliasRules& aliases, Dialogs& di
 // other error.
 AddLogOutcome AddLogFile(AddLogContext& context, const std::string& logPath, const std::string& gameName);
 
-// The menu entry: the open dialog "Select a log ...", the game-name input box, then
-// AddLogFile. Messages "You cancled the action!" and "No File has been selected!".
-AddLogOutcome MnAddLog(AddLogContext& context);
-
 }  // namespace kordex

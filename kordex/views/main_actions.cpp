@@ -289,6 +289,29 @@ AddLogContext AddLogContextOf(KordexSession& session, Dialogs& dialogs, LogProgr
           &session.unsavedLogs};
 }
 
+// The menu entry: the open dialog "Select a log ...", the game-name input box, then
+// AddLogFile. Messages "You cancled the action!" and "No File has been selected!".
+AddLogOutcome MnAddLog(AddLogContext& context) {
+  FileDialogRequest request;
+  request.title = "Select a log ...";
+  request.filter = "*.*|*.*";
+  request.initialFile = "*.log";
+  const std::optional<std::string> chosen = context.dialogs.OpenFile(request);
+  std::error_code error;
+  if (!chosen) {
+    context.dialogs.Message("You cancled the action!");
+    return AddLogOutcome::Refused;
+  }
+  if (chosen->empty() || chosen->find('*') != std::string::npos || !std::filesystem::is_regular_file(*chosen, error)) {
+    context.dialogs.Message("No File has been selected!");
+    return AddLogOutcome::Refused;
+  }
+  const std::string fileName = std::filesystem::path(*chosen).filename().string();
+  const std::optional<std::string> name = context.dialogs.InputBox(
+      "Specify the name(for example the date) of the game!", *chosen, fileName.substr(0, fileName.find('.')));
+  return AddLogFile(context, *chosen, name.value_or(""));
+}
+
 }  // namespace
 
 AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer) {

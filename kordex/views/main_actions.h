@@ -76,7 +76,7 @@ bool RestartForNewLimits(KordexSession& session, Dialogs& dialogs);
 void NewDatabaseAction(KordexSession& session);
 
 // "Add a Zentor Log" with the session's model, patterns, minimum points, data folder and
-// database: the menu entry (the open dialog and the game name input box, MnAddLog) with
+// database: the menu entry (the open dialog and the game name input box) with
 // the options dialog's PatchCTF, and the command line's log read as game gameName.
 AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgressObserver& observer);
 // addAgain as AddLogContext::addAgain (the command line's --again); a full roster's message

@@ -11,48 +11,6 @@ namespace {
 
 using AddLog = AnalysisTest;
 
-TEST_F(AddLog, MenuRefusalsShowTheirMessagesAndChangeNothing) {
-  const std::string log = LogBuilder().Level("dm1").Frag("A", "B").WriteTo(Dir(), "friday.2.log");
-  struct Case {
-    std::optional<std::string> file;
-    std::optional<std::string> name;  // nullopt: no input box expected
-    std::string message;
-  };
-  const Case cases[] = {
-      {std::nullopt, std::nullopt, "You cancled the action!"},
-      {"", std::nullopt, "No File has been selected!"},
-      {Dir() + "*.log", std::nullopt, "No File has been selected!"},
-      {Dir() + "missing.log", std::nullopt, "No File has been selected!"},
-      {log, "", "You have to specify a name for this game!"},
-      {log, "Fri\r\nday", "The game name cannot hold a line break."},
-  };
-  const StatisticsModel before = model;
-  for (const Case& c : cases) {
-    ScriptedDialogs script;
-    script.fileAnswers.push_back(c.file);
-    if (c.name) script.inputAnswers.push_back(c.name);
-    AddLogContext context{model, patterns, options, script, observer, Dir(), Dir() + "player.dat"};
-    EXPECT_EQ(MnAddLog(context), AddLogOutcome::Refused);
-    EXPECT_EQ(script.messages, std::vector<std::string>{c.message});
-    EXPECT_TRUE(script.inputAnswers.empty());
-    EXPECT_EQ(model, before);
-  }
-}
-
-TEST_F(AddLog, MenuAsksForTheFileAndTheGameName) {
-  const std::string log = LogBuilder().Level("dm1").Frag("A", "B").WriteTo(Dir(), "friday.2.log");
-  dialogs.fileAnswers.push_back(log);
-  dialogs.inputAnswers.push_back("Friday");
-  AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
-  EXPECT_EQ(MnAddLog(context), AddLogOutcome::Analysed);
-  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-  EXPECT_EQ(dialogs.fileRequests[0].title, "Select a log ...");
-  EXPECT_EQ(dialogs.fileRequests[0].initialFile, "*.log");
-  EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Specify the name(for example the date) of the game!"});
-  EXPECT_EQ(model.GameName(1), "Friday");
-  EXPECT_EQ(model.MapRecordCount(), 1);
-}
-
 TEST_F(AddLog, TheProgramsOwnFilesAreRefusedAsLogs) {
   LogBuilder log;
   log.Level("dm1").Frag("A", "B").Line("an unrecognised line");

@@ -12,6 +12,7 @@
 #include "kordex/store/safe_file.h"
 #include "kordex/views/player_editor.h"
 #include "kordex/views/team_scores.h"
+#include "tests/kordex/support/log_builder.h"
 #include "tests/kordex/support/scripted_dialogs.h"
 #include "tests/kordex/views/model_fixture.h"
 
@@ -103,6 +104,50 @@ TEST_F(MainActions, StartWithoutDatabaseThenSaveLoadAndQuit) {
   EXPECT_TRUE(QuitAction(again, quiet));
   EXPECT_TRUE(quiet.questions.empty());
   EXPECT_TRUE(fs::exists(dir / "Kordex.ini"));
+}
+
+// The menu entry asks for the log, then the game's name; what it refuses leaves the data as it
+// was.
+TEST_F(MainActions, AddALogAsksForTheFileAndTheGameName) {
+  KordexSession session;
+  ScriptedDialogs quiet;
+  Start(session, quiet);
+  const std::string log = testing::LogBuilder().Level("dm1").Frag("A", "B").WriteTo(dir.string(), "friday.2.log");
+  struct Case {
+    std::optional<std::string> file;
+    std::optional<std::string> name;  // nullopt: no input box expected
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "You cancled the action!"},
+      {"", std::nullopt, "No File has been selected!"},
+      {Path("*.log"), std::nullopt, "No File has been selected!"},
+      {Path("missing.log"), std::nullopt, "No File has been selected!"},
+      {log, "", "You have to specify a name for this game!"},
+      {log, "Fri\r\nday", "The game name cannot hold a line break."},
+  };
+  LogProgressObserver observer;
+  const StatisticsModel before = session.model;
+  for (const Case& c : cases) {
+    ScriptedDialogs script;
+    script.fileAnswers.push_back(c.file);
+    if (c.name) script.inputAnswers.push_back(c.name);
+    EXPECT_EQ(AddLogAction(session, script, observer), AddLogOutcome::Refused);
+    EXPECT_EQ(script.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(script.inputAnswers.empty());
+    EXPECT_TRUE(session.model == before);
+  }
+
+  ScriptedDialogs dialogs;
+  dialogs.fileAnswers.push_back(log);
+  dialogs.inputAnswers.push_back("Friday");
+  EXPECT_EQ(AddLogAction(session, dialogs, observer), AddLogOutcome::Analysed);
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs.fileRequests[0].title, "Select a log ...");
+  EXPECT_EQ(dialogs.fileRequests[0].initialFile, "*.log");
+  EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Specify the name(for example the date) of the game!"});
+  EXPECT_EQ(session.model.GameName(1), "Friday");
+  EXPECT_EQ(session.model.MapRecordCount(), 1);
 }
 
 TEST_F(MainActions, ALogAddedBeforeIsAskedAbout) {
