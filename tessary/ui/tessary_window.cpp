@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,7 +124,6 @@ TessaryWindow::TessaryWindow(SettingsStore& settings, Dialogs& dialogs, const QS
       suppliedFilesDir_(suppliedFilesDir),
       sheet_(suppliedFilesDir + QStringLiteral("/glyphs.png")) {
   setObjectName(QStringLiteral("frmTessary"));
-  setWindowTitle(QString::fromStdString(WindowCaption(ThisProduct())));
   BuildMenus();
   BuildControls();
   statusBar()->setSizeGripEnabled(true);
@@ -153,7 +153,13 @@ void TessaryWindow::BuildMenus() {
   QAction* openScript = file->addAction(QStringLiteral("&Open Script..."), this, &TessaryWindow::OpenScript);
   openScript->setObjectName(QStringLiteral("mnuOpenScript"));
   openScript->setShortcut(QKeySequence::Open);
-  file->addAction(QStringLiteral("&Save Script"), this, &TessaryWindow::SaveScript)->setShortcut(QKeySequence::Save);
+  mnuRecent_ = file->addMenu(QStringLiteral("&Recent Scripts"));
+  mnuRecent_->setObjectName(QStringLiteral("mnuRecent"));
+  ShowRecentScripts();
+  file->addAction(QStringLiteral("&Save Script"), this, [this] { SaveScript(false); })->setShortcut(QKeySequence::Save);
+  QAction* saveAs = file->addAction(QStringLiteral("Save Script &As..."), this, [this] { SaveScript(true); });
+  saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
+  saveAs->setShortcut(QKeySequence::SaveAs);
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
@@ -164,11 +170,17 @@ void TessaryWindow::BuildMenus() {
   mnuUndo_->setShortcut(QKeySequence::Undo);
   mnuRedo_ = edit->addAction(QStringLiteral("&Redo"), this, [this, &buffer] { Change([&buffer] { buffer.Redo(); }); });
   mnuRedo_->setObjectName(QStringLiteral("mnuRedo"));
-  mnuRedo_->setShortcuts(QKeySequence::Redo);
+  // Ctrl+Y as well, where the desktop's own Redo is Ctrl+Shift+Z.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  mnuRedo_->setShortcuts(redoKeys);
   edit->addSeparator();
   QAction* copy = edit->addAction(QStringLiteral("&Copy"), this, &TessaryWindow::CopyName);
   copy->setObjectName(QStringLiteral("mnuCopy"));
   copy->setShortcut(QKeySequence::Copy);
+  QAction* paste = edit->addAction(QStringLiteral("&Paste"), this, &TessaryWindow::PasteName);
+  paste->setObjectName(QStringLiteral("mnuPaste"));
+  paste->setShortcut(QKeySequence::Paste);
   edit->addSeparator();
   mnuInsertSlot_ = edit->addAction(QStringLiteral("&Insert Slot"), this,
                                    [this, &buffer] { Change([&buffer] { buffer.InsertSlot(); }); });
@@ -273,7 +285,7 @@ void TessaryWindow::BuildControls() {
           &QPushButton::clicked, this, &TessaryWindow::NewScript);
   connect(Button(layout_, QStringLiteral("&Save Script"), "cmdSaveScript", QRect(buttonsX, kFrameY + 660, 1440, 420),
                  central_),
-          &QPushButton::clicked, this, &TessaryWindow::SaveScript);
+          &QPushButton::clicked, this, [this] { SaveScript(false); });
   connect(Button(layout_, QStringLiteral("E&xit"), "cmdExit", QRect(buttonsX, kFrameY + kFrameHeight - 420, 1440, 420),
                  central_),
           &QPushButton::clicked, this, &QWidget::close);
@@ -467,51 +479,126 @@ void TessaryWindow::ShowBuffer() {
   mnuUndo_->setEnabled(buffer.CanUndo());
   mnuRedo_->setEnabled(buffer.CanRedo());
   mnuInsertSlot_->setEnabled(buffer.IsEmpty(kSlotCount - 1));
+  ShowTitle();
+}
+
+// "Tessary v1.1 - name.scr*": the file the name belongs to, and a star while it is changed.
+void TessaryWindow::ShowTitle() {
+  const std::string& file = composer_.ScriptFile();
+  const QString shown = file.empty() ? QStringLiteral("Untitled")
+                                     : QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
+  setWindowTitle(QString::fromStdString(WindowCaption(ThisProduct())) + QStringLiteral(" - ") + shown +
+                 QStringLiteral("[*]"));
+  setWindowModified(composer_.IsChanged());
+}
+
+void TessaryWindow::ShowRecentScripts() {
+  mnuRecent_->clear();
+  for (const std::string& file : composer_.RecentScripts()) {
+    mnuRecent_->addAction(QFile::decodeName(QByteArray::fromStdString(file)), this,
+                          [this, file] { OpenRecentScript(file); });
+  }
+  mnuRecent_->setEnabled(!composer_.RecentScripts().empty());
+}
+
+void TessaryWindow::RefuseFull() {
+  QApplication::beep();
+  dialogs_.Status(NameBuffer::kFullMessage);
 }
 
 void TessaryWindow::keyPressEvent(QKeyEvent* event) {
-  // Keys the number field, a button or the tabs did not take: typed glyphs and Backspace.
+  // Keys the number field, a button or the tabs did not take: the name is typed as a text.
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   NameBuffer& buffer = composer_.Buffer();
-  if (plain && event->key() == Qt::Key_Backspace) {
-    Change([&buffer] { buffer.Backspace(); });
-    return;
+  using Move = NameBuffer::Move;
+  const auto move = [&](Move to) { Change([&buffer, to] { buffer.MoveCursor(to); }); };
+  if (plain) {
+    switch (event->key()) {
+      case Qt::Key_Backspace: Change([&buffer] { buffer.Backspace(); }); return;
+      case Qt::Key_Left: move(Move::Left); return;
+      case Qt::Key_Right: move(Move::Right); return;
+      case Qt::Key_Home: move(Move::Home); return;
+      case Qt::Key_End: move(Move::End); return;
+      default: break;
+    }
   }
   const QString text = event->text();
   if (plain && text.size() == 1) {
     if (const auto code = TypedGlyph(text.at(0).unicode())) {
-      Change([&buffer, code] { buffer.Type(*code); });
+      bool typed = false;
+      Change([&] { typed = buffer.Type(*code); });
+      if (!typed) RefuseFull();
       return;
     }
   }
   QMainWindow::keyPressEvent(event);
 }
 
-void TessaryWindow::SaveScript() {
-  composer_.SaveScript();
+void TessaryWindow::SaveScript(bool askForFile) {
+  if (askForFile) {
+    composer_.SaveScriptAs();
+  } else {
+    composer_.SaveScript();
+  }
   ShowCounters();
+  ShowRecentScripts();
+  ShowTitle();
 }
 
 void TessaryWindow::OpenScript() {
   Change([this] { composer_.OpenScript(); });
+  ShowRecentScripts();
+}
+
+void TessaryWindow::OpenRecentScript(const std::string& file) {
+  Change([this, &file] {
+    if (composer_.MayDiscardName()) composer_.OpenScriptFile(file);
+  });
+  ShowRecentScripts();
 }
 
 void TessaryWindow::NewScript() {
-  Change([this] { composer_.Buffer().NewScript(); });
+  bool cleared = false;
+  Change([this, &cleared] { cleared = composer_.NewScript(); });
+  if (!cleared) return;
   picBuffer_->ClearPicture();
   lblCode_->clear();
 }
 
+// The clipboard's text is the console command the player pastes into the game: each glyph is
+// the character of its code, the game's own byte. Our own type keeps the script line.
 void TessaryWindow::CopyName() {
   const std::vector<int> codes = composer_.Buffer().ScriptCodes();
-  QByteArray glyphs;
-  for (int code : codes) glyphs.append(static_cast<char>(code));
+  const QByteArray command = QByteArray::fromStdString(NameCommand(codes));
   auto* copied = new QMimeData;
-  copied->setText(QString::fromLatin1(glyphs));
+  copied->setText(QString::fromLatin1(command));
+  copied->setData(QStringLiteral("text/plain;charset=ISO-8859-1"), command);
   copied->setData(QStringLiteral("application/x-tessary-name-script"),
                   QByteArray::fromStdString(NameScriptBytes(codes)));
   QGuiApplication::clipboard()->setMimeData(copied);
   dialogs_.Status("The name was copied to the clipboard.");
+}
+
+void TessaryWindow::PasteName() {
+  const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+  if (!pasted) return;
+  const QString ownType = QStringLiteral("application/x-tessary-name-script");
+  ReadScript script;
+  if (pasted->hasFormat(ownType)) {
+    script = ParseNameScript(pasted->data(ownType).toStdString());
+  } else if (pasted->hasText()) {
+    const QList<uint> characters = pasted->text().toUcs4();
+    script = ParsePastedText(std::u32string(characters.begin(), characters.end()));
+  } else {
+    return;
+  }
+  if (!script.error.empty()) {
+    dialogs_.Message("The clipboard holds no name: " + script.error + ".");
+    return;
+  }
+  bool pastedAll = false;
+  Change([&] { pastedAll = composer_.Buffer().Paste(script.codes); });
+  if (!pastedAll) RefuseFull();
 }
 
 void TessaryWindow::ChooseDirectory() {
@@ -552,6 +639,10 @@ void TessaryWindow::ShowHomeLink(bool pressed) {
 }
 
 void TessaryWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_ && !composer_.MayDiscardName()) {
+    event->ignore();
+    return;
+  }
   if (!closing_) {
     closing_ = true;
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -15,6 +15,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabBar;
 
@@ -57,10 +58,16 @@ class TessaryWindow : public QMainWindow {
   template <typename Action>
   void Change(Action action);
   void ShowBuffer();
-  void SaveScript();
+  void SaveScript(bool askForFile);
   void OpenScript();
+  void OpenRecentScript(const std::string& file);
   void NewScript();
   void CopyName();
+  void PasteName();
+  void ShowTitle();
+  void ShowRecentScripts();
+  // Typing or pasting beyond slot 15.
+  void RefuseFull();
   void ChooseDirectory();
   void ShowErrorInformation();
   void ShowCounters();
@@ -88,6 +95,7 @@ class TessaryWindow : public QMainWindow {
   QAction* mnuUndo_ = nullptr;
   QAction* mnuRedo_ = nullptr;
   QAction* mnuInsertSlot_ = nullptr;
+  QMenu* mnuRecent_ = nullptr;
   QWidget* central_ = nullptr;
   QWidget* slotArea_ = nullptr;
   bool closing_ = false;
