@@ -482,6 +482,12 @@ class TessaryWindowTest : public QObject {
       QCOMPARE(found.size(), qsizetype{1});
       list->setCurrentItem(found.front());  // highlighted, not opened
       QCOMPARE(Child<QLabel>(chooser, "lblPath")->text(), zentor + "/VOR1");
+      // Enter opens the highlighted folder and leaves the dialog open.
+      chooser.show();
+      list->setFocus();
+      QTest::keyClick(list, Qt::Key_Return);
+      QVERIFY(chooser.isVisible());
+      QCOMPARE(chooser.Directory(), zentor + "/VOR1");
       QTest::mouseClick(Child<QPushButton>(chooser, "cmdOK"), Qt::LeftButton);
       QCOMPARE(chooser.result(), int(QDialog::Accepted));
       for (const QLabel* label : chooser.findChildren<QLabel*>()) QVERIFY(!label->text().contains('\\'));
@@ -489,6 +495,7 @@ class TessaryWindowTest : public QObject {
     QCOMPARE(Setting("ScriptPath"), zentor + "/VOR1");
     {
       ZentorDirDialog chooser(window->composer(), window.get());
+      QCOMPARE(Child<QLabel>(chooser, "lblPath")->text(), zentor + "/VOR1");  // from the start
       chooser.SetDirectory(scriptDir_.path());
       QTest::mouseClick(Child<QPushButton>(chooser, "cmdCancel"), Qt::LeftButton);
       QCOMPARE(chooser.result(), int(QDialog::Rejected));
