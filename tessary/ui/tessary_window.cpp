@@ -230,6 +230,7 @@ void TessaryWindow::BuildControls() {
   int x = 240 + numberWidth + 120;
   txtCurrent_ = layout_.Place(new QLineEdit(QStringLiteral("1"), central_), QRect(x, kRowY, 480, 360));
   txtCurrent_->setObjectName(QStringLiteral("txtCurrent"));
+  txtCurrent_->setAccessibleName(QStringLiteral("Number of the character to modify"));
   QFont fixedPitch(QStringLiteral("Monospace"));
   fixedPitch.setStyleHint(QFont::TypeWriter);
   txtCurrent_->setFont(fixedPitch);
@@ -245,6 +246,7 @@ void TessaryWindow::BuildControls() {
   connect(txtCurrent_, &QLineEdit::returnPressed, central_, [this] { central_->setFocus(); });
   picBuffer_ = layout_.Place(new GlyphBox(Qt::white, central_), QRect(x += 600, kRowY, 360, 360));
   picBuffer_->setObjectName(QStringLiteral("picBuffer"));
+  picBuffer_->setAccessibleName(QStringLiteral("Picked glyph"));
   picBuffer_->SetFramed(true);
   lblCode_ = Label(layout_, QString(), QRect(x += 420, kRowY, 840, 360), central_);
   lblCode_->setObjectName(QStringLiteral("lblCode"));
@@ -260,6 +262,7 @@ void TessaryWindow::BuildControls() {
   picName_ =
       layout_.Place(new NamePreview(sheet_, kSlotCount, central_), QRect(240 + nameWidth + 120, kNameY, 3660, 360));
   picName_->setObjectName(QStringLiteral("picName"));
+  picName_->setAccessibleName(nameText.chopped(1));
 
   tabStrip_ = layout_.Place(new QTabBar(central_), QRect(kFrameX, kFrameY - 360, kFrameWidth, 360));
   tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
@@ -278,6 +281,14 @@ void TessaryWindow::BuildControls() {
   BuildAboutTab(frames_[6]);
   connect(tabStrip_, &QTabBar::currentChanged, this, &TessaryWindow::SelectTab);
   SelectTab(0);
+  for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
+    auto* switchTab = new QAction(this);
+    switchTab->setShortcut(keys);
+    connect(switchTab, &QAction::triggered, this, [this, step] { StepTab(step); });
+    addAction(switchTab);
+  }
 
   const int buttonsX = kFrameX + kFrameWidth - 1560;
   connect(Button(layout_, QStringLiteral("&New Script"), "cmdNewScript", QRect(buttonsX, kFrameY + 120, 1440, 420),
@@ -333,6 +344,9 @@ void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   connect(picHomeLink_, &GlyphBox::pressed, this, [this] { ShowHomeLink(true); });
   connect(picHomeLink_, &GlyphBox::released, this, [this] { ShowHomeLink(false); });
   connect(picHomeLink_, &GlyphBox::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
+  picHomeLink_->setAccessibleName(QStringLiteral("Home page"));
+  picHomeLink_->setFocusPolicy(Qt::TabFocus);
+  connect(picHomeLink_, &GlyphBox::activated, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
 
   auto* lblAbout1 = Label(layout_,
                           QStringLiteral("Compose your player name from every glyph of the game, "
@@ -372,6 +386,17 @@ void TessaryWindow::CreateNameSlots() {
         buffer.Apply();
       });
     });
+    // A slot with the focus is the current one, so the keyboard and the underline agree; Space
+    // types a blank there as anywhere in the name.
+    slot->SetKeysActivate(false);
+    connect(slot, &GlyphBox::focused, this, [this, &buffer, i] {
+      if (buffer.CurrentSlot() != i) Change([&buffer, i] { buffer.SelectSlot(i); });
+    });
+    connect(slot, &GlyphBox::stepped, this, [this, &buffer](int columns, int) {
+      if (columns != 0)
+        Change(
+            [&buffer, columns] { buffer.MoveCursor(columns < 0 ? NameBuffer::Move::Left : NameBuffer::Move::Right); });
+    });
   }
   // The separators stand over the slots, which overlap a little.
   for (int i = 0; i < kSlotCount - 1; ++i)
@@ -389,6 +414,13 @@ void TessaryWindow::CreateTab(int tab) {
                       QRect(480 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 375, 360));
     box->setObjectName(QStringLiteral("pic%1s_%2").arg(glyphs.firstCode == 0 ? 1 : glyphs.firstCode).arg(k));
     box->setToolTip(QString::number(code));
+    box->setAccessibleName(QString::fromStdString(GlyphName(code)));
+    box->setAccessibleDescription(QString::fromStdString(GlyphDescription(code)));
+    box->setFocusPolicy(Qt::ClickFocus);
+    connect(box, &GlyphBox::activated, this, [this, code] { PickGlyph(code); });
+    connect(box, &GlyphBox::stepped, this,
+            [this, tab, k](int columns, int rows) { StepInGrid(tab, k, columns, rows); });
+    connect(box, &GlyphBox::focused, this, [this, tab, k] { SetTabStop(tab, k); });
     // The first tab picks on any button press; the others on a click.
     if (tab == 0) {
       connect(box, &GlyphBox::pressed, this, [this, code] { PickGlyph(code); });
@@ -428,8 +460,41 @@ void TessaryWindow::FinishGlyphs() {
       box->setEnabled(false);
       box->ClearPicture();
     }
+    SetTabStop(tab, IsHiddenCode(kGlyphTabs[tab].firstCode) ? 1 : 0);
   }
+  SetTabOrder();
   central_->setFocus();
+}
+
+// Slots first, as they read, then the number field and its buttons, the tabs and their glyphs,
+// the About tab, and the buttons beside the frames.
+void TessaryWindow::SetTabOrder() {
+  std::vector<QWidget*> order(slots_.begin(), slots_.end());
+  for (const char* name : {"txtCurrent", "cmdApply", "cmdClear", "TabStrip1"})
+    order.push_back(findChild<QWidget*>(name));
+  for (const auto& boxes : glyphBoxes_) order.insert(order.end(), boxes.begin(), boxes.end());
+  for (const char* name : {"cmdTSYWeb", "cmdMailAuthor", "picHomeLink", "cmdNewScript", "cmdSaveScript", "cmdExit"})
+    order.push_back(findChild<QWidget*>(name));
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TessaryWindow::SetTabStop(int tab, int box) {
+  glyphBoxes_[tab][tabStops_[tab]]->setFocusPolicy(Qt::ClickFocus);
+  tabStops_[tab] = box;
+  glyphBoxes_[tab][box]->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TessaryWindow::StepInGrid(int tab, int box, int columns, int rows) {
+  const std::vector<GlyphBox*>& boxes = glyphBoxes_[tab];
+  const int step = columns + rows * kBoxesPerRow;
+  // Across a row the step stays in it; the hidden glyphs are stepped over.
+  for (int next = box + step; next >= 0 && next < static_cast<int>(boxes.size()); next += step) {
+    if (rows == 0 && next / kBoxesPerRow != box / kBoxesPerRow) return;
+    if (!boxes[next]->isEnabled()) continue;
+    SetTabStop(tab, next);
+    boxes[next]->setFocus(Qt::OtherFocusReason);
+    return;
+  }
 }
 
 bool TessaryWindow::ShowChar(GlyphBox* target, int code) {
@@ -445,7 +510,16 @@ bool TessaryWindow::ShowChar(GlyphBox* target, int code) {
 bool TessaryWindow::FillBuffer(int code) { return ShowChar(picBuffer_, code); }
 
 void TessaryWindow::SelectTab(int tab) {
+  // The keyboard follows into the new tab when it was in the old one's grid.
+  const QWidget* focus = QApplication::focusWidget();
+  const bool inGrid = focus && std::any_of(frames_.begin(), frames_.end(),
+                                           [focus](const QGroupBox* frame) { return frame->isAncestorOf(focus); });
   for (int i = 0; i < 7; ++i) frames_[i]->setVisible(i == tab);
+  if (inGrid && tab < kGlyphTabCount && !glyphBoxes_[tab].empty()) glyphBoxes_[tab][tabStops_[tab]]->setFocus();
+}
+
+void TessaryWindow::StepTab(int step) {
+  tabStrip_->setCurrentIndex((tabStrip_->currentIndex() + step + tabStrip_->count()) % tabStrip_->count());
 }
 
 void TessaryWindow::PickGlyph(int code) {
@@ -471,11 +545,23 @@ void TessaryWindow::ShowBuffer() {
     } else {
       slots_[i]->SetGlyph(sheet_, buffer.Code(i));
     }
-    underlines_[i]->setVisible(i == buffer.CurrentSlot());
+    const bool current = i == buffer.CurrentSlot();
+    underlines_[i]->setVisible(current);
+    slots_[i]->setAccessibleName(
+        QStringLiteral("slot %1: %2")
+            .arg(i + 1)
+            .arg(buffer.IsEmpty(i) ? QStringLiteral("empty") : QString::fromStdString(GlyphName(buffer.Code(i)))));
+    slots_[i]->setFocusPolicy(current ? Qt::StrongFocus : Qt::ClickFocus);
   }
+  // The focus stays on the current slot as it moves.
+  if (slots_[0] && std::any_of(slots_.begin(), slots_.end(), [](const GlyphBox* slot) { return slot->hasFocus(); }))
+    slots_[buffer.CurrentSlot()]->setFocus(Qt::OtherFocusReason);
   if (SlotFromText(txtCurrent_->text().toStdString()) != buffer.CurrentSlot())
     txtCurrent_->setText(QString::number(buffer.CurrentSlot() + 1));
   picName_->SetName(buffer.ScriptCodes());
+  QStringList glyphNames;
+  for (int code : buffer.ScriptCodes()) glyphNames << QString::fromStdString(GlyphName(code));
+  picName_->setAccessibleDescription(glyphNames.isEmpty() ? QStringLiteral("no name") : glyphNames.join(u", "));
   mnuUndo_->setEnabled(buffer.CanUndo());
   mnuRedo_->setEnabled(buffer.CanRedo());
   mnuInsertSlot_->setEnabled(buffer.IsEmpty(kSlotCount - 1));
@@ -511,6 +597,8 @@ void TessaryWindow::keyPressEvent(QKeyEvent* event) {
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   NameBuffer& buffer = composer_.Buffer();
   using Move = NameBuffer::Move;
+  // Space on the tab bar belongs to the tabs, not to the name.
+  if (focusWidget() == tabStrip_ && event->key() == Qt::Key_Space) return;
   const auto move = [&](Move to) { Change([&buffer, to] { buffer.MoveCursor(to); }); };
   if (plain) {
     switch (event->key()) {

@@ -53,7 +53,13 @@ class TessaryWindow : public QMainWindow {
   void BuildControls();
   void BuildAboutTab(QGroupBox* frame);
   void SelectTab(int tab);
+  void StepTab(int step);
   void PickGlyph(int code);
+  // The keyboard in a tab's grid: one glyph box of each tab is reached with Tab, the arrow
+  // keys move from it.
+  void StepInGrid(int tab, int box, int columns, int rows);
+  void SetTabStop(int tab, int box);
+  void SetTabOrder();
   // Runs an action on the name buffer, then shows the buffer.
   template <typename Action>
   void Change(Action action);
@@ -83,6 +89,7 @@ class TessaryWindow : public QMainWindow {
   QTabBar* tabStrip_ = nullptr;
   std::array<QGroupBox*, 7> frames_{};
   std::array<std::vector<GlyphBox*>, 6> glyphBoxes_;
+  std::array<int, 6> tabStops_{};
   std::array<GlyphBox*, kSlotCount> slots_{};
   std::array<QWidget*, kSlotCount> underlines_{};
   GlyphBox* picBuffer_ = nullptr;

@@ -2,6 +2,7 @@
 // field, typing, undo, the options, Save and Open Script through scripted dialogs, the
 // directory chooser and a window that scales.
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -467,6 +468,83 @@ class TessaryWindowTest : public QObject {
     QTest::mouseClick(Child<QPushButton>(*window, "cmdExit"), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QVERIFY(dialogs_.questions.empty());
+  }
+
+  // Glyphs are picked and the name made without a mouse; screen readers say what each shows.
+  void theKeyboardReachesEveryGlyphAndScreenReadersNameThem() {
+    auto window = Start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QStringList order;
+    for (int i = 0; i < 10; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, QStringList({"Picture1_0", "txtCurrent", "cmdApply", "cmdClear", "TabStrip1", "pic1s_1",
+                                 "cmdNewScript", "cmdSaveScript", "cmdExit", "Picture1_0"}));
+
+    // Arrow keys in the grid step over the hidden glyphs; Enter and Space pick.
+    struct Step {
+      Qt::Key key;
+      const char* focus;
+    };
+    Child<GlyphBox>(*window, "pic1s_1")->setFocus();
+    for (const Step& step :
+         {Step{Qt::Key_Right, "pic1s_2"}, Step{Qt::Key_Right, "pic1s_3"}, Step{Qt::Key_Down, "pic1s_23"},
+          Step{Qt::Key_Up, "pic1s_3"}, Step{Qt::Key_Up, "pic1s_3"}, Step{Qt::Key_Left, "pic1s_2"},
+          Step{Qt::Key_Down, "pic1s_12"}, Step{Qt::Key_Right, "pic1s_14"}}) {
+      QTest::keyClick(QApplication::focusWidget(), step.key);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString(step.focus));
+    }
+    QCOMPARE(Child<QWidget>(*window, "pic1s_10")->isEnabled(), false);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("pic1s_11"));  // 10 is hidden, 9 in the row above
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("pic1s_16"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString("Code 16"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString("Code 17"));
+    QCOMPARE(Slots(*window), QString());  // Space picked, it typed no blank
+    Child<QPushButton>(*window, "cmdApply")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(window->composer().Buffer().Code(0), 17);
+    Child<GlyphBox>(*window, "pic1s_17")->setFocus();
+
+    // Ctrl+Tab switches tabs and the keyboard follows into the new grid; Space on the tab bar
+    // only belongs to the tabs.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(Child<QTabBar>(*window, "TabStrip1")->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("pic50s_0"));
+    Child<QTabBar>(*window, "TabStrip1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(Slots(*window), QString(QChar(17)));
+
+    // Slots: the focused one is the current one; typing goes on from it.
+    Child<GlyphBox>(*window, "Picture1_0")->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "Zen");
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Picture1_3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(Underlined(*window), 2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Picture1_2"));
+
+    const auto accessible = [&](const char* name, QAccessible::Text text) {
+      return QAccessible::queryAccessibleInterface(Child<QWidget>(*window, name))->text(text);
+    };
+    window->composer().Buffer().Load({16, 150, 225});
+    Trigger(*window, "mnuUndo");
+    Trigger(*window, "mnuRedo");
+    QCOMPARE(accessible("pic1s_16", QAccessible::Name), QString("gold ["));
+    QCOMPARE(accessible("pic1s_16", QAccessible::Description), QString("code 16, left bracket gold"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Child<QWidget>(*window, "pic1s_16"))->role(), QAccessible::Button);
+    QCOMPARE(accessible("pic150s_0", QAccessible::Name), QString("red 4"));
+    QCOMPARE(accessible("Picture1_0", QAccessible::Name), QString("slot 1: gold ["));
+    QCOMPARE(accessible("Picture1_2", QAccessible::Name), QString("slot 3: brown a"));
+    QCOMPARE(accessible("Picture1_3", QAccessible::Name), QString("slot 4: empty"));
+    QCOMPARE(accessible("txtCurrent", QAccessible::Name), QString("Number of the character to modify"));
+    QCOMPARE(accessible("picName", QAccessible::Name), QString("Name in the game"));
+    QCOMPARE(accessible("picName", QAccessible::Description), QString("gold [, red 4, brown a"));
   }
 
   void theChooserTakesTheHighlightedFolder() {
