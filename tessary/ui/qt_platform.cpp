@@ -84,7 +84,7 @@ Answer QtDialogs::Ask(const std::string& text, bool cancel) {
   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (cancel) buttons |= QMessageBox::Cancel;
   switch (QMessageBox::question(window_, QStringLiteral("Tessary"), QString::fromLocal8Bit(text), buttons,
-                                cancel ? QMessageBox::Cancel : QMessageBox::No)) {
+                                cancel ? QMessageBox::Yes : QMessageBox::No)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     default: return Answer::Cancel;
