@@ -416,11 +416,12 @@ void TessaryWindow::CreateTab(int tab) {
     box->setToolTip(QString::number(code));
     box->setAccessibleName(QString::fromStdString(GlyphName(code)));
     box->setAccessibleDescription(QString::fromStdString(GlyphDescription(code)));
-    box->setFocusPolicy(Qt::ClickFocus);
     connect(box, &GlyphBox::activated, this, [this, code] { PickGlyph(code); });
     connect(box, &GlyphBox::stepped, this,
             [this, tab, k](int columns, int rows) { StepInGrid(tab, k, columns, rows); });
+    // Tab comes back to the glyph picked or focused last.
     connect(box, &GlyphBox::focused, this, [this, tab, k] { SetTabStop(tab, k); });
+    connect(box, &GlyphBox::pressed, this, [this, tab, k] { SetTabStop(tab, k); });
     // The first tab picks on any button press; the others on a click.
     if (tab == 0) {
       connect(box, &GlyphBox::pressed, this, [this, code] { PickGlyph(code); });
@@ -466,22 +467,33 @@ void TessaryWindow::FinishGlyphs() {
   central_->setFocus();
 }
 
-// Slots first, as they read, then the number field and its buttons, the tabs and their glyphs,
-// the About tab, and the buttons beside the frames.
+// From the window's inside: the current slot first, as the name reads, then the number field and its buttons, the tabs
+// and their glyphs, the About tab, and the buttons beside the frames.
 void TessaryWindow::SetTabOrder() {
-  std::vector<QWidget*> order(slots_.begin(), slots_.end());
+  std::vector<QWidget*> order{central_};
+  order.insert(order.end(), slots_.begin(), slots_.end());
   for (const char* name : {"txtCurrent", "cmdApply", "cmdClear", "TabStrip1"})
     order.push_back(findChild<QWidget*>(name));
   for (const auto& boxes : glyphBoxes_) order.insert(order.end(), boxes.begin(), boxes.end());
   for (const char* name : {"cmdTSYWeb", "cmdMailAuthor", "picHomeLink", "cmdNewScript", "cmdSaveScript", "cmdExit"})
     order.push_back(findChild<QWidget*>(name));
+  // The chain takes only widgets that take focus now; the glyphs and slots that are no tab stop
+  // yet must stand in it for when they become one.
+  std::vector<Qt::FocusPolicy> policies;
+  for (QWidget* widget : order) {
+    policies.push_back(widget->focusPolicy());
+    widget->setFocusPolicy(Qt::StrongFocus);
+  }
   for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->setFocusPolicy(policies[i]);
 }
 
+// Only Tab and the arrow keys put the keyboard on a glyph: after a click, typed glyphs and the
+// blank still go into the name.
 void TessaryWindow::SetTabStop(int tab, int box) {
-  glyphBoxes_[tab][tabStops_[tab]]->setFocusPolicy(Qt::ClickFocus);
+  glyphBoxes_[tab][tabStops_[tab]]->setFocusPolicy(Qt::NoFocus);
   tabStops_[tab] = box;
-  glyphBoxes_[tab][box]->setFocusPolicy(Qt::StrongFocus);
+  glyphBoxes_[tab][box]->setFocusPolicy(Qt::TabFocus);
 }
 
 void TessaryWindow::StepInGrid(int tab, int box, int columns, int rows) {
@@ -551,7 +563,7 @@ void TessaryWindow::ShowBuffer() {
         QStringLiteral("slot %1: %2")
             .arg(i + 1)
             .arg(buffer.IsEmpty(i) ? QStringLiteral("empty") : QString::fromStdString(GlyphName(buffer.Code(i)))));
-    slots_[i]->setFocusPolicy(current ? Qt::StrongFocus : Qt::ClickFocus);
+    slots_[i]->setFocusPolicy(current ? Qt::TabFocus : Qt::NoFocus);
   }
   // The focus stays on the current slot as it moves.
   if (slots_[0] && std::any_of(slots_.begin(), slots_.end(), [](const GlyphBox* slot) { return slot->hasFocus(); }))

@@ -225,7 +225,8 @@ class TessaryWindowTest : public QObject {
 
   void emptySlotsLookUnlikeBlankGlyphs() {
     auto window = Start();
-    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::mouseClick(Child<GlyphBox>(*window, "pic1s_5"), Qt::LeftButton);  // the keyboard stays with the name
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Space);
     auto* blank = Child<GlyphBox>(*window, "Picture1_0");
     auto* empty = Child<GlyphBox>(*window, "Picture1_1");
     QCOMPARE(blank->Glyph(), 32);
@@ -475,6 +476,7 @@ class TessaryWindowTest : public QObject {
     auto window = Start();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->centralWidget());
     QStringList order;
     for (int i = 0; i < 10; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
