@@ -35,6 +35,8 @@ namespace {
 const QColor kDarkOlive(64, 64, 16);
 const QColor kGold(255, 204, 0);
 const QColor kSeparator(150, 150, 150);
+// The clipboard type that carries the script line between our own Copy and Paste.
+const QString kScriptMimeType = QStringLiteral("application/x-tessary-name-script");
 
 // Frames of the tabs, in twips inside the window. They span the window so every tab caption
 // fits; the buttons stand in the frames' right part, beside the glyph boxes.
@@ -673,8 +675,7 @@ void TessaryWindow::CopyName() {
   auto* copied = new QMimeData;
   copied->setText(QString::fromLatin1(command));
   copied->setData(QStringLiteral("text/plain;charset=ISO-8859-1"), command);
-  copied->setData(QStringLiteral("application/x-tessary-name-script"),
-                  QByteArray::fromStdString(NameScriptBytes(codes)));
+  copied->setData(kScriptMimeType, QByteArray::fromStdString(NameScriptBytes(codes)));
   QGuiApplication::clipboard()->setMimeData(copied);
   dialogs_.Status("The name was copied to the clipboard.");
 }
@@ -682,10 +683,9 @@ void TessaryWindow::CopyName() {
 void TessaryWindow::PasteName() {
   const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
   if (!pasted) return;
-  const QString ownType = QStringLiteral("application/x-tessary-name-script");
   ReadScript script;
-  if (pasted->hasFormat(ownType)) {
-    script = ParseNameScript(pasted->data(ownType).toStdString());
+  if (pasted->hasFormat(kScriptMimeType)) {
+    script = ParseNameScript(pasted->data(kScriptMimeType).toStdString());
   } else if (pasted->hasText()) {
     const QList<uint> characters = pasted->text().toUcs4();
     script = ParsePastedText(std::u32string(characters.begin(), characters.end()));
