@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 #include "tessary/name_script.h"
 
@@ -28,6 +29,8 @@ bool ReadOption(SettingsStore& settings, const std::string& key, bool defaultVal
 }
 
 const char* OptionText(bool on) { return on ? "True" : "False"; }
+
+std::string RecentKey(std::size_t i) { return "RecentScript" + std::to_string(i); }
 
 // Reads at most `limit` bytes of a file; returns why that failed, or an empty text.
 std::string ReadSmallFile(const std::string& path, std::size_t limit, std::string& bytes) {
@@ -63,6 +66,10 @@ Composer::Composer(SettingsStore& settings, Dialogs& dialogs, ScriptWriter write
   buffer_.autoAdvance = ReadOption(settings_, "AutoAdvance", false);
   buffer_.rightClickDelete = ReadOption(settings_, "RightClickDelete", true);
   scriptPath_ = settings_.Read("ScriptPath", "");
+  for (std::size_t i = 1; i <= kRecentCount; ++i) {
+    std::string file = settings_.Read(RecentKey(i), "");
+    if (!file.empty()) recent_.push_back(std::move(file));
+  }
 }
 
 Composer::ScriptWriter Composer::DefaultWriter() {
@@ -84,10 +91,20 @@ void Composer::SetRightClickDelete(bool on) {
   settings_.Write("RightClickDelete", OptionText(on));
 }
 
-bool Composer::SaveScript() {
-  const auto chosen = dialogs_.SaveFile(ScriptFileRequest(scriptPath_));
-  if (!chosen) return false;
-  const std::string file = WithScriptExtension(*chosen);
+bool Composer::SaveScript() { return scriptFile_.empty() ? SaveScriptAs() : WriteScript(scriptFile_); }
+
+bool Composer::SaveScriptAs() {
+  // The folder of the name's own file first: that is where the player saved last.
+  const std::string folder =
+      scriptFile_.empty() ? scriptPath_ : std::filesystem::path(scriptFile_).parent_path().string();
+  const auto chosen = dialogs_.SaveFile(ScriptFileRequest(folder));
+  return chosen && WriteScript(WithScriptExtension(*chosen));
+}
+
+bool Composer::WriteScript(const std::string& file) {
+  // A script of an empty name is rarely meant: most often the slots were cleared by mistake.
+  if (buffer_.ScriptCodes().empty() && dialogs_.Ask("The name is empty. Save it anyway?", false) != Answer::Yes)
+    return false;
   const std::string failure = writer_(file, NameScriptBytes(buffer_.ScriptCodes()));
   if (!failure.empty()) {
     dialogs_.Message("The script could not be saved to " + file + ": " + failure + ".");
@@ -96,27 +113,61 @@ bool Composer::SaveScript() {
   ++numScriptsSaved_;
   settings_.Write("NumScriptsSaved", std::to_string(numScriptsSaved_));
   settings_.Write("SCRDir", scriptPath_);
+  Belongs(file);
   dialogs_.Status("The script was saved to " + file + ".");
   return true;
 }
 
+bool Composer::MayDiscardName() {
+  if (!IsChanged()) return true;
+  switch (dialogs_.Ask("Save the name first?", true)) {
+    case Answer::Yes: return SaveScript();
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
+}
+
+bool Composer::NewScript() {
+  if (!MayDiscardName()) return false;
+  buffer_.NewScript();
+  scriptFile_.clear();
+  savedCodes_.clear();
+  return true;
+}
+
 bool Composer::OpenScript() {
+  if (!MayDiscardName()) return false;
   const auto file = dialogs_.OpenFile(ScriptFileRequest(scriptPath_));
-  if (!file) return false;
+  return file && OpenScriptFile(*file);
+}
+
+bool Composer::OpenScriptFile(const std::string& file) {
   std::string bytes;
-  if (const std::string failure = ReadSmallFile(*file, kMaxScriptFileSize + 1, bytes); !failure.empty()) {
-    dialogs_.Message("The script could not be opened from " + *file + ": " + failure + ".");
+  if (const std::string failure = ReadSmallFile(file, kMaxScriptFileSize + 1, bytes); !failure.empty()) {
+    dialogs_.Message("The script could not be opened from " + file + ": " + failure + ".");
     return false;
   }
   const ReadScript script =
       bytes.size() > kMaxScriptFileSize ? ReadScript{{}, "it is larger than any name script"} : ParseNameScript(bytes);
   if (!script.error.empty()) {
-    dialogs_.Message(*file + " is not a name script: " + script.error + ".");
+    dialogs_.Message(file + " is not a name script: " + script.error + ".");
     return false;
   }
   buffer_.Load(script.codes);
-  dialogs_.Status("The script was opened from " + *file + ".");
+  Belongs(file);
+  dialogs_.Status("The script was opened from " + file + ".");
   return true;
+}
+
+void Composer::Belongs(const std::string& file) {
+  scriptFile_ = file;
+  savedCodes_ = buffer_.ScriptCodes();
+  std::erase(recent_, file);
+  recent_.insert(recent_.begin(), file);
+  if (recent_.size() > kRecentCount) recent_.resize(kRecentCount);
+  for (std::size_t i = 1; i <= kRecentCount; ++i)
+    settings_.Write(RecentKey(i), i <= recent_.size() ? recent_[i - 1] : "");
 }
 
 std::string Composer::ErrorInformation() const {
@@ -124,7 +175,7 @@ std::string Composer::ErrorInformation() const {
 }
 
 FileRequest ScriptFileRequest(const std::string& initialDirectory) {
-  return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*.*)", "*.*"}}, initialDirectory};
+  return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*)", "*"}}, initialDirectory};
 }
 
 }  // namespace tessary

@@ -15,6 +15,12 @@ bool IsHiddenCode(int code);
 // blank map to their own codes; nothing for anything else and for the hidden codes.
 std::optional<int> TypedGlyph(char32_t character);
 
+// What a glyph looks like and its colour, as a screen reader says it: "gold [", "red 4",
+// "brown a", "white blank", "gold left end of the bar".
+std::string GlyphName(int code);
+// The longer form: "code 16, left bracket gold".
+std::string GlyphDescription(int code);
+
 constexpr int kSheetCellSize = 8;
 constexpr int kSheetColumns = 5;
 constexpr int kSheetWidth = kSheetCellSize * kSheetColumns;  // 40 pixels

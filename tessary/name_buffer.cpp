@@ -43,27 +43,44 @@ void NameBuffer::Edit(Change change) {
 
 void NameBuffer::SelectSlot(int slot) {
   if (slot < 0 || slot >= kSlotCount) throw std::out_of_range("no name slot " + std::to_string(slot));
-  state_.current = slot;
+  state_.cursor = slot;
+}
+
+void NameBuffer::MoveCursor(Move move) {
+  int& cursor = state_.cursor;
+  switch (move) {
+    case Move::Left: cursor = std::max(0, cursor - 1); break;
+    case Move::Right: cursor = std::min(kSlotCount, cursor + 1); break;
+    case Move::Home: cursor = 0; break;
+    case Move::End: cursor = static_cast<int>(ScriptCodes().size()); break;
+  }
 }
 
 void NameBuffer::Apply() {
-  if (picked_) Type(*picked_);
-}
-
-void NameBuffer::Type(int code) {
-  Edit([&] { state_.codes[state_.current] = code; });
+  if (!picked_) return;
+  Edit([&] { state_.codes[CurrentSlot()] = *picked_; });
   AutoAdvance();
 }
 
+bool NameBuffer::Type(int code) { return Paste({code}); }
+
+bool NameBuffer::Paste(const std::vector<int>& codes) {
+  if (codes.size() > static_cast<std::size_t>(kSlotCount - state_.cursor)) return false;
+  Edit([&] {
+    std::copy(codes.begin(), codes.end(), state_.codes.begin() + state_.cursor);
+    state_.cursor += static_cast<int>(codes.size());
+  });
+  return true;
+}
+
 void NameBuffer::Clear() {
-  Edit([&] { state_.codes[state_.current] = EmptySlotTag; });
+  Edit([&] { state_.codes[CurrentSlot()] = EmptySlotTag; });
   AutoAdvance();
 }
 
 void NameBuffer::Backspace() {
-  if (state_.current == 0) return;
-  Edit([&] { state_.codes[state_.current - 1] = EmptySlotTag; });
-  --state_.current;
+  if (state_.cursor == 0) return;
+  Edit([&] { RemoveSlot(state_.cursor - 1); });
 }
 
 void NameBuffer::RightClickSlot(int slot) {
@@ -74,24 +91,28 @@ bool NameBuffer::InsertSlot() {
   if (state_.codes.back() != EmptySlotTag) return false;
   Edit([&] {
     auto& codes = state_.codes;
-    std::move_backward(codes.begin() + state_.current, codes.end() - 1, codes.end());
-    codes[state_.current] = EmptySlotTag;
+    const int current = CurrentSlot();
+    std::move_backward(codes.begin() + current, codes.end() - 1, codes.end());
+    codes[current] = EmptySlotTag;
   });
   return true;
 }
 
 void NameBuffer::DeleteSlot() {
-  Edit([&] {
-    auto& codes = state_.codes;
-    std::move(codes.begin() + state_.current + 1, codes.end(), codes.begin() + state_.current);
-    codes.back() = EmptySlotTag;
-  });
+  Edit([&] { RemoveSlot(CurrentSlot()); });
+}
+
+void NameBuffer::RemoveSlot(int slot) {
+  auto& codes = state_.codes;
+  std::move(codes.begin() + slot + 1, codes.end(), codes.begin() + slot);
+  codes.back() = EmptySlotTag;
+  state_.cursor = slot;
 }
 
 void NameBuffer::NewScript() {
   Edit([&] { state_.codes = EmptyCodes(); });
   picked_.reset();
-  state_.current = 0;
+  state_.cursor = 0;
 }
 
 void NameBuffer::Load(const std::vector<int>& codes) {
@@ -100,7 +121,7 @@ void NameBuffer::Load(const std::vector<int>& codes) {
     state_.codes = EmptyCodes();
     std::copy(codes.begin(), codes.end(), state_.codes.begin());
   });
-  state_.current = 0;
+  state_.cursor = 0;
 }
 
 std::vector<int> NameBuffer::ScriptCodes() const {
@@ -126,7 +147,8 @@ void NameBuffer::Redo() {
 }
 
 void NameBuffer::AutoAdvance() {
-  if (autoAdvance && state_.current <= kSlotCount - 2) ++state_.current;
+  state_.cursor = CurrentSlot();
+  if (autoAdvance && state_.cursor <= kSlotCount - 2) ++state_.cursor;
 }
 
 }  // namespace tessary

@@ -14,7 +14,12 @@
 
 namespace tessary {
 
-// The bytes of a name script for these glyph codes (each 0 to 255, written as that byte).
+// The console command that sets the name, `name "<glyphs>"`, one byte per glyph code: what
+// the player pastes into the game's console.
+std::string NameCommand(const std::vector<int>& codes);
+
+// The bytes of a name script for these glyph codes (each 0 to 255, written as that byte):
+// the command and CR LF.
 std::string NameScriptBytes(const std::vector<int>& codes);
 
 // A name script read back: the glyph codes of the name, or why the bytes are no name script.
@@ -26,6 +31,12 @@ struct ReadScript {
 // Reads `name "<glyphs>"` (or the name without quotes) on one line ending in CR LF, LF or
 // the end of the file. "name" may be in any case and followed by several blanks.
 ReadScript ParseNameScript(std::string_view bytes);
+
+// Text pasted from the clipboard, each character standing for the glyph of its code: a
+// name command (as Open Script reads it) gives its name, any other text its characters, a
+// line end after it left out. Characters beyond code 255 and the codes no name can hold are
+// refused.
+ReadScript ParsePastedText(std::u32string_view text);
 
 // Larger files are refused without reading them whole.
 constexpr std::size_t kMaxScriptFileSize = 1024;

@@ -22,6 +22,8 @@ struct FileRequest {
   std::string initialDirectory;
 };
 
+enum class Answer { Yes, No, Cancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -30,6 +32,8 @@ class Dialogs {
   virtual std::optional<std::string> OpenFile(const FileRequest& request) = 0;
   // A message box that the user must close: failures.
   virtual void Message(const std::string& text) = 0;
+  // A question answered Yes or No, or also Cancel when `cancel` is offered.
+  virtual Answer Ask(const std::string& text, bool cancel) = 0;
   // The window's status line: what an action did.
   virtual void Status(const std::string& text) = 0;
 };

@@ -1,6 +1,8 @@
 #include "tessary/ui/glyph_box.h"
 
+#include <QAccessibleWidget>
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +15,14 @@ namespace tessary {
 namespace {
 const QColor kEmptySlot(72, 72, 72);
 const QColor kGameBackground(20, 16, 10);
+// The focus mark: seen on the olive boxes, the black slots and the grey empty ones alike.
+const QColor kFocusMark(0, 200, 255);
+
+QAccessibleInterface* GlyphBoxAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String("tessary::GlyphBox") && object && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Button);
+  return nullptr;
+}
 }  // namespace
 
 GlyphSheet::GlyphSheet(const QString& file) : image_(file) {
@@ -47,7 +57,10 @@ int WholePixelScale(QSize size, int cells, qreal devicePixelRatio) {
   return std::max(1, std::min(whole(size.width(), kSheetCellSize * cells), whole(size.height(), kSheetCellSize)));
 }
 
-GlyphBox::GlyphBox(const QColor& background, QWidget* parent) : QWidget(parent), background_(background) {}
+GlyphBox::GlyphBox(const QColor& background, QWidget* parent) : QWidget(parent), background_(background) {
+  static const bool installed = (QAccessible::installFactory(GlyphBoxAccessible), true);
+  (void)installed;
+}
 
 bool GlyphBox::SetGlyph(const GlyphSheet& sheet, int code) {
   picture_ = QPixmap();
@@ -83,6 +96,42 @@ void GlyphBox::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+  if (hasFocus()) {
+    painter.setPen(QPen(kFocusMark, 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+}
+
+void GlyphBox::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (!keysActivate_) break;
+      emit activated();
+      return;
+    case Qt::Key_Left: emit stepped(-1, 0); return;
+    case Qt::Key_Right: emit stepped(1, 0); return;
+    case Qt::Key_Up: emit stepped(0, -1); return;
+    case Qt::Key_Down: emit stepped(0, 1); return;
+    default: break;
+  }
+  QWidget::keyPressEvent(event);  // typed glyphs go on to the window
+}
+
+void GlyphBox::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+  emit focused();
+}
+
+void GlyphBox::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void GlyphBox::mousePressEvent(QMouseEvent* event) { emit pressed(event->button()); }

@@ -30,6 +30,7 @@ class GlyphSheet {
 // must fit into `size` (in logical pixels); at least one.
 int WholePixelScale(QSize size, int cells, qreal devicePixelRatio);
 
+// Screen readers take a glyph box, which picks or chooses, for a button.
 class GlyphBox : public QWidget {
   Q_OBJECT
 
@@ -46,6 +47,8 @@ class GlyphBox : public QWidget {
   // The code shown, -1 for none.
   int Glyph() const { return glyph_; }
   void SetFramed(bool framed) { framed_ = framed; update(); }
+  // Whether Enter and Space emit activated(); otherwise they go on to the window.
+  void SetKeysActivate(bool keysActivate) { keysActivate_ = keysActivate; }
   // A box without a picture looks empty (grey), unlike one showing a blank glyph.
   void SetEmptyLook(bool emptyLook) {
     emptyLook_ = emptyLook;
@@ -58,9 +61,16 @@ class GlyphBox : public QWidget {
   void clicked();       // left button pressed and released inside
   void rightClicked();  // right button released inside
   void doubleClicked();
+  // From the keyboard, in a box that takes focus: Enter or Space, an arrow key, the focus.
+  void activated();
+  void stepped(int columns, int rows);
+  void focused();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -72,6 +82,7 @@ class GlyphBox : public QWidget {
   int glyph_ = -1;
   bool framed_ = false;
   bool emptyLook_ = false;
+  bool keysActivate_ = true;
 };
 
 // The name as the game shows it: the glyphs side by side on the game's dark background.

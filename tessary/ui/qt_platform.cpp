@@ -80,6 +80,17 @@ void QtDialogs::Message(const std::string& text) {
   QMessageBox::warning(window_, QStringLiteral("Tessary"), QString::fromLocal8Bit(text));
 }
 
+Answer QtDialogs::Ask(const std::string& text, bool cancel) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (cancel) buttons |= QMessageBox::Cancel;
+  switch (QMessageBox::question(window_, QStringLiteral("Tessary"), QString::fromLocal8Bit(text), buttons,
+                                cancel ? QMessageBox::Yes : QMessageBox::No)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
 void QtDialogs::Status(const std::string& text) {
   if (window_) window_->statusBar()->showMessage(QString::fromLocal8Bit(text));
 }

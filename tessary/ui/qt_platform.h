@@ -26,6 +26,7 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> SaveFile(const FileRequest& request) override;
   std::optional<std::string> OpenFile(const FileRequest& request) override;
   void Message(const std::string& text) override;
+  Answer Ask(const std::string& text, bool cancel) override;
   void Status(const std::string& text) override;
 
  private:

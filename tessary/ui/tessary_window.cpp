@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +35,8 @@ namespace {
 const QColor kDarkOlive(64, 64, 16);
 const QColor kGold(255, 204, 0);
 const QColor kSeparator(150, 150, 150);
+// The clipboard type that carries the script line between our own Copy and Paste.
+const QString kScriptMimeType = QStringLiteral("application/x-tessary-name-script");
 
 // Frames of the tabs, in twips inside the window. They span the window so every tab caption
 // fits; the buttons stand in the frames' right part, beside the glyph boxes.
@@ -123,7 +126,6 @@ TessaryWindow::TessaryWindow(SettingsStore& settings, Dialogs& dialogs, const QS
       suppliedFilesDir_(suppliedFilesDir),
       sheet_(suppliedFilesDir + QStringLiteral("/glyphs.png")) {
   setObjectName(QStringLiteral("frmTessary"));
-  setWindowTitle(QString::fromStdString(WindowCaption(ThisProduct())));
   BuildMenus();
   BuildControls();
   statusBar()->setSizeGripEnabled(true);
@@ -153,7 +155,13 @@ void TessaryWindow::BuildMenus() {
   QAction* openScript = file->addAction(QStringLiteral("&Open Script..."), this, &TessaryWindow::OpenScript);
   openScript->setObjectName(QStringLiteral("mnuOpenScript"));
   openScript->setShortcut(QKeySequence::Open);
-  file->addAction(QStringLiteral("&Save Script"), this, &TessaryWindow::SaveScript)->setShortcut(QKeySequence::Save);
+  mnuRecent_ = file->addMenu(QStringLiteral("&Recent Scripts"));
+  mnuRecent_->setObjectName(QStringLiteral("mnuRecent"));
+  ShowRecentScripts();
+  file->addAction(QStringLiteral("&Save Script"), this, [this] { SaveScript(false); })->setShortcut(QKeySequence::Save);
+  QAction* saveAs = file->addAction(QStringLiteral("Save Script &As..."), this, [this] { SaveScript(true); });
+  saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
+  saveAs->setShortcut(QKeySequence::SaveAs);
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
@@ -164,11 +172,17 @@ void TessaryWindow::BuildMenus() {
   mnuUndo_->setShortcut(QKeySequence::Undo);
   mnuRedo_ = edit->addAction(QStringLiteral("&Redo"), this, [this, &buffer] { Change([&buffer] { buffer.Redo(); }); });
   mnuRedo_->setObjectName(QStringLiteral("mnuRedo"));
-  mnuRedo_->setShortcuts(QKeySequence::Redo);
+  // Ctrl+Y as well, where the desktop's own Redo is Ctrl+Shift+Z.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  mnuRedo_->setShortcuts(redoKeys);
   edit->addSeparator();
   QAction* copy = edit->addAction(QStringLiteral("&Copy"), this, &TessaryWindow::CopyName);
   copy->setObjectName(QStringLiteral("mnuCopy"));
   copy->setShortcut(QKeySequence::Copy);
+  QAction* paste = edit->addAction(QStringLiteral("&Paste"), this, &TessaryWindow::PasteName);
+  paste->setObjectName(QStringLiteral("mnuPaste"));
+  paste->setShortcut(QKeySequence::Paste);
   edit->addSeparator();
   mnuInsertSlot_ = edit->addAction(QStringLiteral("&Insert Slot"), this,
                                    [this, &buffer] { Change([&buffer] { buffer.InsertSlot(); }); });
@@ -218,6 +232,7 @@ void TessaryWindow::BuildControls() {
   int x = 240 + numberWidth + 120;
   txtCurrent_ = layout_.Place(new QLineEdit(QStringLiteral("1"), central_), QRect(x, kRowY, 480, 360));
   txtCurrent_->setObjectName(QStringLiteral("txtCurrent"));
+  txtCurrent_->setAccessibleName(QStringLiteral("Number of the character to modify"));
   QFont fixedPitch(QStringLiteral("Monospace"));
   fixedPitch.setStyleHint(QFont::TypeWriter);
   txtCurrent_->setFont(fixedPitch);
@@ -233,6 +248,7 @@ void TessaryWindow::BuildControls() {
   connect(txtCurrent_, &QLineEdit::returnPressed, central_, [this] { central_->setFocus(); });
   picBuffer_ = layout_.Place(new GlyphBox(Qt::white, central_), QRect(x += 600, kRowY, 360, 360));
   picBuffer_->setObjectName(QStringLiteral("picBuffer"));
+  picBuffer_->setAccessibleName(QStringLiteral("Picked glyph"));
   picBuffer_->SetFramed(true);
   lblCode_ = Label(layout_, QString(), QRect(x += 420, kRowY, 840, 360), central_);
   lblCode_->setObjectName(QStringLiteral("lblCode"));
@@ -248,6 +264,7 @@ void TessaryWindow::BuildControls() {
   picName_ =
       layout_.Place(new NamePreview(sheet_, kSlotCount, central_), QRect(240 + nameWidth + 120, kNameY, 3660, 360));
   picName_->setObjectName(QStringLiteral("picName"));
+  picName_->setAccessibleName(nameText.chopped(1));
 
   tabStrip_ = layout_.Place(new QTabBar(central_), QRect(kFrameX, kFrameY - 360, kFrameWidth, 360));
   tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
@@ -266,6 +283,14 @@ void TessaryWindow::BuildControls() {
   BuildAboutTab(frames_[6]);
   connect(tabStrip_, &QTabBar::currentChanged, this, &TessaryWindow::SelectTab);
   SelectTab(0);
+  for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
+    auto* switchTab = new QAction(this);
+    switchTab->setShortcut(keys);
+    connect(switchTab, &QAction::triggered, this, [this, step] { StepTab(step); });
+    addAction(switchTab);
+  }
 
   const int buttonsX = kFrameX + kFrameWidth - 1560;
   connect(Button(layout_, QStringLiteral("&New Script"), "cmdNewScript", QRect(buttonsX, kFrameY + 120, 1440, 420),
@@ -273,7 +298,7 @@ void TessaryWindow::BuildControls() {
           &QPushButton::clicked, this, &TessaryWindow::NewScript);
   connect(Button(layout_, QStringLiteral("&Save Script"), "cmdSaveScript", QRect(buttonsX, kFrameY + 660, 1440, 420),
                  central_),
-          &QPushButton::clicked, this, &TessaryWindow::SaveScript);
+          &QPushButton::clicked, this, [this] { SaveScript(false); });
   connect(Button(layout_, QStringLiteral("E&xit"), "cmdExit", QRect(buttonsX, kFrameY + kFrameHeight - 420, 1440, 420),
                  central_),
           &QPushButton::clicked, this, &QWidget::close);
@@ -321,6 +346,9 @@ void TessaryWindow::BuildAboutTab(QGroupBox* frame) {
   connect(picHomeLink_, &GlyphBox::pressed, this, [this] { ShowHomeLink(true); });
   connect(picHomeLink_, &GlyphBox::released, this, [this] { ShowHomeLink(false); });
   connect(picHomeLink_, &GlyphBox::clicked, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
+  picHomeLink_->setAccessibleName(QStringLiteral("Home page"));
+  picHomeLink_->setFocusPolicy(Qt::TabFocus);
+  connect(picHomeLink_, &GlyphBox::activated, this, [&product] { OpenAddress(QString::fromUtf8(product.homePage)); });
 
   auto* lblAbout1 = Label(layout_,
                           QStringLiteral("Compose your player name from every glyph of the game, "
@@ -360,6 +388,17 @@ void TessaryWindow::CreateNameSlots() {
         buffer.Apply();
       });
     });
+    // A slot with the focus is the current one, so the keyboard and the underline agree; Space
+    // types a blank there as anywhere in the name.
+    slot->SetKeysActivate(false);
+    connect(slot, &GlyphBox::focused, this, [this, &buffer, i] {
+      if (buffer.CurrentSlot() != i) Change([&buffer, i] { buffer.SelectSlot(i); });
+    });
+    connect(slot, &GlyphBox::stepped, this, [this, &buffer](int columns, int) {
+      if (columns != 0)
+        Change(
+            [&buffer, columns] { buffer.MoveCursor(columns < 0 ? NameBuffer::Move::Left : NameBuffer::Move::Right); });
+    });
   }
   // The separators stand over the slots, which overlap a little.
   for (int i = 0; i < kSlotCount - 1; ++i)
@@ -377,6 +416,14 @@ void TessaryWindow::CreateTab(int tab) {
                       QRect(480 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 375, 360));
     box->setObjectName(QStringLiteral("pic%1s_%2").arg(glyphs.firstCode == 0 ? 1 : glyphs.firstCode).arg(k));
     box->setToolTip(QString::number(code));
+    box->setAccessibleName(QString::fromStdString(GlyphName(code)));
+    box->setAccessibleDescription(QString::fromStdString(GlyphDescription(code)));
+    connect(box, &GlyphBox::activated, this, [this, code] { PickGlyph(code); });
+    connect(box, &GlyphBox::stepped, this,
+            [this, tab, k](int columns, int rows) { StepInGrid(tab, k, columns, rows); });
+    // Tab comes back to the glyph picked or focused last.
+    connect(box, &GlyphBox::focused, this, [this, tab, k] { SetTabStop(tab, k); });
+    connect(box, &GlyphBox::pressed, this, [this, tab, k] { SetTabStop(tab, k); });
     // The first tab picks on any button press; the others on a click.
     if (tab == 0) {
       connect(box, &GlyphBox::pressed, this, [this, code] { PickGlyph(code); });
@@ -416,8 +463,52 @@ void TessaryWindow::FinishGlyphs() {
       box->setEnabled(false);
       box->ClearPicture();
     }
+    SetTabStop(tab, IsHiddenCode(kGlyphTabs[tab].firstCode) ? 1 : 0);
   }
+  SetTabOrder();
   central_->setFocus();
+}
+
+// From the window's inside: the current slot first, as the name reads, then the number field and its buttons, the tabs
+// and their glyphs, the About tab, and the buttons beside the frames.
+void TessaryWindow::SetTabOrder() {
+  std::vector<QWidget*> order{central_};
+  order.insert(order.end(), slots_.begin(), slots_.end());
+  for (const char* name : {"txtCurrent", "cmdApply", "cmdClear", "TabStrip1"})
+    order.push_back(findChild<QWidget*>(name));
+  for (const auto& boxes : glyphBoxes_) order.insert(order.end(), boxes.begin(), boxes.end());
+  for (const char* name : {"cmdTSYWeb", "cmdMailAuthor", "picHomeLink", "cmdNewScript", "cmdSaveScript", "cmdExit"})
+    order.push_back(findChild<QWidget*>(name));
+  // The chain takes only widgets that take focus now; the glyphs and slots that are no tab stop
+  // yet must stand in it for when they become one.
+  std::vector<Qt::FocusPolicy> policies;
+  for (QWidget* widget : order) {
+    policies.push_back(widget->focusPolicy());
+    widget->setFocusPolicy(Qt::StrongFocus);
+  }
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->setFocusPolicy(policies[i]);
+}
+
+// Only Tab and the arrow keys put the keyboard on a glyph: after a click, typed glyphs and the
+// blank still go into the name.
+void TessaryWindow::SetTabStop(int tab, int box) {
+  glyphBoxes_[tab][tabStops_[tab]]->setFocusPolicy(Qt::NoFocus);
+  tabStops_[tab] = box;
+  glyphBoxes_[tab][box]->setFocusPolicy(Qt::TabFocus);
+}
+
+void TessaryWindow::StepInGrid(int tab, int box, int columns, int rows) {
+  const std::vector<GlyphBox*>& boxes = glyphBoxes_[tab];
+  const int step = columns + rows * kBoxesPerRow;
+  // Across a row the step stays in it; the hidden glyphs are stepped over.
+  for (int next = box + step; next >= 0 && next < static_cast<int>(boxes.size()); next += step) {
+    if (rows == 0 && next / kBoxesPerRow != box / kBoxesPerRow) return;
+    if (!boxes[next]->isEnabled()) continue;
+    SetTabStop(tab, next);
+    boxes[next]->setFocus(Qt::OtherFocusReason);
+    return;
+  }
 }
 
 bool TessaryWindow::ShowChar(GlyphBox* target, int code) {
@@ -433,7 +524,16 @@ bool TessaryWindow::ShowChar(GlyphBox* target, int code) {
 bool TessaryWindow::FillBuffer(int code) { return ShowChar(picBuffer_, code); }
 
 void TessaryWindow::SelectTab(int tab) {
+  // The keyboard follows into the new tab when it was in the old one's grid.
+  const QWidget* focus = QApplication::focusWidget();
+  const bool inGrid = focus && std::any_of(frames_.begin(), frames_.end(),
+                                           [focus](const QGroupBox* frame) { return frame->isAncestorOf(focus); });
   for (int i = 0; i < 7; ++i) frames_[i]->setVisible(i == tab);
+  if (inGrid && tab < kGlyphTabCount && !glyphBoxes_[tab].empty()) glyphBoxes_[tab][tabStops_[tab]]->setFocus();
+}
+
+void TessaryWindow::StepTab(int step) {
+  tabStrip_->setCurrentIndex((tabStrip_->currentIndex() + step + tabStrip_->count()) % tabStrip_->count());
 }
 
 void TessaryWindow::PickGlyph(int code) {
@@ -459,59 +559,146 @@ void TessaryWindow::ShowBuffer() {
     } else {
       slots_[i]->SetGlyph(sheet_, buffer.Code(i));
     }
-    underlines_[i]->setVisible(i == buffer.CurrentSlot());
+    const bool current = i == buffer.CurrentSlot();
+    underlines_[i]->setVisible(current);
+    slots_[i]->setAccessibleName(
+        QStringLiteral("slot %1: %2")
+            .arg(i + 1)
+            .arg(buffer.IsEmpty(i) ? QStringLiteral("empty") : QString::fromStdString(GlyphName(buffer.Code(i)))));
+    slots_[i]->setFocusPolicy(current ? Qt::TabFocus : Qt::NoFocus);
   }
+  // The focus stays on the current slot as it moves.
+  if (slots_[0] && std::any_of(slots_.begin(), slots_.end(), [](const GlyphBox* slot) { return slot->hasFocus(); }))
+    slots_[buffer.CurrentSlot()]->setFocus(Qt::OtherFocusReason);
   if (SlotFromText(txtCurrent_->text().toStdString()) != buffer.CurrentSlot())
     txtCurrent_->setText(QString::number(buffer.CurrentSlot() + 1));
   picName_->SetName(buffer.ScriptCodes());
+  QStringList glyphNames;
+  for (int code : buffer.ScriptCodes()) glyphNames << QString::fromStdString(GlyphName(code));
+  picName_->setAccessibleDescription(glyphNames.isEmpty() ? QStringLiteral("no name") : glyphNames.join(u", "));
   mnuUndo_->setEnabled(buffer.CanUndo());
   mnuRedo_->setEnabled(buffer.CanRedo());
   mnuInsertSlot_->setEnabled(buffer.IsEmpty(kSlotCount - 1));
+  ShowTitle();
+}
+
+// "Tessary v1.1 - name.scr*": the file the name belongs to, and a star while it is changed.
+void TessaryWindow::ShowTitle() {
+  const std::string& file = composer_.ScriptFile();
+  const QString shown = file.empty() ? QStringLiteral("Untitled")
+                                     : QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
+  setWindowTitle(QString::fromStdString(WindowCaption(ThisProduct())) + QStringLiteral(" - ") + shown +
+                 QStringLiteral("[*]"));
+  setWindowModified(composer_.IsChanged());
+}
+
+void TessaryWindow::ShowRecentScripts() {
+  mnuRecent_->clear();
+  for (const std::string& file : composer_.RecentScripts()) {
+    mnuRecent_->addAction(QFile::decodeName(QByteArray::fromStdString(file)), this,
+                          [this, file] { OpenRecentScript(file); });
+  }
+  mnuRecent_->setEnabled(!composer_.RecentScripts().empty());
+}
+
+void TessaryWindow::RefuseFull() {
+  QApplication::beep();
+  dialogs_.Status(NameBuffer::kFullMessage);
 }
 
 void TessaryWindow::keyPressEvent(QKeyEvent* event) {
-  // Keys the number field, a button or the tabs did not take: typed glyphs and Backspace.
+  // Keys the number field, a button or the tabs did not take: the name is typed as a text.
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   NameBuffer& buffer = composer_.Buffer();
-  if (plain && event->key() == Qt::Key_Backspace) {
-    Change([&buffer] { buffer.Backspace(); });
-    return;
+  using Move = NameBuffer::Move;
+  // Space on the tab bar belongs to the tabs, not to the name.
+  if (focusWidget() == tabStrip_ && event->key() == Qt::Key_Space) return;
+  const auto move = [&](Move to) { Change([&buffer, to] { buffer.MoveCursor(to); }); };
+  if (plain) {
+    switch (event->key()) {
+      case Qt::Key_Backspace: Change([&buffer] { buffer.Backspace(); }); return;
+      case Qt::Key_Left: move(Move::Left); return;
+      case Qt::Key_Right: move(Move::Right); return;
+      case Qt::Key_Home: move(Move::Home); return;
+      case Qt::Key_End: move(Move::End); return;
+      default: break;
+    }
   }
   const QString text = event->text();
   if (plain && text.size() == 1) {
     if (const auto code = TypedGlyph(text.at(0).unicode())) {
-      Change([&buffer, code] { buffer.Type(*code); });
+      bool typed = false;
+      Change([&] { typed = buffer.Type(*code); });
+      if (!typed) RefuseFull();
       return;
     }
   }
   QMainWindow::keyPressEvent(event);
 }
 
-void TessaryWindow::SaveScript() {
-  composer_.SaveScript();
+void TessaryWindow::SaveScript(bool askForFile) {
+  if (askForFile) {
+    composer_.SaveScriptAs();
+  } else {
+    composer_.SaveScript();
+  }
   ShowCounters();
+  ShowRecentScripts();
+  ShowTitle();
 }
 
 void TessaryWindow::OpenScript() {
   Change([this] { composer_.OpenScript(); });
+  ShowRecentScripts();
+}
+
+void TessaryWindow::OpenRecentScript(const std::string& file) {
+  Change([this, &file] {
+    if (composer_.MayDiscardName()) composer_.OpenScriptFile(file);
+  });
+  ShowRecentScripts();
 }
 
 void TessaryWindow::NewScript() {
-  Change([this] { composer_.Buffer().NewScript(); });
+  bool cleared = false;
+  Change([this, &cleared] { cleared = composer_.NewScript(); });
+  if (!cleared) return;
   picBuffer_->ClearPicture();
   lblCode_->clear();
 }
 
+// The clipboard's text is the console command the player pastes into the game: each glyph is
+// the character of its code, the game's own byte. Our own type keeps the script line.
 void TessaryWindow::CopyName() {
   const std::vector<int> codes = composer_.Buffer().ScriptCodes();
-  QByteArray glyphs;
-  for (int code : codes) glyphs.append(static_cast<char>(code));
+  const QByteArray command = QByteArray::fromStdString(NameCommand(codes));
   auto* copied = new QMimeData;
-  copied->setText(QString::fromLatin1(glyphs));
-  copied->setData(QStringLiteral("application/x-tessary-name-script"),
-                  QByteArray::fromStdString(NameScriptBytes(codes)));
+  copied->setText(QString::fromLatin1(command));
+  copied->setData(QStringLiteral("text/plain;charset=ISO-8859-1"), command);
+  copied->setData(kScriptMimeType, QByteArray::fromStdString(NameScriptBytes(codes)));
   QGuiApplication::clipboard()->setMimeData(copied);
   dialogs_.Status("The name was copied to the clipboard.");
+}
+
+void TessaryWindow::PasteName() {
+  const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+  if (!pasted) return;
+  ReadScript script;
+  if (pasted->hasFormat(kScriptMimeType)) {
+    script = ParseNameScript(pasted->data(kScriptMimeType).toStdString());
+  } else if (pasted->hasText()) {
+    const QList<uint> characters = pasted->text().toUcs4();
+    script = ParsePastedText(std::u32string(characters.begin(), characters.end()));
+  } else {
+    return;
+  }
+  if (!script.error.empty()) {
+    dialogs_.Message("The clipboard holds no name: " + script.error + ".");
+    return;
+  }
+  bool pastedAll = false;
+  Change([&] { pastedAll = composer_.Buffer().Paste(script.codes); });
+  if (!pastedAll) RefuseFull();
 }
 
 void TessaryWindow::ChooseDirectory() {
@@ -552,6 +739,10 @@ void TessaryWindow::ShowHomeLink(bool pressed) {
 }
 
 void TessaryWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_ && !composer_.MayDiscardName()) {
+    event->ignore();
+    return;
+  }
   if (!closing_) {
     closing_ = true;
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -15,6 +15,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabBar;
 
@@ -52,15 +53,27 @@ class TessaryWindow : public QMainWindow {
   void BuildControls();
   void BuildAboutTab(QGroupBox* frame);
   void SelectTab(int tab);
+  void StepTab(int step);
   void PickGlyph(int code);
+  // The keyboard in a tab's grid: one glyph box of each tab is reached with Tab, the arrow
+  // keys move from it.
+  void StepInGrid(int tab, int box, int columns, int rows);
+  void SetTabStop(int tab, int box);
+  void SetTabOrder();
   // Runs an action on the name buffer, then shows the buffer.
   template <typename Action>
   void Change(Action action);
   void ShowBuffer();
-  void SaveScript();
+  void SaveScript(bool askForFile);
   void OpenScript();
+  void OpenRecentScript(const std::string& file);
   void NewScript();
   void CopyName();
+  void PasteName();
+  void ShowTitle();
+  void ShowRecentScripts();
+  // Typing or pasting beyond slot 15.
+  void RefuseFull();
   void ChooseDirectory();
   void ShowErrorInformation();
   void ShowCounters();
@@ -76,6 +89,7 @@ class TessaryWindow : public QMainWindow {
   QTabBar* tabStrip_ = nullptr;
   std::array<QGroupBox*, 7> frames_{};
   std::array<std::vector<GlyphBox*>, 6> glyphBoxes_;
+  std::array<int, 6> tabStops_{};
   std::array<GlyphBox*, kSlotCount> slots_{};
   std::array<QWidget*, kSlotCount> underlines_{};
   GlyphBox* picBuffer_ = nullptr;
@@ -88,6 +102,7 @@ class TessaryWindow : public QMainWindow {
   QAction* mnuUndo_ = nullptr;
   QAction* mnuRedo_ = nullptr;
   QAction* mnuInsertSlot_ = nullptr;
+  QMenu* mnuRecent_ = nullptr;
   QWidget* central_ = nullptr;
   QWidget* slotArea_ = nullptr;
   bool closing_ = false;

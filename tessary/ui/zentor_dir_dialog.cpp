@@ -3,8 +3,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileIconProvider>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,13 +51,15 @@ ZentorDirDialog::ZentorDirDialog(Composer& composer, QWidget* parent)
   cancel->setObjectName(QStringLiteral("cmdCancel"));
   cancel->setGeometry(TwRect(3480, 3960, 1200, 420));
 
+  connect(dir1_, &QListWidget::currentItemChanged, this, [this] { lblPath_->setText(Highlighted()); });
   SetDirectory(QDir::currentPath());
   SetDirectory(QString::fromStdString(composer_.ScriptPath()));
   connect(drive1_, &QComboBox::activated, this, &ZentorDirDialog::ChooseDrive);
   // As in a directory list, a double-click (or Enter) opens a directory.
   connect(dir1_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { SetDirectory(item->data(Qt::UserRole).toString()); });
-  connect(dir1_, &QListWidget::currentItemChanged, this, [this] { lblPath_->setText(Highlighted()); });
+  // The list passes Enter on after opening the folder, and OK, the default button, would take it.
+  dir1_->installEventFilter(this);
   connect(ok, &QPushButton::clicked, this, &ZentorDirDialog::Confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   CenterWindow(*this);
@@ -94,6 +97,17 @@ QString ZentorDirDialog::Directory() const { return directory_; }
 QString ZentorDirDialog::Highlighted() const {
   const QListWidgetItem* item = dir1_->currentItem();
   return item ? item->data(Qt::UserRole).toString() : directory_;
+}
+
+bool ZentorDirDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dir1_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (QListWidgetItem* item = dir1_->currentItem()) SetDirectory(item->data(Qt::UserRole).toString());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void ZentorDirDialog::ChooseDrive(int index) {

@@ -25,6 +25,9 @@ class ZentorDirDialog : public QDialog {
   // The folder highlighted in the list, which OK stores; the opened one when none is.
   QString Highlighted() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ChooseDrive(int index);
   void Confirm();

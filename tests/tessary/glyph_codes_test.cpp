@@ -44,6 +44,31 @@ TEST(TypedGlyph, PlainCharactersAreTheirOwnGlyphs) {
     EXPECT_EQ(TypedGlyph(refused), std::nullopt) << static_cast<unsigned>(refused);
 }
 
+TEST(GlyphName, SaysTheLookAndTheColour) {
+  struct Case {
+    int code;
+    const char* name;
+    const char* description;
+  };
+  for (const Case& c : {Case{16, "gold [", "code 16, left bracket gold"}, Case{150, "red 4", "code 150, 4 red"},
+                        Case{225, "brown a", "code 225, a brown"}, Case{91, "white [", "code 91, left bracket white"},
+                        Case{32, "white blank", "code 32, blank white"}, Case{22, "gold 4", "code 22, 4 gold"},
+                        Case{29, "gold left end of the bar", "code 29, left end of the bar gold"},
+                        Case{128, "red left end of the bar", "code 128, left end of the bar red"},
+                        Case{141, "red right arrow", "code 141, right arrow red"},
+                        Case{127, "white left arrow", "code 127, left arrow white"},
+                        Case{255, "brown left arrow", "code 255, left arrow brown"}}) {
+    EXPECT_EQ(GlyphName(c.code), c.name) << c.code;
+    EXPECT_EQ(GlyphDescription(c.code), c.description) << c.code;
+  }
+  // Every offered glyph is named in words or one visible character.
+  for (int code = 1; code <= 255; ++code) {
+    const std::string name = GlyphName(code);
+    const std::string look = name.substr(name.find(' ') + 1);
+    EXPECT_TRUE(look.size() > 1 || (look[0] > ' ' && look[0] < 127)) << code;
+  }
+}
+
 TEST(GlyphTabs, RowLabels) {
   EXPECT_EQ(RowLabel(kGlyphTabs[0], 0), "1's");
   EXPECT_EQ(RowLabel(kGlyphTabs[0], 1), "10's");

@@ -108,21 +108,65 @@ TEST(NameBuffer, NewScriptEmptiesEverySlotAndForgetsThePick) {
   EXPECT_EQ(Slots(buffer), "");
 }
 
-TEST(NameBuffer, TypingAndBackspace) {
+// Keys as a text field takes them: letters, '<' Backspace, '>' Delete, 'L' 'R' 'H' 'E' the
+// cursor keys.
+TEST(NameBuffer, TypingAsInATextField) {
+  struct Case {
+    bool autoAdvance;
+    std::string keys;
+    std::string slots;
+    int cursor;
+    int refused = 0;  // typed glyphs that found no slot
+  };
+  for (const Case& c : {
+           Case{false, "Zen", "Zen", 3},                               // typing moves on whatever AutoAdvance says
+           Case{true, "Zen", "Zen", 3}, Case{false, "Zen<", "Ze", 2},  // Backspace erases the glyph just typed
+           Case{false, "<", "", 0}, Case{false, "abcdefghijklmno", "abcdefghijklmno", 15},
+           Case{false, "abcdefghijklmno<", "abcdefghijklmn", 14},  // the 15th, no blank in the middle
+           Case{false, "abcdefghijklmno<p", "abcdefghijklmnp", 15},
+           Case{false, "abcdefghijklmnopq", "abcdefghijklmno", 15, 2},  // slot 15 is not overwritten
+           Case{false, "abcdeLL<", "abde", 2},                          // the rest closes up
+           Case{false, "abcdeLL>", "abce", 3}, Case{false, "abcHx", "xbc", 1}, Case{false, "abcHEd", "abcd", 4},
+           Case{false, "abLLLRRRRx", "ab..x", 5}, Case{false, "abcdefghijklmnoHRx", "axcdefghijklmno", 2},
+           Case{false, "abcdefghijklmnoE>", "abcdefghijklmn", 14},  // Delete after the end: slot 15
+       }) {
+    NameBuffer buffer;
+    buffer.autoAdvance = c.autoAdvance;
+    int refused = 0;
+    for (const char key : c.keys) {
+      switch (key) {
+        case '<': buffer.Backspace(); break;
+        case '>': buffer.DeleteSlot(); break;
+        case 'L': buffer.MoveCursor(NameBuffer::Move::Left); break;
+        case 'R': buffer.MoveCursor(NameBuffer::Move::Right); break;
+        case 'H': buffer.MoveCursor(NameBuffer::Move::Home); break;
+        case 'E': buffer.MoveCursor(NameBuffer::Move::End); break;
+        default: refused += !buffer.Type(key);
+      }
+    }
+    EXPECT_EQ(Slots(buffer), c.slots) << c.keys;
+    EXPECT_EQ(buffer.Cursor(), c.cursor) << c.keys;
+    EXPECT_EQ(refused, c.refused) << c.keys;
+    EXPECT_EQ(buffer.CurrentSlot(), std::min(c.cursor, kSlotCount - 1)) << c.keys;
+  }
+}
+
+TEST(NameBuffer, PasteFillsFromTheCursorInOneStep) {
   NameBuffer buffer;
-  buffer.Type('Z');
-  EXPECT_EQ(buffer.CurrentSlot(), 0);  // without AutoAdvance the slot stays
-  buffer.autoAdvance = true;
-  TypeText(buffer, "en ");
-  EXPECT_EQ(Slots(buffer), "en ");
-  EXPECT_EQ(buffer.CurrentSlot(), 3);
-  buffer.Backspace();
-  EXPECT_EQ(Slots(buffer), "en");
-  EXPECT_EQ(buffer.CurrentSlot(), 2);
-  buffer.SelectSlot(0);
-  buffer.Backspace();  // nothing before slot 1
-  EXPECT_EQ(Slots(buffer), "en");
-  EXPECT_EQ(buffer.CurrentSlot(), 0);
+  TypeText(buffer, "[42]");
+  buffer.SelectSlot(1);
+  EXPECT_TRUE(buffer.Paste({'Z', 'e', 'n'}));
+  EXPECT_EQ(Slots(buffer), "[Zen");
+  EXPECT_EQ(buffer.Cursor(), 4);
+  EXPECT_FALSE(buffer.Paste(std::vector<int>(12, 'x')));  // 4 + 12 > 15: nothing pasted
+  EXPECT_EQ(Slots(buffer), "[Zen");
+  EXPECT_TRUE(buffer.Paste(std::vector<int>(11, 'x')));
+  EXPECT_EQ(buffer.Cursor(), 15);
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "[Zen");
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "[42]");
+  EXPECT_EQ(buffer.Cursor(), 1);
 }
 
 TEST(NameBuffer, InsertAndDeleteShiftTheRest) {

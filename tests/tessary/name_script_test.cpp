@@ -7,8 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/tessary/support/fakes.h"
 #include "tessary/composer.h"
+#include "tessary/glyph_codes.h"
+#include "tests/tessary/support/fakes.h"
 
 namespace tessary {
 namespace {
@@ -48,9 +49,11 @@ class ScriptFileTest : public ::testing::Test {
     buffer.Apply();
   }
 
+  // Saves as `file`, agreeing to save an empty name.
   std::string Save(const fs::path& file) {
     dialogs.answers.push_back(file.string());
-    EXPECT_TRUE(composer.SaveScript());
+    if (composer.Buffer().ScriptCodes().empty()) dialogs.replies.push_back(Answer::Yes);
+    EXPECT_TRUE(composer.SaveScriptAs());
     return ReadFile(file);
   }
   std::string Save() { return Save(dir / "name.scr"); }
@@ -105,7 +108,7 @@ TEST_F(ScriptFileTest, SaveCountsAndRemembersTheDirectory) {
   ASSERT_EQ(dialogs.requests[1].filters.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].filters[0], std::make_pair(std::string("Zentor Name Scripts (*.scr)"),
                                                            std::string("*.scr")));
-  EXPECT_EQ(dialogs.requests[1].filters[1], std::make_pair(std::string("All files (*.*)"), std::string("*.*")));
+  EXPECT_EQ(dialogs.requests[1].filters[1], std::make_pair(std::string("All files (*)"), std::string("*")));
 }
 
 TEST_F(ScriptFileTest, ANameWithoutExtensionGetsScr) {
@@ -123,6 +126,7 @@ TEST_F(ScriptFileTest, ANameWithoutExtensionGetsScr) {
 TEST_F(ScriptFileTest, CancelledDialogDoesNothing) {
   Put(2, 72);
   EXPECT_FALSE(composer.SaveScript());
+  EXPECT_FALSE(composer.SaveScriptAs());
   EXPECT_FALSE(composer.OpenScript());
   EXPECT_EQ(composer.NumScriptsSaved(), 0);
   EXPECT_EQ(settings.values["NumScriptsSaved"], "0");
@@ -138,7 +142,7 @@ TEST_F(ScriptFileTest, FailedSaveIsToldWithItsReasonAndNotCounted) {
   Put(3, 105);
   const fs::path missing = dir / "missing" / "name.scr";
   dialogs.answers.push_back(missing.string());
-  EXPECT_FALSE(composer.SaveScript());
+  EXPECT_FALSE(composer.SaveScriptAs());
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0],
             "The script could not be saved to " + missing.string() + ": No such file or directory.");
@@ -149,7 +153,7 @@ TEST_F(ScriptFileTest, FailedSaveIsToldWithItsReasonAndNotCounted) {
                 [](const std::string& path, std::string_view bytes) { return ReplaceFile(path, bytes, 4); });
   full.Buffer().Load({'a'});
   dialogs.answers.push_back(file.string());
-  EXPECT_FALSE(full.SaveScript());
+  EXPECT_FALSE(full.SaveScriptAs());
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1], "The script could not be saved to " + file.string() + ": No space left on device.");
   EXPECT_FALSE(fs::exists(file));
@@ -174,7 +178,7 @@ TEST_F(ScriptFileTest, InterruptedWriteLeavesTheOldScript) {
     });
     cut.Buffer().Load({'A', 'B', 'C'});
     dialogs.answers.push_back(file.string());
-    EXPECT_FALSE(cut.SaveScript()) << limit;
+    EXPECT_FALSE(cut.SaveScriptAs()) << limit;
     EXPECT_EQ(ReadFile(file), "name \"Hi\"\r\n") << limit;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "temporary file left";
   }
@@ -236,7 +240,7 @@ TEST_F(ScriptFileTest, OpenWhatWasSavedAndSaveTheSameBytes) {
                                        std::vector<int>{16, 19, 20, 17, EmptySlotTag, 29, 30, 31, 200, 255}}) {
     composer.Buffer().Load(name);
     const std::string first = Save(dir / "first.scr");
-    composer.Buffer().NewScript();
+    ASSERT_TRUE(composer.NewScript());
     ASSERT_TRUE(Open(dir / "first.scr"));
     EXPECT_EQ(dialogs.statuses.back(), "The script was opened from " + (dir / "first.scr").string() + ".");
     EXPECT_EQ(Save(dir / "second.scr"), first);
@@ -264,13 +268,150 @@ TEST_F(ScriptFileTest, OpenRefusesWhatIsNoNameScriptAndChangesNothing) {
   composer.Buffer().Load({'k', 'e', 'p', 't'});
   composer.Buffer().SelectSlot(2);
   for (const Case& c : cases) {
-    EXPECT_FALSE(Open(c.file));
+    EXPECT_FALSE(composer.OpenScriptFile(c.file.string()));
+    ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.messages.back(), c.message);
     EXPECT_EQ(composer.Buffer().ScriptCodes(), (std::vector<int>{'k', 'e', 'p', 't'}));
     EXPECT_EQ(composer.Buffer().CurrentSlot(), 2);
   }
   EXPECT_EQ(dialogs.messages.size(), cases.size());
   EXPECT_TRUE(dialogs.statuses.empty());
+}
+
+TEST_F(ScriptFileTest, SaveWritesTheFileTheNameBelongsTo) {
+  EXPECT_FALSE(composer.IsChanged());  // a new, empty name
+  Put(1, 'a');
+  EXPECT_TRUE(composer.IsChanged());
+  EXPECT_EQ(Save(dir / "first.scr"), "name \"a\"\r\n");
+  EXPECT_EQ(composer.ScriptFile(), (dir / "first.scr").string());
+  EXPECT_FALSE(composer.IsChanged());
+
+  // Save writes the same file without asking; Save As asks, in that file's folder.
+  Put(2, 'b');
+  EXPECT_TRUE(composer.SaveScript());
+  EXPECT_EQ(ReadFile(dir / "first.scr"), "name \"ab\"\r\n");
+  EXPECT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_FALSE(composer.SaveScriptAs());
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[1].initialDirectory, dir.string());
+
+  WriteFile(dir / "other.scr", "name \"xy\"\r\n");
+  ASSERT_TRUE(Open(dir / "other.scr"));
+  EXPECT_EQ(composer.ScriptFile(), (dir / "other.scr").string());
+  EXPECT_FALSE(composer.IsChanged());
+  composer.Buffer().Type('z');
+  EXPECT_TRUE(composer.IsChanged());
+  composer.Buffer().Undo();  // back to what the file holds
+  EXPECT_FALSE(composer.IsChanged());
+  composer.Buffer().Type('z');
+  EXPECT_TRUE(composer.SaveScript());
+  EXPECT_EQ(ReadFile(dir / "other.scr"), "name \"zy\"\r\n");
+
+  // A refused file leaves the name with the file it had.
+  EXPECT_FALSE(Open(dir / "gone.scr"));
+  EXPECT_EQ(composer.ScriptFile(), (dir / "other.scr").string());
+  ASSERT_TRUE(composer.NewScript());
+  EXPECT_EQ(composer.ScriptFile(), "");
+  EXPECT_FALSE(composer.IsChanged());
+}
+
+TEST_F(ScriptFileTest, AChangedNameIsThrownAwayOnlyAfterTheQuestion) {
+  struct Case {
+    std::vector<Answer> replies;
+    bool saveFails;
+    bool discarded;
+    std::string file;  // what the script file holds afterwards
+  };
+  for (const Case& c :
+       {Case{{Answer::Cancel}, false, false, "name \"a\"\r\n"}, Case{{Answer::No}, false, true, "name \"a\"\r\n"},
+        Case{{Answer::Yes}, false, true, "name \"ab\"\r\n"}, Case{{Answer::Yes}, true, false, "name \"a\"\r\n"}}) {
+    const fs::path file = dir / "name.scr";
+    int writes = 0;  // the first save succeeds
+    Composer composer(settings, dialogs, [&](const std::string& path, std::string_view bytes) {
+      return c.saveFails && writes++ > 0 ? std::string("No space left on device") : ReplaceFile(path, bytes);
+    });
+    composer.Buffer().Type('a');
+    dialogs.answers.push_back(file.string());
+    ASSERT_TRUE(composer.SaveScriptAs());
+
+    EXPECT_TRUE(composer.MayDiscardName());  // unchanged: no question
+    composer.Buffer().Type('b');
+    dialogs.questions.clear();
+    dialogs.replies.assign(c.replies.begin(), c.replies.end());
+    EXPECT_EQ(composer.NewScript(), c.discarded);
+    EXPECT_EQ(dialogs.questions, std::vector<std::string>{"Save the name first?"});
+    EXPECT_EQ(composer.Buffer().ScriptCodes().empty(), c.discarded);
+    EXPECT_EQ(ReadFile(file), c.file);
+  }
+
+  // Open Script asks before it asks for the file.
+  Put(1, 'q');
+  dialogs.questions.clear();
+  dialogs.requests.clear();
+  dialogs.replies = {Answer::Cancel};
+  EXPECT_FALSE(composer.OpenScript());
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(ScriptFileTest, AnEmptyNameIsSavedOnlyWhenTheUserAgrees) {
+  const fs::path file = dir / "empty.scr";
+  for (const Answer reply : {Answer::No, Answer::Yes}) {
+    dialogs.answers.push_back(file.string());
+    dialogs.replies = {reply};
+    EXPECT_EQ(composer.SaveScriptAs(), reply == Answer::Yes);
+    EXPECT_EQ(fs::exists(file), reply == Answer::Yes);
+  }
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>(2, "The name is empty. Save it anyway?"));
+  EXPECT_EQ(ReadFile(file), "name \"\"\r\n");
+  EXPECT_EQ(composer.NumScriptsSaved(), 1);
+}
+
+TEST_F(ScriptFileTest, RecentScriptsKeepTheLastEightOnce) {
+  Put(1, 'a');
+  for (int i = 1; i <= 9; ++i) Save(dir / (std::to_string(i) + ".scr"));
+  ASSERT_TRUE(Open(dir / "5.scr"));
+  std::vector<std::string> expected;
+  for (int i : {5, 9, 8, 7, 6, 4, 3, 2}) expected.push_back((dir / (std::to_string(i) + ".scr")).string());
+  EXPECT_EQ(composer.RecentScripts(), expected);
+  EXPECT_EQ(Composer(settings, dialogs).RecentScripts(), expected);  // kept for the next run
+}
+
+// Every glyph code, copied as the game's console command and pasted back as its text.
+TEST(CopyAndPaste, EveryCodeAsTheGameSByte) {
+  for (int code = 0; code <= 255; ++code) {
+    const std::u32string plain{U'Z', static_cast<char32_t>(code), U'Z'};
+    const ReadScript pasted = ParsePastedText(plain);
+    if (IsHiddenCode(code)) {
+      EXPECT_EQ(pasted.error, "the name holds code " + std::to_string(code) + ", which no name can hold");
+      continue;
+    }
+    const std::string command = NameCommand({'Z', code});
+    EXPECT_EQ(command, "name \"Z" + std::string(1, static_cast<char>(code)) + "\"") << code;
+    EXPECT_EQ(pasted.codes, (std::vector<int>{'Z', code, 'Z'})) << code;
+    std::u32string latin1;
+    for (const char c : command) latin1.push_back(static_cast<unsigned char>(c));
+    EXPECT_EQ(ParsePastedText(latin1).codes, (std::vector<int>{'Z', code})) << code;
+  }
+}
+
+TEST(CopyAndPaste, PastedTextIsANameCommandOrTheGlyphsThemselves) {
+  struct Case {
+    std::u32string text;
+    std::vector<int> codes;
+    std::string error;
+  };
+  for (const Case& c : {Case{U"name \"Zen\"", {'Z', 'e', 'n'}, ""}, Case{U"name \"Zen\"\r\n", {'Z', 'e', 'n'}, ""},
+                        Case{U"Zen\n", {'Z', 'e', 'n'}, ""}, Case{U"\u00c8\u00c9\u0010\u0011", {200, 201, 16, 17}, ""},
+                        Case{U"name is", {'i', 's'}, ""}, Case{U"", {}, ""},
+                        Case{U"Zen\u20ac", {}, "the text holds a character that is no glyph of the game"},
+                        Case{U"a\"b", {}, "the name holds code 34, which no name can hold"},
+                        Case{U"name \"a\";quit\"", {}, "the name holds code 34, which no name can hold"},
+                        Case{U"two\nlines", {}, "the name holds code 10, which no name can hold"}}) {
+    const ReadScript pasted = ParsePastedText(c.text);
+    EXPECT_EQ(pasted.error, c.error) << c.codes.size();
+    EXPECT_EQ(pasted.codes, c.codes) << c.error;
+  }
 }
 
 }  // namespace

@@ -26,18 +26,28 @@ class MemorySettings : public SettingsStore {
 class ScriptedDialogs : public Dialogs {
  public:
   // Answers front first; a dialog nobody scripted counts as cancelled.
-  std::optional<std::string> SaveFile(const FileRequest& request) override { return Answer(request); }
-  std::optional<std::string> OpenFile(const FileRequest& request) override { return Answer(request); }
+  std::optional<std::string> SaveFile(const FileRequest& request) override { return AnswerFile(request); }
+  std::optional<std::string> OpenFile(const FileRequest& request) override { return AnswerFile(request); }
   void Message(const std::string& text) override { messages.push_back(text); }
   void Status(const std::string& text) override { statuses.push_back(text); }
+  // Answers front first; a question nobody scripted is cancelled (or answered No).
+  Answer Ask(const std::string& text, bool cancel) override {
+    questions.push_back(text);
+    if (replies.empty()) return cancel ? Answer::Cancel : Answer::No;
+    const Answer reply = replies.front();
+    replies.pop_front();
+    return reply;
+  }
 
   std::deque<std::optional<std::string>> answers;
   std::vector<FileRequest> requests;
   std::vector<std::string> messages;
   std::vector<std::string> statuses;
+  std::deque<Answer> replies;
+  std::vector<std::string> questions;
 
  private:
-  std::optional<std::string> Answer(const FileRequest& request) {
+  std::optional<std::string> AnswerFile(const FileRequest& request) {
     requests.push_back(request);
     if (answers.empty()) return std::nullopt;
     auto answer = answers.front();

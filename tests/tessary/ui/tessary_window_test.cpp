@@ -2,6 +2,7 @@
 // field, typing, undo, the options, Save and Open Script through scripted dialogs, the
 // directory chooser and a window that scales.
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -223,7 +225,8 @@ class TessaryWindowTest : public QObject {
 
   void emptySlotsLookUnlikeBlankGlyphs() {
     auto window = Start();
-    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::mouseClick(Child<GlyphBox>(*window, "pic1s_5"), Qt::LeftButton);  // the keyboard stays with the name
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Space);
     auto* blank = Child<GlyphBox>(*window, "Picture1_0");
     auto* empty = Child<GlyphBox>(*window, "Picture1_1");
     QCOMPARE(blank->Glyph(), 32);
@@ -253,38 +256,43 @@ class TessaryWindowTest : public QObject {
     QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("0"));
     QCOMPARE(Setting("NumScriptsSaved"), QString("0"));
 
-    // A name without extension gets .scr; every save writes the same bytes.
+    // A name without extension gets .scr; Save writes that file again without asking.
     const QString file = scriptDir_.filePath("name.scr");
+    dialogs_.answers.push_back(Native(scriptDir_.filePath("name")));
     for (int save = 1; save <= 2; ++save) {
-      dialogs_.answers.push_back(Native(scriptDir_.filePath("name")));
       QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
       QCOMPARE(ReadFile(file), expected);
       QCOMPARE(dialogs_.statuses.back(), "The script was saved to " + Native(file) + ".");
       QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString::number(save));
     }
+    QCOMPARE(dialogs_.requests.size(), std::size_t{2});
     QVERIFY(!QFile::exists(scriptDir_.filePath("name")));
     QCOMPARE(Setting("NumScriptsSaved"), QString("2"));
     QVERIFY(window->composer().Buffer().IsEmpty(4));
 
-    // A cancelled dialog changes nothing.
-    QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
+    // Save As asks; a cancelled dialog changes nothing.
+    Trigger(*window, "mnuSaveAs");
     QCOMPARE(Child<QLabel>(*window, "lblNumScriptsSaved")->text(), QString("2"));
-    QCOMPARE(dialogs_.requests.size(), std::size_t{4});
+    QCOMPARE(dialogs_.requests.size(), std::size_t{3});
+    QCOMPARE(dialogs_.requests.back().initialDirectory, Native(scriptDir_.path()));
 
-    // New Script forgets the picked glyph too: Apply has nothing to write.
+    // New Script forgets the picked glyph too: Apply has nothing to write. An empty name is
+    // saved only when the user agrees.
     QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
+    QVERIFY(dialogs_.questions.empty());  // the name was saved
     QVERIFY(!Child<GlyphBox>(*window, "picBuffer")->HasPicture());
     QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString());
     QTest::mouseClick(Child<QPushButton>(*window, "cmdApply"), Qt::LeftButton);
     QCOMPARE(Slots(*window), QString());
     dialogs_.answers.push_back(Native(file));
+    dialogs_.replies.push_back(Answer::Yes);
     QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
+    QCOMPARE(dialogs_.questions, std::vector<std::string>{"The name is empty. Save it anyway?"});
     QCOMPARE(ReadFile(file), QByteArray("name \"\"\r\n"));
   }
 
   void openScriptReadsWhatWasSaved() {
     auto window = Start();
-    Trigger(*window, "mnuAutoAdvance");
     QTest::keyClicks(window.get(), "Zen 7");
     const QString first = scriptDir_.filePath("first.scr");
     dialogs_.answers.push_back(Native(first));
@@ -309,14 +317,13 @@ class TessaryWindowTest : public QObject {
     QCOMPARE(dialogs_.statuses.back(), "The script was opened from " + Native(first) + ".");
     const QString second = scriptDir_.filePath("second.scr");
     dialogs_.answers.push_back(Native(second));
-    QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);
+    Trigger(*window, "mnuSaveAs");
     QCOMPARE(ReadFile(second), ReadFile(first));
     QCOMPARE(ReadFile(second), QByteArray("name \"Zen 7\"\r\n"));
   }
 
   void typingBackspaceUndoAndCopy() {
     auto window = Start();
-    Trigger(*window, "mnuAutoAdvance");
     QTest::keyClicks(window.get(), "a\"b;");  // the double quote is no glyph of a name
     QCOMPARE(Slots(*window), QString("ab;"));
     QCOMPARE(Underlined(*window), 3);
@@ -348,8 +355,198 @@ class TessaryWindowTest : public QObject {
     Trigger(*window, "mnuCopy");
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied);
-    QCOMPARE(copied->text(), QString(" ab"));
+    QCOMPARE(copied->text(), QString("name \" ab\""));
     QCOMPARE(copied->data("application/x-tessary-name-script"), QByteArray("name \" ab\"\r\n"));
+  }
+
+  // A fresh settings store, AutoAdvance off: the name is typed as in a text field.
+  void aNameIsTypedAsPlayersType() {
+    auto window = Start();
+    QTest::keyClicks(window.get(), "Zen");
+    QCOMPARE(Slots(*window), QString("Zen"));
+    QCOMPARE(Underlined(*window), 3);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    QCOMPARE(Slots(*window), QString("Ze"));
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    QCOMPARE(Slots(*window), QString("e"));
+    QTest::keyClick(window.get(), Qt::Key_End);
+    QTest::keyClicks(window.get(), "bcdefghijklmnop");
+    QCOMPARE(Slots(*window), QString("ebcdefghijklmno"));
+    QCOMPARE(dialogs_.statuses.back(), std::string(NameBuffer::kFullMessage));
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    QCOMPARE(Slots(*window), QString("ebcdefghijklmn"));  // the 15th, no blank left in the middle
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    QCOMPARE(Slots(*window), QString("ebcdefghijklm"));
+  }
+
+  // The clipboard's text is what the player pastes into the game's console.
+  void copyGivesTheGameSBytesAndPasteTakesThemBack() {
+    auto window = Start();
+    window->composer().Buffer().Load({200, 201, 16, 17});
+    Trigger(*window, "mnuCopy");
+    const QByteArray command("name \"\xc8\xc9\x10\x11\"");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(command));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=ISO-8859-1"), command);
+
+    QTest::keyClick(window.get(), Qt::Key_End);
+    Trigger(*window, "mnuPaste");  // our own type: the glyphs again
+    QCOMPARE(window->composer().Buffer().ScriptCodes(), (std::vector<int>{200, 201, 16, 17, 200, 201, 16, 17}));
+    Trigger(*window, "mnuUndo");
+    QCOMPARE(window->composer().Buffer().ScriptCodes(), (std::vector<int>{200, 201, 16, 17}));
+
+    struct Case {
+      QString text;
+      QString name;
+      std::string message;
+    };
+    for (const Case& c : {Case{"name \"Zen\"\r\n", "Zen", ""},
+                          Case{QString::fromLatin1(command), QString::fromLatin1("\xc8\xc9\x10\x11"), ""},
+                          Case{"Zen\u20ac", "",
+                               "The clipboard holds no name: the text holds a character that is no "
+                               "glyph of the game."},
+                          Case{"sixteen glyphs!!", "", ""}}) {
+      dialogs_.replies.push_back(Answer::No);
+      QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
+      dialogs_.replies.clear();
+      dialogs_.messages.clear();
+      dialogs_.statuses.clear();
+      QGuiApplication::clipboard()->setText(c.text);
+      Trigger(*window, "mnuPaste");
+      QCOMPARE(Slots(*window), c.name);
+      QCOMPARE(dialogs_.messages.empty() ? std::string() : dialogs_.messages.back(), c.message);
+      if (c.text.size() > kSlotCount) QCOMPARE(dialogs_.statuses.back(), std::string(NameBuffer::kFullMessage));
+    }
+  }
+
+  void workIsNotLostWithoutAQuestion() {
+    auto window = Start();
+    window->show();
+    QVERIFY(window->windowTitle().startsWith("Tessary v"));
+    QVERIFY(window->windowTitle().contains("Untitled"));
+    QVERIFY(!window->isWindowModified());
+    QTest::keyClicks(window.get(), "Zen");
+    QVERIFY(window->isWindowModified());
+
+    // Closing asks; Cancel keeps the window and the name.
+    for (const char* close : {"cmdExit", ""}) {
+      dialogs_.replies.push_back(Answer::Cancel);
+      if (*close) {
+        QTest::mouseClick(Child<QPushButton>(*window, close), Qt::LeftButton);
+      } else {
+        window->close();
+      }
+      QVERIFY(window->isVisible());
+    }
+    QCOMPARE(dialogs_.questions, std::vector<std::string>(2, "Save the name first?"));
+
+    // Yes saves first, asking for a file: the title shows it.
+    const QString file = scriptDir_.filePath("zen.scr");
+    dialogs_.replies.push_back(Answer::Yes);
+    dialogs_.answers.push_back(Native(file));
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
+    QCOMPARE(ReadFile(file), QByteArray("name \"Zen\"\r\n"));
+    QCOMPARE(Slots(*window), QString());
+    QVERIFY(!window->isWindowModified());
+
+    dialogs_.answers.push_back(Native(file));
+    Trigger(*window, "mnuOpenScript");
+    QVERIFY(window->windowTitle().contains("zen.scr"));
+    QVERIFY(!window->isWindowModified());
+    auto* recent = Child<QMenu>(*window, "mnuRecent");
+    QCOMPARE(recent->actions().size(), qsizetype{1});
+    QCOMPARE(recent->actions().front()->text(), file);
+    QTest::keyClick(window.get(), Qt::Key_X);
+    QVERIFY(window->isWindowModified());
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdSaveScript"), Qt::LeftButton);  // no dialog
+    QCOMPARE(ReadFile(file), QByteArray("name \"xen\"\r\n"));
+    QCOMPARE(dialogs_.requests.size(), std::size_t{2});
+
+    // Unchanged: no question; the window closes.
+    dialogs_.questions.clear();
+    QTest::mouseClick(Child<QPushButton>(*window, "cmdExit"), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QVERIFY(dialogs_.questions.empty());
+  }
+
+  // Glyphs are picked and the name made without a mouse; screen readers say what each shows.
+  void theKeyboardReachesEveryGlyphAndScreenReadersNameThem() {
+    auto window = Start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->centralWidget());
+    QStringList order;
+    for (int i = 0; i < 10; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, QStringList({"Picture1_0", "txtCurrent", "cmdApply", "cmdClear", "TabStrip1", "pic1s_1",
+                                 "cmdNewScript", "cmdSaveScript", "cmdExit", "Picture1_0"}));
+
+    // Arrow keys in the grid step over the hidden glyphs; Enter and Space pick.
+    struct Step {
+      Qt::Key key;
+      const char* focus;
+    };
+    Child<GlyphBox>(*window, "pic1s_1")->setFocus();
+    for (const Step& step :
+         {Step{Qt::Key_Right, "pic1s_2"}, Step{Qt::Key_Right, "pic1s_3"}, Step{Qt::Key_Down, "pic1s_23"},
+          Step{Qt::Key_Up, "pic1s_3"}, Step{Qt::Key_Up, "pic1s_3"}, Step{Qt::Key_Left, "pic1s_2"},
+          Step{Qt::Key_Down, "pic1s_12"}, Step{Qt::Key_Right, "pic1s_14"}}) {
+      QTest::keyClick(QApplication::focusWidget(), step.key);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString(step.focus));
+    }
+    QCOMPARE(Child<QWidget>(*window, "pic1s_10")->isEnabled(), false);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("pic1s_11"));  // 10 is hidden, 9 in the row above
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("pic1s_16"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString("Code 16"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(Child<QLabel>(*window, "lblCode")->text(), QString("Code 17"));
+    QCOMPARE(Slots(*window), QString());  // Space picked, it typed no blank
+    Child<QPushButton>(*window, "cmdApply")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(window->composer().Buffer().Code(0), 17);
+    Child<GlyphBox>(*window, "pic1s_17")->setFocus();
+
+    // Ctrl+Tab switches tabs and the keyboard follows into the new grid; Space on the tab bar
+    // only belongs to the tabs.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(Child<QTabBar>(*window, "TabStrip1")->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("pic50s_0"));
+    Child<QTabBar>(*window, "TabStrip1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(Slots(*window), QString(QChar(17)));
+
+    // Slots: the focused one is the current one; typing goes on from it.
+    Child<GlyphBox>(*window, "Picture1_0")->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "Zen");
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Picture1_3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(Underlined(*window), 2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Picture1_2"));
+
+    const auto accessible = [&](const char* name, QAccessible::Text text) {
+      return QAccessible::queryAccessibleInterface(Child<QWidget>(*window, name))->text(text);
+    };
+    window->composer().Buffer().Load({16, 150, 225});
+    Trigger(*window, "mnuUndo");
+    Trigger(*window, "mnuRedo");
+    QCOMPARE(accessible("pic1s_16", QAccessible::Name), QString("gold ["));
+    QCOMPARE(accessible("pic1s_16", QAccessible::Description), QString("code 16, left bracket gold"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Child<QWidget>(*window, "pic1s_16"))->role(), QAccessible::Button);
+    QCOMPARE(accessible("pic150s_0", QAccessible::Name), QString("red 4"));
+    QCOMPARE(accessible("Picture1_0", QAccessible::Name), QString("slot 1: gold ["));
+    QCOMPARE(accessible("Picture1_2", QAccessible::Name), QString("slot 3: brown a"));
+    QCOMPARE(accessible("Picture1_3", QAccessible::Name), QString("slot 4: empty"));
+    QCOMPARE(accessible("txtCurrent", QAccessible::Name), QString("Number of the character to modify"));
+    QCOMPARE(accessible("picName", QAccessible::Name), QString("Name in the game"));
+    QCOMPARE(accessible("picName", QAccessible::Description), QString("gold [, red 4, brown a"));
   }
 
   void theChooserTakesTheHighlightedFolder() {
@@ -365,6 +562,12 @@ class TessaryWindowTest : public QObject {
       QCOMPARE(found.size(), qsizetype{1});
       list->setCurrentItem(found.front());  // highlighted, not opened
       QCOMPARE(Child<QLabel>(chooser, "lblPath")->text(), zentor + "/VOR1");
+      // Enter opens the highlighted folder and leaves the dialog open.
+      chooser.show();
+      list->setFocus();
+      QTest::keyClick(list, Qt::Key_Return);
+      QVERIFY(chooser.isVisible());
+      QCOMPARE(chooser.Directory(), zentor + "/VOR1");
       QTest::mouseClick(Child<QPushButton>(chooser, "cmdOK"), Qt::LeftButton);
       QCOMPARE(chooser.result(), int(QDialog::Accepted));
       for (const QLabel* label : chooser.findChildren<QLabel*>()) QVERIFY(!label->text().contains('\\'));
@@ -372,6 +575,7 @@ class TessaryWindowTest : public QObject {
     QCOMPARE(Setting("ScriptPath"), zentor + "/VOR1");
     {
       ZentorDirDialog chooser(window->composer(), window.get());
+      QCOMPARE(Child<QLabel>(chooser, "lblPath")->text(), zentor + "/VOR1");  // from the start
       chooser.SetDirectory(scriptDir_.path());
       QTest::mouseClick(Child<QPushButton>(chooser, "cmdCancel"), Qt::LeftButton);
       QCOMPARE(chooser.result(), int(QDialog::Rejected));
