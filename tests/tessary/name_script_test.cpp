@@ -327,20 +327,20 @@ TEST_F(ScriptFileTest, AChangedNameIsThrownAwayOnlyAfterTheQuestion) {
         Case{{Answer::Yes}, false, true, "name \"ab\"\r\n"}, Case{{Answer::Yes}, true, false, "name \"a\"\r\n"}}) {
     const fs::path file = dir / "name.scr";
     int writes = 0;  // the first save succeeds
-    Composer composer(settings, dialogs, [&](const std::string& path, std::string_view bytes) {
+    Composer failing(settings, dialogs, [&](const std::string& path, std::string_view bytes) {
       return c.saveFails && writes++ > 0 ? std::string("No space left on device") : ReplaceFile(path, bytes);
     });
-    composer.Buffer().Type('a');
+    failing.Buffer().Type('a');
     dialogs.answers.push_back(file.string());
-    ASSERT_TRUE(composer.SaveScriptAs());
+    ASSERT_TRUE(failing.SaveScriptAs());
 
-    EXPECT_TRUE(composer.MayDiscardName());  // unchanged: no question
-    composer.Buffer().Type('b');
+    EXPECT_TRUE(failing.MayDiscardName());  // unchanged: no question
+    failing.Buffer().Type('b');
     dialogs.questions.clear();
     dialogs.replies.assign(c.replies.begin(), c.replies.end());
-    EXPECT_EQ(composer.NewScript(), c.discarded);
+    EXPECT_EQ(failing.NewScript(), c.discarded);
     EXPECT_EQ(dialogs.questions, std::vector<std::string>{"Save the name first?"});
-    EXPECT_EQ(composer.Buffer().ScriptCodes().empty(), c.discarded);
+    EXPECT_EQ(failing.Buffer().ScriptCodes().empty(), c.discarded);
     EXPECT_EQ(ReadFile(file), c.file);
   }
 
