@@ -25,6 +25,11 @@ namespace kordex::ui {
 class GraphWindow;
 class GridView;
 
+// A push button with its object name (for tests and the window's own lookups), and a label;
+// the windows of this header build their controls with them.
+QPushButton* Button(const char* name, const char* text, QWidget* parent);
+QLabel* Label(const QString& text, QWidget* parent);
+
 // A fixed dialog without minimise and maximise, centred on its screen when first shown.
 class AnalysisDialog : public QDialog {
   Q_OBJECT
