@@ -16,8 +16,8 @@ struct Product {
 
 const Product& ThisProduct();
 
-std::string VersionLabel(const Product& product);  // "Version 1.1"
-std::string BuildLabel(const Product& product);    // "Build 2"
-std::string WindowCaption(const Product& product); // "Tessary v1.1"
+std::string VersionLabel(const Product& product);   // "Version 1.1"
+std::string BuildLabel(const Product& product);     // "Build 2"
+std::string WindowCaption(const Product& product);  // "Tessary v1.1"
 
 }  // namespace tessary

@@ -54,8 +54,9 @@ StatisticsModel LargeModel() {
       for (int v = 1; v <= kSlotsPerLevel; ++v)
         if (v != s) model.SetFragMatrix(m, s, v, static_cast<int32_t>(frags(rng)));
       for (int c = 1; c <= ColumnCount; ++c)
-        model.SetStat(m, s, c, c == ColEfficiency ? static_cast<float>(frags(rng)) * 7.125f + 0.333f
-                                                  : static_cast<float>(frags(rng) * 11));
+        model.SetStat(m, s, c,
+                      c == ColEfficiency ? static_cast<float>(frags(rng)) * 7.125f + 0.333f
+                                         : static_cast<float>(frags(rng) * 11));
     }
     model.SetMapEvents(0, 0, m, kEventsPerLevel);
     for (int i = 1; i <= kEventsPerLevel; ++i) {

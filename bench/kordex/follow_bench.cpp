@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     if (Wait(Spawn({cli.string(), "--data-dir", data.string(), "export-site", "--dir", pages.string()},
                    (work / "export.err").string())) != 0)
       return 1;
-    for (const auto& entry : fs::directory_iterator(pages)) levelPages += entry.path().filename().string().starts_with("level-");
+    for (const auto& entry : fs::directory_iterator(pages))
+      levelPages += entry.path().filename().string().starts_with("level-");
     args.insert(args.end(), {"--export-site", pages.string()});
   }
   // Whether the page of level n of the database (counted from 1) is in the site.
@@ -161,8 +162,8 @@ int main(int argc, char** argv) {
   }
   std::sort(delays.begin(), delays.end());
   std::cout << (site ? "delay from separator to the level's page, 10 levels: min "
-                     : "delay from separator to saved database, 10 levels: min ") << delays.front() << " ms, median "
-            << delays[5] << " ms, max " << delays.back() << " ms\n";
+                     : "delay from separator to saved database, 10 levels: min ")
+            << delays.front() << " ms, median " << delays[5] << " ms, max " << delays.back() << " ms\n";
 
   // 10 MB/s: a write every 10 ms of what the rate allows by then.
   const size_t from = written;
@@ -194,9 +195,10 @@ int main(int argc, char** argv) {
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
-  const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  std::cout << "follower: exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " after SIGTERM, CPU "
-            << cpu << " s, peak memory " << usage.ru_maxrss / 1024 << " MB, database now "
+  const double cpu =
+      usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::cout << "follower: exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " after SIGTERM, CPU " << cpu
+            << " s, peak memory " << usage.ru_maxrss / 1024 << " MB, database now "
             << fs::file_size(data / "player.dat") / 1e6 << " MB\n";
   std::cerr << FileText(out);
   fs::remove_all(work);

@@ -16,7 +16,7 @@
 namespace {
 
 const kordex::StatisticsModel* YearModel() {
-  static const kordex::StatisticsModel* model = [] () -> const kordex::StatisticsModel* {
+  static const kordex::StatisticsModel* model = []() -> const kordex::StatisticsModel* {
     const char* path = std::getenv("KORDEX_BENCH_DATABASE");
     if (!path) return nullptr;
     auto* loaded = new kordex::StatisticsModel();
@@ -34,7 +34,8 @@ std::pair<int, int> PlayersOfAbout(const kordex::StatisticsModel& model, int lev
   std::vector<int> count(static_cast<size_t>(model.PlayerCount()) + 1, 0);
   for (int m = 1; m <= model.MapRecordCount(); ++m)
     for (int s = 1; s <= model.MapPlayerCount(m); ++s)
-      if (const int p = model.FindSlot(kordex::AllDataRecord, model.SlotName(m, s)); p > 0) ++count[static_cast<size_t>(p)];
+      if (const int p = model.FindSlot(kordex::AllDataRecord, model.SlotName(m, s)); p > 0)
+        ++count[static_cast<size_t>(p)];
   std::vector<int> players;
   for (int p = 1; p <= model.PlayerCount(); ++p) players.push_back(p);
   std::sort(players.begin(), players.end(), [&](int a, int b) {

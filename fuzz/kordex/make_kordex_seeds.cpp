@@ -36,17 +36,37 @@ std::string Read(const fs::path& path) {
 
 std::vector<std::string> SeedLogs() {
   LogBuilder deathmatch;
-  deathmatch.Level("The Foundry").Frag("Ann", "Bob").FragPlain("Bob", "Ann").Suicide("Cy")
-      .Frag("Cy", "Ann").Line("Ann: good game, \"Bob\", well played").Line("Dee entered the game")
-      .Level("Dark Hall").Frag("Bob", "Dee").Frag("Dee", "Bob").Suicide("Bob");
+  deathmatch.Level("The Foundry")
+      .Frag("Ann", "Bob")
+      .FragPlain("Bob", "Ann")
+      .Suicide("Cy")
+      .Frag("Cy", "Ann")
+      .Line("Ann: good game, \"Bob\", well played")
+      .Line("Dee entered the game")
+      .Level("Dark Hall")
+      .Frag("Bob", "Dee")
+      .Frag("Dee", "Bob")
+      .Suicide("Bob");
   LogBuilder ctf;
-  ctf.Level("Twin Forts").Got("Ann", Flag::Red).Captured("Ann", Flag::Red).Award(4, "Bob")
-      .Got("Cy", Flag::Blue).Frag("Cy", "Bob").Lost("Cy", Flag::Blue).Award(10, "Bob")
-      .Returned("Dee", Flag::Blue).Award(6, "Ann").Award(7, "Cy").Award(8, "Dee")
-      .Frag("Ann [bot]", "Cy").Line("Ann " + kordex::testing::Glyphs("You got") + " the flag");
+  ctf.Level("Twin Forts")
+      .Got("Ann", Flag::Red)
+      .Captured("Ann", Flag::Red)
+      .Award(4, "Bob")
+      .Got("Cy", Flag::Blue)
+      .Frag("Cy", "Bob")
+      .Lost("Cy", Flag::Blue)
+      .Award(10, "Bob")
+      .Returned("Dee", Flag::Blue)
+      .Award(6, "Ann")
+      .Award(7, "Cy")
+      .Award(8, "Dee")
+      .Frag("Ann [bot]", "Cy")
+      .Line("Ann " + kordex::testing::Glyphs("You got") + " the flag");
   LogBuilder names;
-  names.Level("Q, \"quoted\"").Frag(kordex::testing::Glyphs("Neon") + ",x", "\"q\"")
-      .FragPlain("a\tb", "#1").Frag("Z", "Z");
+  names.Level("Q, \"quoted\"")
+      .Frag(kordex::testing::Glyphs("Neon") + ",x", "\"q\"")
+      .FragPlain("a\tb", "#1")
+      .Frag("Z", "Z");
   return {deathmatch.Text(), ctf.Text(), names.Text()};
 }
 
@@ -82,8 +102,7 @@ std::string OlderLayout(const std::string& current, const std::string& browser) 
   const std::string mark = std::string("\"") + kordex::kVersionMark + "\"\r\n";
   const std::string tail = "\"" + browser + "\"\r\n";
   const size_t end = current.rfind(tail);
-  if (current.rfind(mark, 0) != 0 || end == std::string::npos)
-    throw std::runtime_error("unexpected database layout");
+  if (current.rfind(mark, 0) != 0 || end == std::string::npos) throw std::runtime_error("unexpected database layout");
   return current.substr(mark.size(), end + tail.size() - mark.size());
 }
 
@@ -96,9 +115,8 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path out = argv[1], data = argv[2];
-    const fs::path logs = out / "kordex_log", patterns = out / "kordex_pattern",
-                   databases = out / "kordex_database", inis = out / "kordex_ini",
-                   work = out / "kordex_work";
+    const fs::path logs = out / "kordex_log", patterns = out / "kordex_pattern", databases = out / "kordex_database",
+                   inis = out / "kordex_ini", work = out / "kordex_work";
     for (const fs::path& dir : {logs, patterns, databases, inis, work}) fs::create_directories(dir);
 
     kordex::SilentDialogs dialogs;
@@ -118,8 +136,7 @@ int main(int argc, char** argv) {
       model.SetPlayerClan(1, 1);
       const std::string current = kordex::WriteDatabase(model, options);
       Put(databases / ("current" + std::to_string(n) + ".dat"), current);
-      Put(databases / ("older" + std::to_string(n) + ".dat"),
-          OlderLayout(current, options.BrowserLocation));
+      Put(databases / ("older" + std::to_string(n) + ".dat"), OlderLayout(current, options.BrowserLocation));
       ++n;
     }
     Put(databases / "empty.dat", kordex::WriteDatabase(kordex::StatisticsModel(), {}));

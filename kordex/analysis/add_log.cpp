@@ -39,8 +39,8 @@ std::string AddLogRefusal(const std::string& logPath, const std::string& gameNam
     return std::filesystem::exists(logPath, ec) ? NotRegularFileMessage(logPath) : NotFoundMessage(logPath);
   }
   // Reading the program's own files as a log would empty logout.log while it is read.
-  for (const auto& [own, what] : {std::pair{dataDir + kLogoutFile, "kordex's own logout.log"},
-                                  std::pair{databasePath, "the database"}}) {
+  for (const auto& [own, what] :
+       {std::pair{dataDir + kLogoutFile, "kordex's own logout.log"}, std::pair{databasePath, "the database"}}) {
     std::error_code ec;
     if (!own.empty() && std::filesystem::equivalent(logPath, own, ec))
       return logPath + " is " + what + ", not a log of the game server: it cannot be added.";

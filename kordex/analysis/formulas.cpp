@@ -23,7 +23,8 @@ bool IsRecomputed(int column) { return column == ColEfficiency || column == ColF
 // Adds (sign +1) or subtracts (sign -1) the frag cells and the columns of every slot of
 // srcMap into destMap; map[s] is the destination slot of source slot s. A sum whose derived
 // columns are recomputed afterwards leaves those out.
-void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign, bool derivedFollow) {
+void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping& map, int sign,
+                 bool derivedFollow) {
   const int slots = model.MapPlayerCount(srcMap);
   std::vector<int32_t> row(static_cast<size_t>(slots));
   for (int v = 1; v <= slots; ++v) {
@@ -31,7 +32,8 @@ void CombineInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapp
     for (int k = 1; k <= slots; ++k) {
       const int32_t frags = row[static_cast<size_t>(k) - 1];
       if (frags == 0) continue;
-      model.AddFragMatrix(destMap, map[static_cast<size_t>(v)], map[static_cast<size_t>(k)], sign * static_cast<long>(frags));
+      model.AddFragMatrix(destMap, map[static_cast<size_t>(v)], map[static_cast<size_t>(k)],
+                          sign * static_cast<long>(frags));
     }
     const std::array<float, 16> stats = model.StatRow(srcMap, v);
     const int d = map[static_cast<size_t>(v)];
@@ -54,11 +56,10 @@ void SumInto(StatisticsModel& model, int srcMap, int destMap, const SlotMapping&
 
 // Sums the records, in the order given, into destMap: a freshly prepared scratch record whose
 // slots hold every name the records are mapped onto (frag matrix all zeros), found through
-// index, destMap's own. Marks the slots reached, as SumInto does. A year holds millions of frag cells, and its total matrix is far
-// larger than the processor's caches, so the destination rows are split into parts small
-// enough for them, and each part adds the source rows that land in it, record by record.
-// Every cell and column thus gets the same additions in the same order as record after
-// record would give it, and the parts go to several threads.
+// index, destMap's own. Marks the slots reached, as SumInto does. A year holds millions of frag cells, and its total
+// matrix is far larger than the processor's caches, so the destination rows are split into parts small enough for them,
+// and each part adds the source rows that land in it, record by record. Every cell and column thus gets the same
+// additions in the same order as record after record would give it, and the parts go to several threads.
 void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& records, const SlotIndex& index,
                 std::vector<char>& touched) {
   const int n = model.MapPlayerCount(destMap);
@@ -68,7 +69,8 @@ void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& rec
   for (int r : records) firstSlot.push_back(firstSlot.back() + static_cast<size_t>(model.MapPlayerCount(r)) + 1);
   std::vector<int32_t> slotOf(firstSlot.back());
   const size_t workers = WorkerCount(slotOf.size() / 20000 + 1);
-  ParallelFor(records.size(), workers, [&](size_t i) { index.MapInto(model, records[i], slotOf.data() + firstSlot[i]); });
+  ParallelFor(records.size(), workers,
+              [&](size_t i) { index.MapInto(model, records[i], slotOf.data() + firstSlot[i]); });
 
   // Half a megabyte of rows a part. The source rows of each part, record by record.
   const size_t partRows = std::max<size_t>(1, (size_t{1} << 19) / (4 * side));
@@ -89,7 +91,7 @@ void SumRecords(StatisticsModel& model, int destMap, const std::vector<int>& rec
     for (size_t i = 0; i < records.size(); ++i)
       for (size_t s = firstSlot[i] + 1; s < firstSlot[i + 1]; ++s)
         sourceRows[next[static_cast<size_t>(slotOf[s]) / partRows]++] = {static_cast<int32_t>(i),
-                                                                          static_cast<int32_t>(s - firstSlot[i])};
+                                                                         static_cast<int32_t>(s - firstSlot[i])};
   }
 
   std::vector<std::array<float, 16>> stats(side);
@@ -155,7 +157,8 @@ void ReplayFragsOnScratch(StatisticsModel& model, int srcMap, const SlotMapping&
   for (int j = 1; j <= events; ++j) {
     const int killer = model.MapEvents(2, j, srcMap);
     if (killer > 0)
-      UpdateSkill(model, scratch, map[static_cast<size_t>(killer)], map[static_cast<size_t>(model.MapEvents(1, j, srcMap))]);
+      UpdateSkill(model, scratch, map[static_cast<size_t>(killer)],
+                  map[static_cast<size_t>(model.MapEvents(1, j, srcMap))]);
   }
 }
 

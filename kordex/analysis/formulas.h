@@ -33,7 +33,7 @@ class SlotIndex {
 };
 
 inline constexpr int32_t kStartSkill = 1000;  // rating of a new player and the floor
-inline constexpr int kSkillStep = 200;         // a frag moves the victim's skill / kSkillStep
+inline constexpr int kSkillStep = 200;        // a frag moves the victim's skill / kSkillStep
 
 // 100 x F / (F + D) when F > 1 and F + D > 0, else 0 (one frag earns no efficiency).
 // Not rounded; see StoredEfficiency for the column value.

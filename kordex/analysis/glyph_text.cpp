@@ -15,16 +15,26 @@ constexpr std::array<char, 256> BuildTable() {
   std::array<char, 256> table{};
   for (int t = 0; t < 256; ++t) {
     char c = ' ';
-    if (t >= 33 && t <= 126) c = static_cast<char>(t);
-    else if (t >= 161 && t <= 254) c = static_cast<char>(t - 128);
-    else if (t >= 18 && t <= 27) c = static_cast<char>(t + 30);
-    else if (t >= 146 && t <= 155) c = static_cast<char>(t - 98);
-    else if (t == 16 || t == 144) c = '[';
-    else if (t == 17 || t == 145) c = ']';
-    else if (t == 5 || t == 14 || t == 15 || t == 28 || t == 133 || t == 142 || t == 143 || t == 156) c = kMiddleDot;
-    else if (t == 29 || t == 128 || t == 157) c = '<';
-    else if (t == 30 || t == 129 || t == 158) c = '=';
-    else if (t == 31 || t == 130 || t == 141 || t == 159) c = '>';
+    if (t >= 33 && t <= 126)
+      c = static_cast<char>(t);
+    else if (t >= 161 && t <= 254)
+      c = static_cast<char>(t - 128);
+    else if (t >= 18 && t <= 27)
+      c = static_cast<char>(t + 30);
+    else if (t >= 146 && t <= 155)
+      c = static_cast<char>(t - 98);
+    else if (t == 16 || t == 144)
+      c = '[';
+    else if (t == 17 || t == 145)
+      c = ']';
+    else if (t == 5 || t == 14 || t == 15 || t == 28 || t == 133 || t == 142 || t == 143 || t == 156)
+      c = kMiddleDot;
+    else if (t == 29 || t == 128 || t == 157)
+      c = '<';
+    else if (t == 30 || t == 129 || t == 158)
+      c = '=';
+    else if (t == 31 || t == 130 || t == 141 || t == 159)
+      c = '>';
     table[static_cast<size_t>(t)] = c;
   }
   return table;

@@ -48,7 +48,8 @@ TagSpan BotTag(std::string_view line) {
     if (open == 0 || line[open - 1] != ' ') continue;
     const size_t close = line.find(']', open + 1);
     if (close == std::string_view::npos) return {};
-    if (line.substr(open + 1, close - open - 1).find("bot") != std::string_view::npos) return {open - 1, close - open + 2};
+    if (line.substr(open + 1, close - open - 1).find("bot") != std::string_view::npos)
+      return {open - 1, close - open + 2};
   }
   return {};
 }
@@ -65,7 +66,8 @@ size_t LineEnd(std::string_view log, size_t pos, bool& bracket) {
   const __m128i open = _mm_set1_epi8('[');
   for (; i + 16 <= log.size(); i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    const auto ends =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
     const auto opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
     if (ends != 0) {
       const unsigned e = static_cast<unsigned>(__builtin_ctz(ends));
@@ -619,21 +621,19 @@ LogAnalysis::TextKey LogAnalysis::TextKey::Of(std::string_view text) {
     std::memcpy(&last, bytes + text.size() - 4, 4);
     key.head = first | static_cast<uint64_t>(last) << 32;
   } else {
-    for (size_t i = 0; i < text.size(); ++i) key.head |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+    for (size_t i = 0; i < text.size(); ++i)
+      key.head |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
   }
   return key;
 }
 
-uint64_t LogAnalysis::TextKey::Hash() const {
-  return (head ^ tail * 0x9E3779B97F4A7C15u ^ size) * 0xC2B2AE3D27D4EB4Fu;
-}
+uint64_t LogAnalysis::TextKey::Hash() const { return (head ^ tail * 0x9E3779B97F4A7C15u ^ size) * 0xC2B2AE3D27D4EB4Fu; }
 
 LogAnalysis::SlotText& LogAnalysis::TextPlace(const TextKey& key, std::string_view text) {
   const size_t mask = textTable_.size() - 1;
   for (size_t i = key.Hash() >> (64 - std::countr_zero(textTable_.size()));; i = (i + 1) & mask) {
     SlotText& place = textTable_[i];
-    if (place.text == 0 ||
-        (place.key == key && (key.size <= 2 * sizeof key.head || texts_[place.text - 1] == text)))
+    if (place.text == 0 || (place.key == key && (key.size <= 2 * sizeof key.head || texts_[place.text - 1] == text)))
       return place;
   }
 }
@@ -731,7 +731,8 @@ void LogAnalysis::PunkteVergeben() {
     int32_t& frags = FragCell(victimSlot_, killerSlot_);  // reaches both slots
     frags = CheckedAdd32(frags, 1);
     linePoints_ = 1;
-    TransferSkill(stats_[static_cast<size_t>(killerSlot_)][ColSkill], stats_[static_cast<size_t>(victimSlot_)][ColSkill]);
+    TransferSkill(stats_[static_cast<size_t>(killerSlot_)][ColSkill],
+                  stats_[static_cast<size_t>(victimSlot_)][ColSkill]);
     AppendEvent(victimSlot_, killerSlot_);
   } else if (kind == KindSuicide) {
     AddTo(SlotStats(victimSlot_)[ColSuicides], 1);

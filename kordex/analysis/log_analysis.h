@@ -67,13 +67,13 @@ class LineMatcher {
   explicit LineMatcher(const PatternTable& table);
 
   struct Result {
-    int row = -1;        // MatchedPattern, 1-based; -1 for none
-    int kind = -1;       // MatchedKind
+    int row = -1;          // MatchedPattern, 1-based; -1 for none
+    int kind = -1;         // MatchedKind
     size_t firstPos = 0;   // start of the row's first text
     size_t firstEnd = 0;   // just after it
     size_t secondPos = 0;  // start of its second text (the line's end when it is empty)
     bool flagWord = false;
-    bool youG = false;     // "You g"
+    bool youG = false;  // "You g"
   };
   // readable: as for MultiMatcher::Scan.
   void Match(std::string_view line, Result& result, size_t readable = 0);
@@ -82,7 +82,7 @@ class LineMatcher {
   const PatternTable& table_;
   MultiMatcher matcher_;
   MultiMatcher::Hits hits_;
-  std::vector<int> firstId_, secondId_;       // per row (0-based); -1 for an empty second text
+  std::vector<int> firstId_, secondId_;        // per row (0-based); -1 for an empty second text
   std::vector<std::vector<int>> rowsByFirst_;  // needle id -> rows whose first text it is
   std::vector<int> flagIds_;
   int youG_ = -1;
@@ -118,9 +118,9 @@ class LogAnalysis {
 
   // Reads logPath into a new game named gameName; unrecognised lines are appended to
   // logoutPath. False when the model was already full (ModelFullMessage) or the log holds no
-  // level ("LOG holds no level of a game: nothing was added."), and no game was added; when it fills up at a level boundary, the rest of the log is left out and the
-  // message says how many levels that was. Raises KordexError for a file that cannot be read or
-  // written and for the run-time errors of the analysis, RosterFullError and
+  // level ("LOG holds no level of a game: nothing was added."), and no game was added; when it fills up at a level
+  // boundary, the rest of the log is left out and the message says how many levels that was. Raises KordexError for a
+  // file that cannot be read or written and for the run-time errors of the analysis, RosterFullError and
   // AnalysisCancelled.
   bool AnalyseLogFile(const std::string& logPath, const std::string& gameName, const std::string& logoutPath);
 
@@ -216,8 +216,8 @@ class LogAnalysis {
   std::string_view curLine_;
   std::string cutLine_;  // curLine_ after bot tags were cut out
   bool levelRunning_ = false;
-  bool levelFound_ = false;   // a level was opened in this game
-  size_t separatorAt_ = 0;    // where the separator of the running boundary starts
+  bool levelFound_ = false;  // a level was opened in this game
+  size_t separatorAt_ = 0;   // where the separator of the running boundary starts
   int32_t levelPoints_ = 0;
   std::string levelTitle_;
   std::string titleLine_;
@@ -263,7 +263,7 @@ class LogAnalysis {
   SlotText& TextPlace(const TextKey& key, std::string_view text);
   std::vector<SlotText> textTable_;
   std::vector<std::string> texts_;
-  std::vector<std::string> lowerSlots_;  // index = slot
+  std::vector<std::string> lowerSlots_;                 // index = slot
   std::unordered_map<std::string, int> rosterByLower_;  // the roster's players by lower-case name
   std::string nameBuffer_;
   std::string logout_;

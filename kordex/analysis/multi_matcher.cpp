@@ -43,7 +43,8 @@ void MultiMatcher::Build() {
     for (char ch : std::string_view(needles_[id]).substr(0, kTrieDepth)) {
       const size_t slot = node * classes + classOf_[static_cast<unsigned char>(ch)];
       if (child_[slot] == 0) {
-        if ((ends.size() + 1) * classes * 2 > UINT16_MAX) throw std::length_error("pattern texts too many for the matcher");
+        if ((ends.size() + 1) * classes * 2 > UINT16_MAX)
+          throw std::length_error("pattern texts too many for the matcher");
         child_[slot] = static_cast<uint16_t>(ends.size() * classes << 1);
         ends.emplace_back();
         child_.resize(ends.size() * classes, 0);
@@ -85,7 +86,8 @@ void MultiMatcher::Build() {
   }
 }
 
-__attribute__((always_inline)) inline void MultiMatcher::Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const {
+__attribute__((always_inline)) inline void MultiMatcher::Report(const unsigned char* bytes, size_t size, size_t start,
+                                                                Hits& hits) const {
   const auto classes = static_cast<size_t>(classCount_);
   const size_t depthEnd = std::min(size, start + kTrieDepth);
   size_t row = 0;
@@ -101,9 +103,8 @@ __attribute__((always_inline)) inline void MultiMatcher::Report(const unsigned c
       if (word & bit) continue;
       const std::string& needle = needles_[static_cast<size_t>(id)];
       const size_t seen = i + 1 - start;
-      if (needle.size() > seen &&
-          (size - (i + 1) < needle.size() - seen ||
-           std::memcmp(bytes + i + 1, needle.data() + seen, needle.size() - seen) != 0))
+      if (needle.size() > seen && (size - (i + 1) < needle.size() - seen ||
+                                   std::memcmp(bytes + i + 1, needle.data() + seen, needle.size() - seen) != 0))
         continue;
       word |= bit;
       hits.first_[static_cast<size_t>(id)] = start;
@@ -133,7 +134,8 @@ __attribute__((target("ssse3"))) inline unsigned Candidates(const unsigned char*
   __m128i all = _mm_set1_epi8(static_cast<char>(0xFF));
   for (int k = 0; k < 3; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const __m128i lo = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low[k])), _mm_and_si128(v, nibble));
+    const __m128i lo =
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low[k])), _mm_and_si128(v, nibble));
     const __m128i hi = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high[k])),
                                         _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
     all = _mm_and_si128(all, _mm_and_si128(lo, hi));

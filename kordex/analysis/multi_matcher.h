@@ -51,7 +51,7 @@ class MultiMatcher {
   void Scan(std::string_view text, Hits& hits, size_t readable = 0) const;
 
  private:
-  static constexpr size_t kTrieDepth = 8;    // bytes of each text in the trie; the rest is compared
+  static constexpr size_t kTrieDepth = 8;  // bytes of each text in the trie; the rest is compared
 
   void Report(const unsigned char* bytes, size_t size, size_t start, Hits& hits) const;
   void ClearHits(Hits& hits) const;

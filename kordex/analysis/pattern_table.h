@@ -14,7 +14,7 @@ namespace kordex {
 
 // Kind numbers of the table.
 enum DeathKindNumber : int16_t {
-  KindFrag = 1,              // victim P1 killer [P2]
+  KindFrag = 1,  // victim P1 killer [P2]
   KindSuicide = 2,
   KindFlagCapture = 3,
   KindFlagDefence = 4,

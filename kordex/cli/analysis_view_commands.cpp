@@ -14,7 +14,6 @@
 namespace kordex::cli {
 namespace {
 
-
 void PrintChart(std::ostream& out, const ChartData& chart) {
   chart.WriteTabSeparated(out);
   out << '\n';
@@ -152,39 +151,57 @@ int RunGraph(CommandContext& c) {
   return kExitOk;
 }
 
-const OptionSpec kColumnOption{"--column", "NAME", "the statistics column, by its name (\"Tot. Points\") or index from 0"};
+const OptionSpec kColumnOption{"--column", "NAME",
+                               "the statistics column, by its name (\"Tot. Points\") or index from 0"};
 const OptionSpec kGraphOption{"--graph", "", "print the graph's series and points instead"};
 const char* const kChartLayout =
     "The graph is printed as the chart holds it: row 0 \"Point\" and the legends, then one row\n"
     "per point with the value of every series.";
 
 const RegisterCommand kRanking{
-    {"ranking", "--column NAME [--game G --map K] [--hide NAME]... [--graph]",
+    {"ranking",
+     "--column NAME [--game G --map K] [--hide NAME]... [--graph]",
      "print the ranking of the shown record by one column, tab-separated; row 0 is the header row",
      {kColumnOption, kGameOption, kMapOption, kHideOption, kGraphOption},
-     0, 0, RunRanking, kChartLayout}};
+     0,
+     0,
+     RunRanking,
+     kChartLayout}};
 
 const RegisterCommand kLeague{
-    {"league", "[--by-points] [--hide NAME]... [--graph]",
+    {"league",
+     "[--by-points] [--hide NAME]... [--graph]",
      "print the league table of all map records, tab-separated; row 0 is the header row",
      {{"--by-points", "", "place the players by Tot. Points instead of Frags"}, kHideOption, kGraphOption},
-     0, 0, RunLeague, kChartLayout}};
+     0,
+     0,
+     RunLeague,
+     kChartLayout}};
 
-const RegisterCommand kPvp{
-    {"pvp", "--left NAME --right NAME [--game G --map K]",
-     "compare two players of the shown record, tab-separated; row 0 is the header row",
-     {{"--left", "NAME", "the left player, by name or index in the record's list (from 0)"},
-      {"--right", "NAME", "the right player, by name or index in the record's list (from 0)"},
-      kGameOption, kMapOption, kHideOption},
-     0, 0, RunPvp, ""}};
+const RegisterCommand kPvp{{"pvp",
+                            "--left NAME --right NAME [--game G --map K]",
+                            "compare two players of the shown record, tab-separated; row 0 is the header row",
+                            {{"--left", "NAME", "the left player, by name or index in the record's list (from 0)"},
+                             {"--right", "NAME", "the right player, by name or index in the record's list (from 0)"},
+                             kGameOption,
+                             kMapOption,
+                             kHideOption},
+                            0,
+                            0,
+                            RunPvp,
+                            ""}};
 
 const RegisterCommand kHistory{
-    {"history", "--player NAME [--last N] [--row R]",
+    {"history",
+     "--player NAME [--last N] [--row R]",
      "print a player's last maps, then the opponents of one of them, tab-separated",
      {{"--player", "NAME", "the roster player, by name or index from 0"},
       {"--last", "N", "how many of the last maps (default 10)"},
       {"--row", "R", "the row of the maps grid whose opponents are shown (default 1, the newest)"}},
-     0, 0, RunHistory, "The two grids are separated by an empty line; row 0 of each is its header row."}};
+     0,
+     0,
+     RunHistory,
+     "The two grids are separated by an empty line; row 0 of each is its header row."}};
 
 const RegisterCommand kGraph{
     {"graph",

@@ -23,9 +23,7 @@ std::string Lines(const std::string& text) {
 
 }  // namespace
 
-void CliDialogs::Message(const std::string& text) {
-  err_ << Lines(text) << '\n' << std::flush;
-}
+void CliDialogs::Message(const std::string& text) { err_ << Lines(text) << '\n' << std::flush; }
 
 bool CliDialogs::AskYesNo(const std::string& text) {
   err_ << Lines(text) << '\n' << (answerYes ? "Yes" : "No") << '\n' << std::flush;

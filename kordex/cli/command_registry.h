@@ -28,8 +28,8 @@ enum ExitCode : int {
 };
 
 struct OptionSpec {
-  std::string name;        // "--game"
-  std::string valueName;   // "G"; empty for a switch
+  std::string name;       // "--game"
+  std::string valueName;  // "G"; empty for a switch
   std::string help;
   bool repeatable = false;
 };
@@ -79,7 +79,7 @@ struct CommandSpec {
   int minOperands = 0;
   int maxOperands = 0;
   int (*run)(CommandContext&) = nullptr;
-  std::string details;   // further help lines, may be empty
+  std::string details;  // further help lines, may be empty
   // The command saves the database: it holds the data directory's lock from before the load
   // to its end (refused while another writer holds it), and it is refused while the
   // database is unreadable (see --start-empty).

@@ -44,17 +44,26 @@ int RunOptions(CommandContext& c) {
   return saveFailed ? kExitRefused : SaveDatabase(c);
 }
 
-const RegisterCommand kInfo{{"info", "", "print the six values of the database info window", {}, 0, 0, RunInfo,
+const RegisterCommand kInfo{{"info",
+                             "",
+                             "print the six values of the database info window",
+                             {},
+                             0,
+                             0,
+                             RunInfo,
                              "Games, maps, players, total frags, total CTF points and total points, one per line."}};
 const RegisterCommand kOptions{
-    {"options", "[--max-maps N] [--max-players N] [--min-points TEXT] [--column-width TEXT] [--subtract-suicides on|off]",
+    {"options",
+     "[--max-maps N] [--max-players N] [--min-points TEXT] [--column-width TEXT] [--subtract-suicides on|off]",
      "apply options as the options dialog does, then save the database",
      {{"--max-maps", "N", "maximum number of maps; saved into the database, used from its next load"},
       {"--max-players", "N", "maximum number of players; as --max-maps"},
       {"--min-points", "TEXT", "the minimum points for a level to be included into the database"},
       {"--column-width", "TEXT", "width of the table columns in twips"},
       {"--subtract-suicides", "on|off", "whether suicides are subtracted from kills for the total of Frags"}},
-     0, 0, RunOptions,
+     0,
+     0,
+     RunOptions,
      "New limits are asked about (\"--no\" answers No) and refused when the stored data\n"
      "would not fit; a refusal exits with 1 and saves nothing.",
      true}};

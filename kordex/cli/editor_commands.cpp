@@ -60,14 +60,34 @@ int RunNewClan(CommandContext& c) {
   return SaveDatabase(c);
 }
 
-const RegisterCommand kPlayers{{"players", "", "list the roster with each player's clan, tab-separated", {}, 0, 0,
-                                RunPlayers, "Row 0 is the header row \"Player\", \"Clan\"."}};
-const RegisterCommand kClans{{"clans", "", "list \"No Clan\" and the clans with their member counts", {}, 0, 0,
-                              RunClans, "Row 0 is the header row \"Clan\", \"Members\"; position x is clan number x."}};
+const RegisterCommand kPlayers{{"players",
+                                "",
+                                "list the roster with each player's clan, tab-separated",
+                                {},
+                                0,
+                                0,
+                                RunPlayers,
+                                "Row 0 is the header row \"Player\", \"Clan\"."}};
+const RegisterCommand kClans{{"clans",
+                              "",
+                              "list \"No Clan\" and the clans with their member counts",
+                              {},
+                              0,
+                              0,
+                              RunClans,
+                              "Row 0 is the header row \"Clan\", \"Members\"; position x is clan number x."}};
 const RegisterCommand kSetClan{
-    {"set-clan", "CLAN PLAYER...", "assign the players to the clan and save the database", {}, 2, 1000, RunSetClan,
-     "CLAN is a clan name, \"No Clan\" or a clan number; a PLAYER is a roster name or index from 0.", true}};
-const RegisterCommand kNewClan{{"new-clan", "NAME", "create a clan and save the database", {}, 1, 1, RunNewClan, "", true}};
+    {"set-clan",
+     "CLAN PLAYER...",
+     "assign the players to the clan and save the database",
+     {},
+     2,
+     1000,
+     RunSetClan,
+     "CLAN is a clan name, \"No Clan\" or a clan number; a PLAYER is a roster name or index from 0.",
+     true}};
+const RegisterCommand kNewClan{
+    {"new-clan", "NAME", "create a clan and save the database", {}, 1, 1, RunNewClan, "", true}};
 
 }  // namespace
 }  // namespace kordex::cli

@@ -25,7 +25,8 @@ int RankingColumn(const std::string& wanted) {
 
 int ExportSite(CommandContext& c, bool printPath) {
   KordexSession& session = c.session;
-  if (c.args.Has("--ctf") && !c.args.Has("--maps")) throw UsageError{"--ctf adds CTF pages to the map pages; give --maps too"};
+  if (c.args.Has("--ctf") && !c.args.Has("--maps"))
+    throw UsageError{"--ctf adds CTF pages to the map pages; give --maps too"};
   HtmlExportView choices;
   if (auto column = c.args.Value("--ranking")) {
     choices.HTMLRankingClick(true);
@@ -47,8 +48,7 @@ int ExportSite(CommandContext& c, bool printPath) {
   ClanScores clans(session.selection);
   DiskSink disk;
   ExportWindows noWindows;
-  const bool complete =
-      HtmlExportOK(choices, {session, ranking, teams, clans}, disk, c.dialogs, noWindows, {}, false);
+  const bool complete = HtmlExportOK(choices, {session, ranking, teams, clans}, disk, c.dialogs, noWindows, {}, false);
   if (!choices.AnythingChosen()) return kExitRefused;
   if (printPath) c.out << session.settings.HtmlDir() << "main.htm\n";
   return complete ? kExitOk : kExitRefused;
@@ -93,8 +93,7 @@ int RunExportTable(CommandContext& c) {
 const RegisterCommand kExportHtml{
     {"export-html", "[--ranking COLUMN] [--maps] [--ctf] [--clan NAME] [--prefix P] [--hosting-footer]",
      "write the framed HTML site into the HTML folder of the data directory and print the path of main.htm",
-     SiteExportOptions(),
-     0, 0, RunExportHtml,
+     SiteExportOptions(), 0, 0, RunExportHtml,
      "The pictures and main.htm are copied from the program directory first. The database is not changed."}};
 
 const RegisterCommand kExportTable{

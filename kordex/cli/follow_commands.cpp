@@ -160,14 +160,15 @@ int RunFollow(CommandContext& c) {
   }
   // The state file names the log by its full path, so a restart from elsewhere finds it.
   const std::string log = std::filesystem::absolute(c.args.Operands().front()).lexically_normal().string();
-  FollowOptions options{log, *game, c.args.Has("--new-game-per-file"),
-                        {TextValue(s.options.MinimumPoints), c.args.Has("--patch-ctf")}};
+  FollowOptions options{
+      log, *game, c.args.Has("--new-game-per-file"), {TextValue(s.options.MinimumPoints), c.args.Has("--patch-ctf")}};
   if (c.args.Has("--server") && !c.args.Has("--sql")) throw UsageError{"--server is an option of --sql"};
   std::optional<SqlDestination> sql;
   if (c.args.Has("--sql") && !(sql = ChooseSqlDestination(c, "--sql"))) return kExitRefused;
   // One follower at a time; other writers save between two of its levels.
   LockHolder holder;
-  const std::optional<DataDirLock> following = DataDirLock::TryTake(s.settings.DataDir, "follow", holder, kFollowLockFile);
+  const std::optional<DataDirLock> following =
+      DataDirLock::TryTake(s.settings.DataDir, "follow", holder, kFollowLockFile);
   if (!following) {
     c.dialogs.Message(BusyMessage(s.settings.DataDir, holder.pid));
     return kExitRefused;
@@ -299,8 +300,13 @@ const RegisterCommand kFollow{
      true, true}};
 
 const RegisterCommand kStatus{
-    {"status", "", "print the followed log, its game, offset and last level added, and whether a follower runs", {},
-     0, 0, RunStatus,
+    {"status",
+     "",
+     "print the followed log, its game, offset and last level added, and whether a follower runs",
+     {},
+     0,
+     0,
+     RunStatus,
      "Lines: Log, Game (number and name), Offset (bytes of the log read into saved levels), Levels added,\n"
      "Last level (title and local time) and Follower (\"running (pid N)\" or \"not running\")."}};
 

@@ -15,9 +15,12 @@ namespace {
 
 const std::vector<OptionSpec>& GlobalOptions() {
   static const std::vector<OptionSpec> options = {
-      {"--program-dir", "DIR", "directory of the supplied files (zwisch.dat, Kordex.txt); default: ../share/kordex beside this program"},
+      {"--program-dir", "DIR",
+       "directory of the supplied files (zwisch.dat, Kordex.txt); default: ../share/kordex beside this program"},
       {"--data-dir", "DIR", "directory of the database, player.bak and logout.log; default: the one in Kordex.ini"},
-      {"--database", "FILE", "the database file; a path with a directory also sets the data directory; default: the one in Kordex.ini (player.dat)"},
+      {"--database", "FILE",
+       "the database file; a path with a directory also sets the data directory; default: the one in Kordex.ini "
+       "(player.dat)"},
       {"--yes", "", "answer Yes to every question (the default)"},
       {"--no", "", "answer No to every question"},
       {"--start-empty", "", "when the database cannot be read, set it aside and start a new one"},
@@ -29,8 +32,10 @@ const std::vector<OptionSpec>& GlobalOptions() {
 void PrintOptions(std::ostream& out, const std::vector<OptionSpec>& options) {
   for (const OptionSpec& o : options) {
     std::string head = "  " + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
-    if (head.size() < 26) head.resize(26, ' ');
-    else head += "  ";
+    if (head.size() < 26)
+      head.resize(26, ' ');
+    else
+      head += "  ";
     out << head << o.help << (o.repeatable ? " (may be given more than once)" : "") << '\n';
   }
 }
@@ -60,7 +65,8 @@ void PrintHelp(std::ostream& out) {
 
 void PrintCommandHelp(std::ostream& out, const CommandSpec& spec) {
   out << "Usage: kordex-cli [GLOBAL OPTIONS] " << spec.name << (spec.synopsis.empty() ? "" : " " + spec.synopsis)
-      << "\n\n" << spec.summary << '\n';
+      << "\n\n"
+      << spec.summary << '\n';
   if (!spec.details.empty()) out << '\n' << spec.details << '\n';
   if (!spec.options.empty()) {
     out << "\nOptions:\n";
@@ -196,9 +202,9 @@ int Run(int argc, char** argv) {
   const int operands = static_cast<int>(args.Operands().size());
   if (operands < spec.minOperands || operands > spec.maxOperands)
     throw UsageError{name + " takes " +
-                     (spec.minOperands == spec.maxOperands ? std::to_string(spec.minOperands)
-                                                           : std::to_string(spec.minOperands) + " to " +
-                                                                 std::to_string(spec.maxOperands)) +
+                     (spec.minOperands == spec.maxOperands
+                          ? std::to_string(spec.minOperands)
+                          : std::to_string(spec.minOperands) + " to " + std::to_string(spec.maxOperands)) +
                      " operand(s); see kordex-cli " + name + " --help"};
   if (global.Has("--yes") && global.Has("--no")) throw UsageError{"--yes and --no exclude each other"};
 

@@ -97,17 +97,43 @@ const RegisterCommand kDeleteLevels{{"delete-levels",
                                      RunDeleteMaps,
                                      "The totals and the ratings are recomputed without them.",
                                      true}};
-const RegisterCommand kDeleteMap{{"delete-map", "--game G --map K", "delete map K of game G, then save",
-                                  {kGameOption, kMapOption}, 0, 0, RunDeleteMap,
-                                  "The totals and the ratings are recomputed without it.", true}};
+const RegisterCommand kDeleteMap{{"delete-map",
+                                  "--game G --map K",
+                                  "delete map K of game G, then save",
+                                  {kGameOption, kMapOption},
+                                  0,
+                                  0,
+                                  RunDeleteMap,
+                                  "The totals and the ratings are recomputed without it.",
+                                  true}};
 const RegisterCommand kDeletePlayer{
-    {"delete-player", "NAME [--game G --map K]", "delete a player from every map and the roster, or from one map",
-     {kGameOption, kMapOption}, 1, 1, RunDeletePlayer,
-     "Without --game and --map the player editor's deletion is asked about (--no answers No).", true}};
-const RegisterCommand kRenameGame{{"rename-game", "G NAME", "give game G a new name, then save", {}, 2, 2,
-                                   RunRenameGame, "A name another game has is refused.", true}};
-const RegisterCommand kRenameMap{{"rename-map", "--game G --map K TITLE", "give map K of game G a new title, then save",
-                                  {kGameOption, kMapOption}, 1, 1, RunRenameMap, "", true}};
+    {"delete-player",
+     "NAME [--game G --map K]",
+     "delete a player from every map and the roster, or from one map",
+     {kGameOption, kMapOption},
+     1,
+     1,
+     RunDeletePlayer,
+     "Without --game and --map the player editor's deletion is asked about (--no answers No).",
+     true}};
+const RegisterCommand kRenameGame{{"rename-game",
+                                   "G NAME",
+                                   "give game G a new name, then save",
+                                   {},
+                                   2,
+                                   2,
+                                   RunRenameGame,
+                                   "A name another game has is refused.",
+                                   true}};
+const RegisterCommand kRenameMap{{"rename-map",
+                                  "--game G --map K TITLE",
+                                  "give map K of game G a new title, then save",
+                                  {kGameOption, kMapOption},
+                                  1,
+                                  1,
+                                  RunRenameMap,
+                                  "",
+                                  true}};
 
 }  // namespace
 }  // namespace kordex::cli

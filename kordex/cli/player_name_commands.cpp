@@ -84,22 +84,43 @@ int RunUnhide(CommandContext& c) {
 }
 
 const RegisterCommand kMergePlayers{
-    {"merge-players", "FROM INTO [--no-alias]", "merge player FROM into player INTO, then save the database",
-     {{"--no-alias", "", "do not write the rule FROM = INTO into aliases.txt"}}, 2, 2,
+    {"merge-players",
+     "FROM INTO [--no-alias]",
+     "merge player FROM into player INTO, then save the database",
+     {{"--no-alias", "", "do not write the rule FROM = INTO into aliases.txt"}},
+     2,
+     2,
      RunMergePlayers,
      "Every level of FROM becomes INTO's; where both played one level their rows become one and\n"
      "the frags between them are dropped. INTO keeps his name and clan; FROM leaves the roster.\n"
      "The previous database stays as player.bak. The rule FROM = INTO is then written into\n"
      "aliases.txt, so that logs added later give FROM's levels to INTO as well.",
      true}};
-const RegisterCommand kAliases{{"aliases", "", "print the rules of aliases.txt in the data directory", {}, 0, 0,
+const RegisterCommand kAliases{{"aliases",
+                                "",
+                                "print the rules of aliases.txt in the data directory",
+                                {},
+                                0,
+                                0,
                                 RunAliases,
                                 "Rules \"alias = name\" (\"*\" matches any run of characters) rename players while a\n"
                                 "log is read; \"hide: pattern\" keeps players out of tables and graphs."}};
-const RegisterCommand kHide{{"hide", "NAME...", "hide players from tables and graphs (a rule in aliases.txt)", {}, 1,
-                             1000, RunHide, "Their frags still count for the others; NAME may hold \"*\"."}};
-const RegisterCommand kUnhide{{"unhide", "NAME...", "remove the hide rules of these names from aliases.txt", {}, 1,
-                               1000, RunUnhide, "A player who stays hidden by a pattern is named, with exit code 1."}};
+const RegisterCommand kHide{{"hide",
+                             "NAME...",
+                             "hide players from tables and graphs (a rule in aliases.txt)",
+                             {},
+                             1,
+                             1000,
+                             RunHide,
+                             "Their frags still count for the others; NAME may hold \"*\"."}};
+const RegisterCommand kUnhide{{"unhide",
+                               "NAME...",
+                               "remove the hide rules of these names from aliases.txt",
+                               {},
+                               1,
+                               1000,
+                               RunUnhide,
+                               "A player who stays hidden by a pattern is named, with exit code 1."}};
 
 }  // namespace
 }  // namespace kordex::cli

@@ -41,19 +41,33 @@ int RunTable(CommandContext& c) {
   return kExitOk;
 }
 
-
-const RegisterCommand kGames{{"games", "", "list the entries of the game selector with their indices", {}, 0, 0, RunGames,
+const RegisterCommand kGames{{"games",
+                              "",
+                              "list the entries of the game selector with their indices",
+                              {},
+                              0,
+                              0,
+                              RunGames,
                               "Entry 0 is \"All Games\", then the games in the order their logs were added."}};
-const RegisterCommand kMaps{{"maps", "[--game G]", "list the entries of the map selector with their indices",
-                             {kGameOption}, 0, 0, RunMaps,
+const RegisterCommand kMaps{{"maps",
+                             "[--game G]",
+                             "list the entries of the map selector with their indices",
+                             {kGameOption},
+                             0,
+                             0,
+                             RunMaps,
                              "Entry 0 is \"All Maps\", then the maps of the game (of every game for \"All Games\")."}};
 const RegisterCommand kTable{
-    {"table", "[--game G] [--map K] | [--title T] [--hide NAME]...",
+    {"table",
+     "[--game G] [--map K] | [--title T] [--hide NAME]...",
      "print the main table, tab-separated; row 0 is the header row",
-     {kGameOption, kMapOption,
+     {kGameOption,
+      kMapOption,
       {"--title", "T", "the scores by maps of every level with the title T (index or title)"},
       {"--hide", "NAME", "leave player NAME out of the table, as the player editor's mark does", true}},
-     0, 0, RunTable,
+     0,
+     0,
+     RunTable,
      "Without a selection the table shows the totals of all games (\"All Games\", \"All Maps\")."}};
 
 }  // namespace

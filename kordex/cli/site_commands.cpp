@@ -65,13 +65,8 @@ std::vector<OptionSpec> ExportSiteOptions() {
 }
 
 const RegisterCommand kExportSite{
-    {"export-site",
-     "[--dir DIR] [--title TEXT] [--base-url URL]",
-     "write the static web site and print the path of its home page",
-     ExportSiteOptions(),
-     0,
-     0,
-     RunExportSite,
+    {"export-site", "[--dir DIR] [--title TEXT] [--base-url URL]",
+     "write the static web site and print the path of its home page", ExportSiteOptions(), 0, 0, RunExportSite,
      "Pages whose content did not change are not written again. The database is not changed.\n"
      "The path of the home page is printed only when every file of the site was written."}};
 

@@ -63,11 +63,14 @@ const RegisterCommand kTeams{
      "\"All Games\" with \"All Maps\" has no team scores."}};
 
 const RegisterCommand kClanScores{
-    {"clan-scores", "--clan NAME [--match K]",
+    {"clan-scores",
+     "--clan NAME [--match K]",
      "print a clan's matches summary, or one match, tab-separated; row 0 is the header row",
      {{"--clan", "NAME", "the clan, by its index in the clan list (from 0) or its name"},
       {"--match", "K", "the match, by its index (0 = \"All Maps\", the summary) or its map title"}},
-     0, 0, RunClanScores,
+     0,
+     0,
+     RunClanScores,
      "After the grid come the player lists, each line starting with its caption: the chosen clan,\n"
      "the opponent and \"Players without or third Clan\" (the summary lists the clan's members)."}};
 

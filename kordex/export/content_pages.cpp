@@ -5,9 +5,12 @@ namespace kordex {
 namespace {
 
 constexpr const char* kBannerLine =
-    "<P><CENTER><IMG SRC=\"kordex.jpg\" WIDTH=\"384\" HEIGHT=\"117\" ALIGN=\"MIDDLE\" NATURALSIZEFLAG=\"3\"></CENTER></P>";
-constexpr const char* kGamePicture = "<IMG SRC=\"game.jpg\" WIDTH=\"171\" HEIGHT=\"64\" ALIGN=\"BOTTOM\" NATURALSIZEFLAG=\"0\">";
-constexpr const char* kMapPicture = "<IMG SRC=\"map.jpg\" WIDTH=\"161\" HEIGHT=\"65\" NATURALSIZEFLAG=\"0\" ALIGN=\"BOTTOM\">";
+    "<P><CENTER><IMG SRC=\"kordex.jpg\" WIDTH=\"384\" HEIGHT=\"117\" ALIGN=\"MIDDLE\" "
+    "NATURALSIZEFLAG=\"3\"></CENTER></P>";
+constexpr const char* kGamePicture =
+    "<IMG SRC=\"game.jpg\" WIDTH=\"171\" HEIGHT=\"64\" ALIGN=\"BOTTOM\" NATURALSIZEFLAG=\"0\">";
+constexpr const char* kMapPicture =
+    "<IMG SRC=\"map.jpg\" WIDTH=\"161\" HEIGHT=\"65\" NATURALSIZEFLAG=\"0\" ALIGN=\"BOTTOM\">";
 constexpr const char* kSiteTableLine =
     "<center><TABLE BACKGROUND=\"wall.jpg\" BORDER=1 cellpadding=1 cellspacing=0 align=middle text=\"#FFFFFF\">";
 constexpr const char* kSinglePageTableLine =
@@ -189,8 +192,9 @@ void ContentPages::CLanHTMLHeader(Page& page) const {
   page.Line("<BODY BACKGROUND=\"wall.jpg\" text=\"#FFFFFF\">");
   page.Line(kBannerLine);
   page.Line("<PRE><h1>" + std::string(kMapPicture) + HtmlEscape(title) + "</h1></PRE>");
-  page.Line("<center><TABLE BACKGROUND=\"wall.jpg\" BORDER=\"1\" cellspacing=0 cellpadding=\"1\" align=middle "
-            "text=\"#FFFFFF\">");
+  page.Line(
+      "<center><TABLE BACKGROUND=\"wall.jpg\" BORDER=\"1\" cellspacing=0 cellpadding=\"1\" align=middle "
+      "text=\"#FFFFFF\">");
 }
 
 void ContentPages::HTMLClanMapExport(const std::string& fileName) {

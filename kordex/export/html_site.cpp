@@ -11,8 +11,7 @@ namespace kordex {
 namespace {
 
 std::string IndexLine(const std::string& href, const std::string& name) {
-  return "<dd><small><A HREF=\"" + href + "\" TARGET=\"maps\" >    " + HtmlEscape(ShortName(name)) +
-         "</A><br></small>";
+  return "<dd><small><A HREF=\"" + href + "\" TARGET=\"maps\" >    " + HtmlEscape(ShortName(name)) + "</A><br></small>";
 }
 
 void PageClose(Page& page) {
@@ -135,8 +134,9 @@ void HtmlSiteExport::NormalMapToHTML() {
 
   Page mapIndex;
   mapIndex.Start();
-  mapIndex.Line("<BODY BACKGROUND=\"wall.jpg\" bgcolor=\"#000000\" text=\"#FFFFFF\" link=\"#FFFF00\" "
-                "vlink=\"#C0C0C0\" alink=\"#C0FFC0\" leftmargin=\"10\">");
+  mapIndex.Line(
+      "<BODY BACKGROUND=\"wall.jpg\" bgcolor=\"#000000\" text=\"#FFFFFF\" link=\"#FFFF00\" "
+      "vlink=\"#C0C0C0\" alink=\"#C0FFC0\" leftmargin=\"10\">");
   IndexLinks(mapIndex, "SCORES BY MAPS");
   for (size_t k = 0; k < titles.size(); ++k)
     mapIndex.Line(IndexLine(Prefix() + std::to_string(k) + "mdm.htm", titles[k]));

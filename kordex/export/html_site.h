@@ -30,8 +30,7 @@ inline constexpr const char* kOK = "OK";
 
 // The index frame of a site that holds the ranking alone.
 inline constexpr const char* kRankingIndexFile = "indexr.htm";
-inline constexpr const char* kNothingChosenMessage =
-    "Nothing to export: tick the ranking, the maps or the clan data.";
+inline constexpr const char* kNothingChosenMessage = "Nothing to export: tick the ranking, the maps or the clan data.";
 
 // The supplied files copied into the HTML folder, in copy order.
 const std::vector<std::string>& SuppliedSiteFiles();
@@ -70,8 +69,7 @@ class HtmlExportView {
 
 class HtmlSiteExport {
  public:
-  HtmlSiteExport(const HtmlExportView& choices, const ExportViews& views, ExportWriter& writer,
-                 ExportWindows& windows);
+  HtmlSiteExport(const HtmlExportView& choices, const ExportViews& views, ExportWriter& writer, ExportWindows& windows);
 
   // The run of the OK button up to its end message: the folder, the chosen pages, main.htm.
   // Files that could not be written are reported once at the end. True when every file,

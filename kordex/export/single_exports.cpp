@@ -73,8 +73,7 @@ std::string HtmlTableExport(const KordexSession& session, ExportSink& sink, Dial
     page.Line();
   }
   page.Line("</TABLE>");
-  page.Line(std::string("<br><small>Page created by <A HREF=") + kDownloadAddress +
-            ">Kordex.</A><br></small><br><br>");
+  page.Line(std::string("<br><small>Page created by <A HREF=") + kDownloadAddress + ">Kordex.</A><br></small><br><br>");
   page.Line("</HTML>");
   const std::string written = WriteAndReport(sink, dialogs, session.settings.HtmlDir() + kHtmlTableFile, page);
   if (!written.empty() && openBrowser) CallBrowser(session, std::string(kHtmlFolder) + "/" + kHtmlTableFile, dialogs);

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <utility>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "common/safe_save.h"
 #include "kordex/analysis/added_logs.h"
@@ -22,7 +22,6 @@
 namespace kordex {
 
 namespace {
-
 
 // The pid and command a holder wrote: "pid<TAB>command<LF>".
 LockHolder ReadHolder(int fd) {

@@ -37,8 +37,8 @@ class DataDirLock {
   // the lock file. std::nullopt when another process holds it; holder then says who. Raises
   // LockFileError when no process could ever take it, else KordexError naming the lock file
   // when it cannot be opened.
-  static std::optional<DataDirLock> TryTake(const std::string& dataDir, const std::string& command,
-                                            LockHolder& holder, const char* file = kLockFile);
+  static std::optional<DataDirLock> TryTake(const std::string& dataDir, const std::string& command, LockHolder& holder,
+                                            const char* file = kLockFile);
   // The holder of the lock of dataDir, or std::nullopt when nobody holds it. Takes nothing a
   // writer would wait for.
   static std::optional<LockHolder> Holder(const std::string& dataDir, const char* file = kLockFile);

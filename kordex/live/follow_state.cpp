@@ -70,14 +70,16 @@ std::string Unescape(std::string_view text) {
 void WriteCheckpoint(std::string& out, const char* heading, const FollowCheckpoint& c) {
   const auto n = [](auto v) { return std::to_string(v); };
   out += std::string(heading) + "\n";
-  out += "file\t" + n(c.file.device) + "\t" + n(c.file.inode) + "\t" + n(c.file.headSize) + "\t" + n(c.file.headHash) + "\n";
+  out += "file\t" + n(c.file.device) + "\t" + n(c.file.inode) + "\t" + n(c.file.headSize) + "\t" + n(c.file.headHash) +
+         "\n";
   out += "game\t" + n(c.game) + "\t" + Escape(c.gameName) + "\n";
   out += "offset\t" + n(c.offset) + "\n";
   out += "logout\t" + n(c.logoutSize) + "\n";
   out += "carry\t" + n(c.carry.victim) + "\t" + n(c.carry.killer) + "\n";
   out += "levels\t" + n(c.levels) + "\n";
   out += "last\t" + n(c.lastTime) + "\t" + Escape(c.lastTitle) + "\n";
-  out += "mark\t" + n(c.mark.records) + "\t" + n(c.mark.games) + "\t" + n(c.mark.players) + "\t" + n(c.mark.gameMaps) + "\n";
+  out += "mark\t" + n(c.mark.records) + "\t" + n(c.mark.games) + "\t" + n(c.mark.players) + "\t" + n(c.mark.gameMaps) +
+         "\n";
 }
 
 // The lines of the file, each split at its tabs, checked key by key.
@@ -108,7 +110,8 @@ class StateReader {
       fields.push_back(line.substr(0, tab));
       line.remove_prefix(tab + 1);
     }
-    if (count > 0) fields.push_back(line);
+    if (count > 0)
+      fields.push_back(line);
     else if (!line.empty())
       Fail(expected);
     return fields;

@@ -55,10 +55,10 @@ struct FollowCheckpoint {
   uint64_t offset = 0;      // the log is read on from here, at a separator line
   uint64_t logoutSize = 0;  // logout.log is cut back to this length on a restart
   LevelCarry carry;
-  long levels = 0;          // levels added by following this log
-  std::string lastTitle;    // the last level added
-  int64_t lastTime = 0;     // when it was added, seconds since the epoch
-  DatabaseMark mark;        // the database saved with this position
+  long levels = 0;        // levels added by following this log
+  std::string lastTitle;  // the last level added
+  int64_t lastTime = 0;   // when it was added, seconds since the epoch
+  DatabaseMark mark;      // the database saved with this position
   bool operator==(const FollowCheckpoint&) const = default;
 };
 

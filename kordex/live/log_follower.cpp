@@ -30,7 +30,8 @@ size_t LastSureSeparator(std::string_view text) {
     const std::string_view rest = text.substr(at + separator.size());
     const size_t first = rest.find('\n');
     if ((at == 0 || text[at - 1] == '\n') && first != std::string_view::npos &&
-        rest.find('\n', first + 1) != std::string_view::npos && rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
+        rest.find('\n', first + 1) != std::string_view::npos &&
+        rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
       return at;
   }
   return std::string_view::npos;
@@ -103,7 +104,8 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
   lastTitle_ = at.lastTitle;
   lastTime_ = at.lastTime;
   // Lines written after the position are read again.
-  if (FileSize(LogoutPath()) > at.logoutSize && ::truncate(LogoutPath().c_str(), static_cast<off_t>(at.logoutSize)) != 0)
+  if (FileSize(LogoutPath()) > at.logoutSize &&
+      ::truncate(LogoutPath().c_str(), static_cast<off_t>(at.logoutSize)) != 0)
     throw KordexError(ErrorCode::PermissionDenied, LogoutPath());
   const StatisticsModel& model = context_.model;
   const bool saved = at.game >= 1 && at.game <= model.GameCount() && model.GameName(at.game) == at.gameName;
@@ -111,7 +113,8 @@ bool LogFollower::Resume(const FollowCheckpoint& at) {
   const bool sameFile = IsSameFile(at.file, fd_, options_.log) && ::fstat(fd_, &st) == 0 &&
                         static_cast<uint64_t>(st.st_size) >= at.offset;
   if (!sameFile) {
-    context_.dialogs.Message(options_.log + " is another file than the one followed before; it is read from its start.");
+    context_.dialogs.Message(options_.log +
+                             " is another file than the one followed before; it is read from its start.");
     if (saved && options_.newGamePerFile) return StartNewGame(DateName(fd_, context_.model));
   }
   // A game not saved yet starts again, with logout.log as it was at its start.
@@ -270,7 +273,8 @@ bool LogFollower::Poll() {
     if (context_.hooks.StopRequested()) return true;
     // A new file in the log's place: the old one has been read to its end.
     struct stat now {};
-    if (::stat(options_.log.c_str(), &now) != 0 || (now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)) return true;
+    if (::stat(options_.log.c_str(), &now) != 0 || (now.st_dev == opened.st_dev && now.st_ino == opened.st_ino))
+      return true;
     int next = -1;
     try {
       next = OpenRegularFile(options_.log);

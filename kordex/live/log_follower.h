@@ -109,12 +109,12 @@ class LogFollower : private LogProgressObserver {
   std::string gameName_;
   int fd_ = -1;
   std::pair<dev_t, ino_t> refused_{};  // the last FIFO or device found in the log's place
-  uint64_t base_ = 0;   // file offset of data_[0]
-  std::string data_;    // read but not yet taken by the analysis
-  uint64_t saveFrom_ = 0;  // level boundaries before this offset are not saved
-  std::optional<uint64_t> unsaved_;  // the last boundary left unsaved for a later one
-  std::optional<uint64_t> saveAt_;   // a boundary saved all the same, found by Rewind
-  long levels_ = 0;     // levels added, also those not saved yet
+  uint64_t base_ = 0;                  // file offset of data_[0]
+  std::string data_;                   // read but not yet taken by the analysis
+  uint64_t saveFrom_ = 0;              // level boundaries before this offset are not saved
+  std::optional<uint64_t> unsaved_;    // the last boundary left unsaved for a later one
+  std::optional<uint64_t> saveAt_;     // a boundary saved all the same, found by Rewind
+  long levels_ = 0;                    // levels added, also those not saved yet
   std::string lastTitle_;
   int64_t lastTime_ = 0;
   // "Added level K 'TITLE' of game G: N players, P points." of each level accepted since the

@@ -47,8 +47,10 @@ std::string DesktopEntryProgram(const std::string& entryName) {
     bool inMainGroup = false;
     for (std::string line; std::getline(in, line);) {
       line = Trim(line);
-      if (!line.empty() && line.front() == '[') inMainGroup = line == "[Desktop Entry]";
-      else if (inMainGroup && line.rfind("Exec=", 0) == 0) return FindInPath(ExecProgram(line.substr(5)));
+      if (!line.empty() && line.front() == '[')
+        inMainGroup = line == "[Desktop Entry]";
+      else if (inMainGroup && line.rfind("Exec=", 0) == 0)
+        return FindInPath(ExecProgram(line.substr(5)));
     }
   }
   return {};

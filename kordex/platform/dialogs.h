@@ -10,7 +10,7 @@ namespace kordex {
 
 struct FileDialogRequest {
   std::string title;
-  std::string filter;            // "Description|*.ext|All Files|*.*" pairs
+  std::string filter;  // "Description|*.ext|All Files|*.*" pairs
   std::string initialFile;
   std::string initialDirectory;
 };

@@ -11,10 +11,10 @@ inline constexpr const char* kAddedLogsSuffix = ".logs";  // after the database'
 inline constexpr const char* kLogoutFile = "logout.log";  // lines of the last log no pattern knew
 inline constexpr const char* kAliasFile = "aliases.txt";
 inline constexpr const char* kFollowStateFile = "follow.state";
-inline constexpr const char* kLockFile = "kordex.lock";          // held by whoever saves
-inline constexpr const char* kFollowLockFile = "follow.lock";    // held by a follower while it runs
-inline constexpr const char* kHtmlFolder = "HTML";               // the framed site
-inline constexpr const char* kSiteFolder = "site";               // the web site, by default
+inline constexpr const char* kLockFile = "kordex.lock";        // held by whoever saves
+inline constexpr const char* kFollowLockFile = "follow.lock";  // held by a follower while it runs
+inline constexpr const char* kHtmlFolder = "HTML";             // the framed site
+inline constexpr const char* kSiteFolder = "site";             // the web site, by default
 // In the web site's folder; never a page name, as those do not start with '.'.
 inline constexpr const char* kSiteManifest = ".kordex-site";
 

@@ -10,8 +10,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <future>
 #include <utility>
 
@@ -52,7 +52,8 @@ void ReadMapBlock(FieldReader& in, StatisticsModel& model, int m) {
   }
   const int32_t count = in.ReadInt32();
   // Every pair takes two bytes at least: a larger count is damage, not a list to make room for.
-  if (count < 0 || static_cast<size_t>(count) > in.BytesLeft() / 2) throw KordexError(ErrorCode::SubscriptOutOfRange, "events of map " + std::to_string(m));
+  if (count < 0 || static_cast<size_t>(count) > in.BytesLeft() / 2)
+    throw KordexError(ErrorCode::SubscriptOutOfRange, "events of map " + std::to_string(m));
   // Pair 0 carries nothing; it is read past whatever it holds.
   in.ReadInt32();
   in.ReadInt32();

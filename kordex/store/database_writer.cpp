@@ -6,8 +6,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <future>
 #include <utility>
 

@@ -23,8 +23,7 @@ class PackedInts {
   int32_t operator[](size_t i) const {
     const std::byte* at = bytes_.data() + i * width_;
     switch (width_) {
-      case 1:
-        return static_cast<int8_t>(*at);
+      case 1: return static_cast<int8_t>(*at);
       case 2: {
         int16_t v;
         std::memcpy(&v, at, 2);
@@ -89,8 +88,7 @@ class PackedInts {
       case 2:
         for (size_t k = 0; k < n; ++k) Store(at + 2 * k, values[k], 2);
         break;
-      default:
-        std::memcpy(at, values, 4 * n);
+      default: std::memcpy(at, values, 4 * n);
     }
   }
 
@@ -108,12 +106,13 @@ class PackedInts {
           out[k] = v;
         }
         break;
-      default:
-        std::memcpy(out, at, 4 * n);
+      default: std::memcpy(out, at, 4 * n);
     }
   }
 
-  void Zero(size_t first, size_t n) { std::fill_n(bytes_.begin() + static_cast<long>(first * width_), n * width_, std::byte{0}); }
+  void Zero(size_t first, size_t n) {
+    std::fill_n(bytes_.begin() + static_cast<long>(first * width_), n * width_, std::byte{0});
+  }
 
   bool operator==(const PackedInts& other) const {
     if (width_ == other.width_) return bytes_ == other.bytes_;

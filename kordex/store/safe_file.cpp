@@ -55,47 +55,50 @@ int OpenRegularFile(const std::string& path) {
   return fd;
 }
 
-void WriteFileReplacing(const std::string& path, std::string_view content,
-                        const std::function<void()>& beforeReplace) {
-  ReplaceFile(path, [&](int fd) { common::WriteAll(fd, content); }, beforeReplace);
+void WriteFileReplacing(const std::string& path, std::string_view content, const std::function<void()>& beforeReplace) {
+  ReplaceFile(
+      path, [&](int fd) { common::WriteAll(fd, content); }, beforeReplace);
 }
 
 void WriteFileReplacing(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
                         const std::function<void()>& beforeReplace) {
-  ReplaceFile(path, [&](int fd) {
-    // Each piece is written by a second thread while the next one is made; the error number
-    // of the write, 0 when it succeeded, is taken before the next piece starts.
-    size_t total = 0;
-    std::string piece;
-    std::future<int> writing;
-    const auto finishWrite = [&] {
-      if (!writing.valid()) return;
-      if (const int err = writing.get()) throw common::SaveError(common::SaveError::Step::Write, err, {});
-    };
-    try {
-      produce([&](std::string chunk) {
-        finishWrite();
-        piece = std::move(chunk);
-        // A thread when one can be had, else the write runs when its result is taken.
-        writing = std::async(std::launch::async | std::launch::deferred, [&] {
-          try {
-            common::WriteAll(fd, piece);
-          } catch (const common::SaveError& e) {
-            return e.error();
-          }
-          // The disk starts on each piece at once, so the fsync waits for less.
-          ::sync_file_range(fd, static_cast<off_t>(total), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
-          total += piece.size();
-          return 0;
-        });
-      });
-      finishWrite();
-    } catch (...) {
-      // The file is closed only once no write is under way.
-      if (writing.valid()) writing.wait();
-      throw;
-    }
-  }, beforeReplace);
+  ReplaceFile(
+      path,
+      [&](int fd) {
+        // Each piece is written by a second thread while the next one is made; the error number
+        // of the write, 0 when it succeeded, is taken before the next piece starts.
+        size_t total = 0;
+        std::string piece;
+        std::future<int> writing;
+        const auto finishWrite = [&] {
+          if (!writing.valid()) return;
+          if (const int err = writing.get()) throw common::SaveError(common::SaveError::Step::Write, err, {});
+        };
+        try {
+          produce([&](std::string chunk) {
+            finishWrite();
+            piece = std::move(chunk);
+            // A thread when one can be had, else the write runs when its result is taken.
+            writing = std::async(std::launch::async | std::launch::deferred, [&] {
+              try {
+                common::WriteAll(fd, piece);
+              } catch (const common::SaveError& e) {
+                return e.error();
+              }
+              // The disk starts on each piece at once, so the fsync waits for less.
+              ::sync_file_range(fd, static_cast<off_t>(total), static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+              total += piece.size();
+              return 0;
+            });
+          });
+          finishWrite();
+        } catch (...) {
+          // The file is closed only once no write is under way.
+          if (writing.valid()) writing.wait();
+          throw;
+        }
+      },
+      beforeReplace);
 }
 
 std::string LeftoversMessage(const std::string& folder, const std::vector<std::string>& names) {

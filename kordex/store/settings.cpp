@@ -34,8 +34,7 @@ std::string UserFolder(const char* variable, const char* fallback) {
 }
 
 std::string DefaultDataDir(const KordexSettings& settings) {
-  return settings.IniDir == settings.ProgramDir ? settings.ProgramDir
-                                                : UserFolder("XDG_DATA_HOME", ".local/share");
+  return settings.IniDir == settings.ProgramDir ? settings.ProgramDir : UserFolder("XDG_DATA_HOME", ".local/share");
 }
 
 }  // namespace

@@ -35,10 +35,22 @@ void SetCell(std::vector<T>& array, int i, T value) {
 }  // namespace
 
 const std::array<std::string, 16>& ColumnName() {
-  static const std::array<std::string, 16> names = {
-      "",           "Kills",         "Deaths",      "Efficiency", "Skill",
-      "Suicides",   "Frags",         "Flag Captures", "F. Defences", "F. Returns",
-      "FC Defences", "Capt. Assists", "FC Frag",     "Tot. CTF",   "Tot. Points", ""};
+  static const std::array<std::string, 16> names = {"",
+                                                    "Kills",
+                                                    "Deaths",
+                                                    "Efficiency",
+                                                    "Skill",
+                                                    "Suicides",
+                                                    "Frags",
+                                                    "Flag Captures",
+                                                    "F. Defences",
+                                                    "F. Returns",
+                                                    "FC Defences",
+                                                    "Capt. Assists",
+                                                    "FC Frag",
+                                                    "Tot. CTF",
+                                                    "Tot. Points",
+                                                    ""};
   return names;
 }
 
@@ -64,8 +76,8 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 struct StatisticsModel::ChangePoint {
-  StatisticsModel rest;  // everything but the records, as it was
-  size_t records = 0;    // the size of records_ then; later records are new
+  StatisticsModel rest;    // everything but the records, as it was
+  size_t records = 0;      // the size of records_ then; later records are new
   std::vector<char> kept;  // kept[m]: record m is among saved
   std::vector<std::pair<size_t, Record>> saved;
   std::optional<Record> scratch;
@@ -186,7 +198,8 @@ void StatisticsModel::GrowSlots(Record& r, int s) {
 void StatisticsModel::GrowFrag(Record& r, int side) {
   if (r.fragSide >= side) return;
   // Grow geometrically so that adding slots one by one stays linear.
-  const int newSide = static_cast<int>(std::max<int64_t>(side, std::min<int64_t>(int64_t{maxPlayers_} + 1, int64_t{r.fragSide} * 2)));
+  const int newSide =
+      static_cast<int>(std::max<int64_t>(side, std::min<int64_t>(int64_t{maxPlayers_} + 1, int64_t{r.fragSide} * 2)));
   const auto oldSide = static_cast<size_t>(r.fragSide);
   PackedInts grown(static_cast<size_t>(newSide) * newSide);
   std::vector<int32_t> row(oldSide);

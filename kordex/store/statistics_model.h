@@ -27,7 +27,7 @@ namespace kordex {
 // not with them); a database read keeps the limits in its file.
 inline constexpr int32_t kDefaultMaxMaps = 1'000'000;
 inline constexpr int32_t kDefaultMaxPlayers = 100'000;
-inline constexpr int kMaxClans = 100;          // upper bound of ClanName
+inline constexpr int kMaxClans = 100;  // upper bound of ClanName
 inline constexpr int ColumnCount = 14;
 inline constexpr int BasicColumnCount = 6;
 inline constexpr int AllDataRecord = 0;
@@ -160,7 +160,6 @@ class StatisticsModel {
   const std::string& ClanName(int c) const;
   void SetClanName(int c, std::string name);
 
-
   // -1 when suicides are subtracted from kills for Frags (the default), else 0.
   int32_t SuicideFactor = -1;
 
@@ -173,10 +172,10 @@ class StatisticsModel {
   struct Record {
     std::string mapName;
     int32_t playerCount = 0;
-    std::vector<std::string> slotName;   // grown on write, index = slot
+    std::vector<std::string> slotName;  // grown on write, index = slot
     std::vector<int32_t> slotTeam;
     std::vector<std::array<float, 16>> stat;
-    int fragSide = 0;                    // frag matrix is fragSide x fragSide
+    int fragSide = 0;  // frag matrix is fragSide x fragSide
     PackedInts frag;
     int32_t eventCount = 0;
     PackedInts events;  // cells 2(j-1) and 2(j-1)+1 hold [1, j] and [2, j]
@@ -212,8 +211,8 @@ class StatisticsModel {
   int32_t clanCount_ = 0;
   std::vector<std::string> gameName_;
   std::vector<std::vector<int32_t>> gameMaps_;  // [g][k], grown on write, as the roster arrays
-  std::vector<Record> records_;  // levels and "All Data", grown on write
-  Record scratch_;                // record MaxMaps
+  std::vector<Record> records_;                 // levels and "All Data", grown on write
+  Record scratch_;                              // record MaxMaps
   std::vector<int32_t> lastSkill_;
   std::vector<int32_t> playerClan_;
   std::vector<char> playerHidden_;

@@ -264,7 +264,6 @@ std::string FieldReader::ReadText() {
   return std::string(ReadRawField(quoted));
 }
 
-
 long FieldReader::ReadWhole(long min, long max) {
   const size_t plainStart = pos_;
   long plain = 0;

@@ -9,8 +9,8 @@
 // form, and every other text keeps the layout those files have.
 
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -139,7 +139,8 @@ class FieldReader {
   static uint64_t EightDigits(uint64_t x) {
     x = (x * 10) + (x >> 8);
     x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+         (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
     return x & 0xFFFFFFFFULL;
   }
 

@@ -43,8 +43,10 @@ void DatabaseWatch::Check() {
   checking_ = true;
   try {
     Watch();
-    const DatabaseSync::Step step = session_.sync->Check(session_.model, session_.options, session_.settings.DatabasePath());
-    if (step == DatabaseSync::Step::Reload || (step == DatabaseSync::Step::Ask && dialogs_.AskYesNo(kChangedQuestion))) {
+    const DatabaseSync::Step step =
+        session_.sync->Check(session_.model, session_.options, session_.settings.DatabasePath());
+    if (step == DatabaseSync::Step::Reload ||
+        (step == DatabaseSync::Step::Ask && dialogs_.AskYesNo(kChangedQuestion))) {
       MainSelection& selection = session_.selection;
       const int game = selection.GameIndex();
       const int map = selection.MapIndex();

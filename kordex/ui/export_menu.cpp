@@ -46,7 +46,9 @@ HtmlExportWindow* ExportMenu::HtmlExport() {
   if (!htmlExport_) {
     htmlExport_ = new HtmlExportWindow(
         session_, dialogs_,
-        [this] { return ExportViews{session_, Ranking()->View(), scores_.Teams()->View(), scores_.Clans()->View()}; },
+        [this] {
+          return ExportViews{session_, Ranking()->View(), scores_.Teams()->View(), scores_.Clans()->View()};
+        },
         *this, &main_);
   }
   return htmlExport_;

@@ -19,8 +19,7 @@ class ScoresMenu;
 class ExportMenu : public QObject, public ExportWindows {
   Q_OBJECT
  public:
-  ExportMenu(KordexWindow& main, KordexSession& session, Dialogs& dialogs, AnalysisMenu& analysis,
-             ScoresMenu& scores);
+  ExportMenu(KordexWindow& main, KordexSession& session, Dialogs& dialogs, AnalysisMenu& analysis, ScoresMenu& scores);
 
   HtmlExportWindow* HtmlExport();
   // The ranking window with its export buttons connected.

@@ -86,9 +86,7 @@ HtmlExportWindow::HtmlExportWindow(KordexSession& session, Dialogs& dialogs, std
   ShowView();
 }
 
-void HtmlExportWindow::Open() {
-  ShowCentredOnce(this, centred_);
-}
+void HtmlExportWindow::Open() { ShowCentredOnce(this, centred_); }
 
 void HtmlExportWindow::ShowView() {
   htmlRanking_->setChecked(view_.HTMLRanking);
@@ -116,7 +114,8 @@ void HtmlExportWindow::TakeChoices() {
 void HtmlExportWindow::RunExport() {
   TakeChoices();
   DiskSink disk;
-  HtmlExportOK(view_, views_(), disk, dialogs_, windows_, [this] { hide(); }, true);
+  HtmlExportOK(
+      view_, views_(), disk, dialogs_, windows_, [this] { hide(); }, true);
 }
 
 void HtmlExportWindow::closeEvent(QCloseEvent* event) {

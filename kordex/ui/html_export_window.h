@@ -20,8 +20,8 @@ class HtmlExportWindow : public QDialog {
  public:
   // views() hands over the windows' own view objects when the run starts (creating those
   // windows on first use); windows follows what the run shows and hides.
-  HtmlExportWindow(KordexSession& session, Dialogs& dialogs, std::function<ExportViews()> views,
-                   ExportWindows& windows, QWidget* parent = nullptr);
+  HtmlExportWindow(KordexSession& session, Dialogs& dialogs, std::function<ExportViews()> views, ExportWindows& windows,
+                   QWidget* parent = nullptr);
 
   // "Some Maps to HTML": shows the window, centred when it is first shown.
   void Open();

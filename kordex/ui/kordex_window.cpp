@@ -278,7 +278,8 @@ void KordexWindow::Refresh() {
   mapPlayed_->setVisible(byMaps);
   mapPlayed_->setText(QString::number(sel.TimesPlayed()));
   Action(QStringLiteral("MnScoresbyMaps"))->setChecked(byMaps);
-  for (const auto& [name, enabled] : MnControl(session_.model, sel)) Action(QString::fromStdString(name))->setEnabled(enabled);
+  for (const auto& [name, enabled] : MnControl(session_.model, sel))
+    Action(QString::fromStdString(name))->setEnabled(enabled);
   sel.Players();  // the table shown is drawn when read: now, so the view holds the new one
   players_->Refresh();
   NarrowTable();
@@ -398,7 +399,8 @@ void KordexWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   const std::string path = ToPath(urls.first().toLocalFile());
   // Run the action after the drop has finished, so the source is not held meanwhile.
-  QMetaObject::invokeMethod(this, [this, path] { AddLog(path); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { AddLog(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace kordex::ui

@@ -28,8 +28,9 @@ class KordexApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
-      QMessageBox::critical(activeWindow(), QStringLiteral("Kordex"),
-                            QStringLiteral("Not enough memory to finish this action. The data on disk was not changed."));
+      QMessageBox::critical(
+          activeWindow(), QStringLiteral("Kordex"),
+          QStringLiteral("Not enough memory to finish this action. The data on disk was not changed."));
       return true;
     }
   }

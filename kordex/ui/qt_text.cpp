@@ -5,7 +5,9 @@
 
 namespace kordex::ui {
 
-QString FromBytes(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromBytes(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = text.toLatin1();

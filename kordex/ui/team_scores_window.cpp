@@ -17,8 +17,7 @@
 
 namespace kordex::ui {
 
-TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph, Dialogs& dialogs,
-                                   QWidget* parent)
+TeamScoresWindow::TeamScoresWindow(MainSelection& selection, GraphWindow& graph, Dialogs& dialogs, QWidget* parent)
     : AnalysisDialog(parent),
       view_(selection),
       graph_(graph),

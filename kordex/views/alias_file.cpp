@@ -94,13 +94,15 @@ std::string AddMergeAlias(const KordexSettings& settings, const std::string& fro
   if (!text.empty() && text.back() != '\n') text += '\n';
   rules.Append(line);
   WriteFileReplacing(path, text + line);
-  return "Wrote \"" + from + " = " + into + "\" into " + path + ": later logs give " + from + "'s levels to " + into + ".";
+  return "Wrote \"" + from + " = " + into + "\" into " + path + ": later logs give " + from + "'s levels to " + into +
+         ".";
 }
 
 void OfferMergeAlias(const KordexSettings& settings, const std::string& from, const std::string& into,
                      Dialogs& dialogs) {
-  if (!dialogs.AskYesNo("Write the rule \"" + from + " = " + into + "\" into the alias file, so that logs added from now on give " +
-                        from + "'s levels to " + into + " too?"))
+  if (!dialogs.AskYesNo("Write the rule \"" + from + " = " + into +
+                        "\" into the alias file, so that logs added from now on give " + from + "'s levels to " + into +
+                        " too?"))
     return;
   try {
     dialogs.Message(AddMergeAlias(settings, from, into));

@@ -20,10 +20,22 @@ void Check(bool inRange) {
 
 Rgb PaletteColour(int index) {
   static constexpr std::array<Rgb, kPaletteSize> palette = {{
-      {0, 0, 0},       {0, 0, 255},     {0, 128, 0},     {0, 128, 128},
-      {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
-      {128, 128, 128}, {96, 160, 255},  {0, 224, 0},     {0, 224, 224},
-      {255, 64, 64},   {255, 0, 255},   {224, 192, 0},   {255, 255, 255},
+      {0, 0, 0},
+      {0, 0, 255},
+      {0, 128, 0},
+      {0, 128, 128},
+      {128, 0, 0},
+      {128, 0, 128},
+      {128, 128, 0},
+      {192, 192, 192},
+      {128, 128, 128},
+      {96, 160, 255},
+      {0, 224, 0},
+      {0, 224, 224},
+      {255, 64, 64},
+      {255, 0, 255},
+      {224, 192, 0},
+      {255, 255, 255},
   }};
   Check(index >= 0 && index < kPaletteSize);
   return palette[static_cast<size_t>(index)];
@@ -92,8 +104,7 @@ void ChartData::AddLegend(std::string text) { legends_.push_back(std::move(text)
 
 std::string ChartData::Legend(int series) const {
   CheckSeries(series);
-  return static_cast<size_t>(series) <= legends_.size() ? legends_[static_cast<size_t>(series) - 1]
-                                                        : std::string();
+  return static_cast<size_t>(series) <= legends_.size() ? legends_[static_cast<size_t>(series) - 1] : std::string();
 }
 
 void ChartData::CheckSeries(int series) const { Check(series >= 1 && series <= sets_); }

@@ -37,9 +37,7 @@ void GraphReplay::InitGraphArray(int fragHisC, SeriesMode mode, int column) {
     case SeriesMode::Players:
       for (int p = 1; p <= model_.PlayerCount(); ++p) seriesName_.push_back(model_.SlotName(AllDataRecord, p));
       break;
-    case SeriesMode::Teams:
-      seriesName_.insert(seriesName_.end(), {"Blue", "Red"});
-      break;
+    case SeriesMode::Teams: seriesName_.insert(seriesName_.end(), {"Blue", "Red"}); break;
     case SeriesMode::Clans:
       seriesName_.push_back("No Clan assigned");
       for (int c = 1; c <= model_.ClanCount(); ++c) seriesName_.push_back(model_.ClanName(c));

@@ -124,8 +124,8 @@ class GraphReplay {
   std::vector<char> hidden_;     // per series, players mode only
   std::vector<Record> records_;  // in replay order
   int64_t eventCount_ = 0;
-  int last_ = 0;               // number of the newest point
-  std::vector<float> current_; // the newest point, series 0..seriesCount
+  int last_ = 0;                // number of the newest point
+  std::vector<float> current_;  // the newest point, series 0..seriesCount
   bool keepAll_ = true;
   std::vector<float> values_;  // points 0..last_ - 1 while kept whole, point-major
   // Over points 1..last_: the largest value, and which series ever left the start skill.

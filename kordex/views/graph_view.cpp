@@ -127,8 +127,8 @@ std::unique_ptr<GraphJob> GraphView::PrepareGraph() {
   std::vector<int> records = GameRecords();
   const int n = static_cast<int>(records.size());
   if (LastMapsSelected()) {
-    const auto answer = dialogs_.InputBox(
-        "Input how many maps shall be displayed (max = " + std::to_string(n) + ")", "Kordex", "");
+    const auto answer =
+        dialogs_.InputBox("Input how many maps shall be displayed (max = " + std::to_string(n) + ")", "Kordex", "");
     const double x = std::clamp(answer ? TextValue(*answer) : 0.0, 1.0, static_cast<double>(std::max(n, 1)));
     const long start = std::clamp(std::lrint(n - x + 1), 1L, static_cast<long>(n) + 1);
     records.erase(records.begin(), records.begin() + (start - 1));

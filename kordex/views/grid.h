@@ -46,7 +46,7 @@ class Grid {
     return cell;
   }
 
-  int ColWidth(int col) const;           // twips
+  int ColWidth(int col) const;  // twips
   void SetColWidth(int col, int twips);
   Alignment ColAlignment(int col) const;
   void SetColAlignment(int col, Alignment alignment);

@@ -97,7 +97,8 @@ void HistoryView::UpDateOpps() {
     };
     std::vector<Opponent> opponents;
     for (int s = 1; s <= n; ++s)
-      opponents.push_back({model_.SlotName(m, s), static_cast<float>(TextValue(Fixed3Text(SlotEfficiency(model_, m, s))))});
+      opponents.push_back(
+          {model_.SlotName(m, s), static_cast<float>(TextValue(Fixed3Text(SlotEfficiency(model_, m, s))))});
     // Largest first; equal scores keep slot order.
     std::stable_sort(opponents.begin(), opponents.end(),
                      [](const Opponent& a, const Opponent& b) { return a.score > b.score; });

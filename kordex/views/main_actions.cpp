@@ -7,9 +7,9 @@
 #include "kordex/analysis/added_logs.h"
 #include "kordex/analysis/formulas.h"
 #include "kordex/platform/process.h"
+#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/database_file.h"
 #include "kordex/store/maintenance.h"
-#include "kordex/platform/silent_dialogs.h"
 #include "kordex/store/text_fields.h"
 #include "kordex/views/change_redo.h"
 #include "kordex/views/database_messages.h"
@@ -94,7 +94,8 @@ bool SaveDatabaseFile(KordexSession& session, Dialogs& dialogs, std::optional<Sa
       // Written over, the file would lose what the other writer added.
       if (dialogs.AskYesNo("The database " + path +
                            " was saved by another kordex since you loaded it, and your changes cannot be joined "
-                           "with it: " + refusal + ". Save your data under another name?"))
+                           "with it: " +
+                           refusal + ". Save your data under another name?"))
         return SaveDatabaseAsAction(session, dialogs);
       dialogs.Message(kSaveAborted);
       return false;
@@ -324,8 +325,14 @@ AddLogOutcome AddLogAction(KordexSession& session, Dialogs& dialogs, LogProgress
                                    options = context.options](MainSelection& onto) {
       SilentDialogs silent;
       LogProgressObserver ignored;
-      AddLogContext again{onto.Model(), session.patterns, options, silent, ignored, session.settings.DataDir,
-                          session.settings.DatabasePath(), true};
+      AddLogContext again{onto.Model(),
+                          session.patterns,
+                          options,
+                          silent,
+                          ignored,
+                          session.settings.DataDir,
+                          session.settings.DatabasePath(),
+                          true};
       if (AddLogFile(again, log, game) != AddLogOutcome::Analysed)
         throw ChangeConflict{"the log " + log + " could not be read again"};
     });

@@ -56,8 +56,7 @@ const std::vector<MenuEntry>& MainMenu() {
 
 bool MenuEntry::IsMenu() const {
   const auto& menu = MainMenu();
-  return !IsSeparator() &&
-         std::any_of(menu.begin(), menu.end(), [&](const MenuEntry& e) { return e.parent == name; });
+  return !IsSeparator() && std::any_of(menu.begin(), menu.end(), [&](const MenuEntry& e) { return e.parent == name; });
 }
 
 const MenuEntry& MainMenuEntry(const std::string& name) {

@@ -31,9 +31,7 @@ std::string Fixed3Text(double value) {
   return std::string(buf, result.ptr);
 }
 
-std::string SignedText(long value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-}
+std::string SignedText(long value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
 
 double TextValue(const std::string& text) {
   size_t i = 0;

@@ -50,9 +50,9 @@ void OptionsView::SetSubtractSuicides(StatisticsModel& model, bool ticked) {
 }
 
 OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions& options, MainSelection& selection,
-                                        Dialogs& dialogs,
-                                        const std::function<bool(int32_t, int32_t)>& saveWithLimits) {
-  for (const auto& [field, text] : {std::pair{"The minimum points text", &MinFrag}, std::pair{"The column width", &ColWidth}}) {
+                                        Dialogs& dialogs, const std::function<bool(int32_t, int32_t)>& saveWithLimits) {
+  for (const auto& [field, text] :
+       {std::pair{"The minimum points text", &MinFrag}, std::pair{"The column width", &ColWidth}}) {
     if (const std::string refusal = LineBreakRefusal(field, *text); !refusal.empty()) {
       dialogs.Message(refusal);
       return Outcome::TextRefused;
@@ -68,9 +68,9 @@ OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions&
                          Range{options_text::kLineThickness, LineThickness, 1, 5}}) {
     const double value = TextValue(r.text);
     if (value < r.lowest || value > r.highest || value != std::floor(value)) {
-      dialogs.Message(std::string(r.label) + " takes a whole number from " + std::to_string(static_cast<int>(r.lowest)) +
-                      " to " + std::to_string(static_cast<int>(r.highest)) + ", not \"" + r.text +
-                      "\".\rThe options are unchanged.");
+      dialogs.Message(
+          std::string(r.label) + " takes a whole number from " + std::to_string(static_cast<int>(r.lowest)) + " to " +
+          std::to_string(static_cast<int>(r.highest)) + ", not \"" + r.text + "\".\rThe options are unchanged.");
       return Outcome::TextRefused;
     }
   }
@@ -89,10 +89,11 @@ OptionsView::Outcome OptionsView::Apply(StatisticsModel& model, DatabaseOptions&
     const int minMaps = std::max({1, model.MapRecordCount() + 1, static_cast<int>(model.GameCount())});
     const int minPlayers = std::max(1, slots);
     if (maps < minMaps || maps > kLargestLimit || players < minPlayers || players > kLargestLimit) {
-      dialogs.Message("Max maps must be between " + std::to_string(minMaps) + " and 2147483647 and max players between " +
-                      std::to_string(minPlayers) + " and 2147483647:\rthe database holds " +
-                      std::to_string(model.MapRecordCount()) + " maps, " + std::to_string(model.GameCount()) +
-                      " games and " + std::to_string(model.PlayerCount()) + " players.\rThe current limits are kept.");
+      dialogs.Message("Max maps must be between " + std::to_string(minMaps) +
+                      " and 2147483647 and max players between " + std::to_string(minPlayers) +
+                      " and 2147483647:\rthe database holds " + std::to_string(model.MapRecordCount()) + " maps, " +
+                      std::to_string(model.GameCount()) + " games and " + std::to_string(model.PlayerCount()) +
+                      " players.\rThe current limits are kept.");
       outcome = Outcome::LimitsRefused;
     } else if (dialogs.AskYesNo(LimitsQuestion()) &&
                saveWithLimits(static_cast<int32_t>(maps), static_cast<int32_t>(players))) {

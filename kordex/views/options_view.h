@@ -21,7 +21,8 @@ inline constexpr const char* kSubtractSuicides = "Suicides are subtracted from k
 inline constexpr const char* kPatchCTF = "Playing with patched CTF version! (see readme for details)";
 inline constexpr const char* kMaxP = "Maximum number of players:";
 inline constexpr const char* kMaxM = "Maximum number of maps:";
-inline constexpr const char* kSaveHint = "Save your database right after setting max players or max maps and reload it.";
+inline constexpr const char* kSaveHint =
+    "Save your database right after setting max players or max maps and reload it.";
 inline constexpr const char* kMinFrag = "State the minimum points for a level to be included into the database:";
 inline constexpr const char* kColWidth = "Width of the Columns:";
 inline constexpr const char* kLocNet = "Web browser:";
@@ -59,11 +60,11 @@ class OptionsView {
   void SetSubtractSuicides(StatisticsModel& model, bool ticked);
 
   enum class Outcome {
-    Applied,         // limits unchanged
-    LimitsSaved,     // the database was saved with the new limits; load it again to use them
-    LimitsKept,      // No, or the save failed; the fields show the current limits again
-    LimitsRefused,   // the new limits cannot hold the stored data; current limits kept
-    TextRefused,     // an option text holds a line break or a value out of its range; nothing applied
+    Applied,        // limits unchanged
+    LimitsSaved,    // the database was saved with the new limits; load it again to use them
+    LimitsKept,     // No, or the save failed; the fields show the current limits again
+    LimitsRefused,  // the new limits cannot hold the stored data; current limits kept
+    TextRefused,    // an option text holds a line break or a value out of its range; nothing applied
   };
   // The OK button: recompute every record's derived columns with the current SuicideFactor,
   // handle changed limits (saveWithLimits writes the database with the given limits and

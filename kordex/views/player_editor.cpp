@@ -100,7 +100,8 @@ void PlayerEditor::FillPlayerNames() {
 void PlayerEditor::Refresh() {
   const StatisticsModel& model = Model();
   bool same = static_cast<int>(players_.size()) == model.PlayerCount();
-  for (int p = 1; same && p <= model.PlayerCount(); ++p) same = players_[static_cast<size_t>(p) - 1] == model.SlotName(AllDataRecord, p);
+  for (int p = 1; same && p <= model.PlayerCount(); ++p)
+    same = players_[static_cast<size_t>(p) - 1] == model.SlotName(AllDataRecord, p);
   if (!same) UpDatePlayerList();
 }
 
@@ -292,7 +293,8 @@ void PlayerEditor::RenameClan() {
   if (!name.empty()) {
     const std::string old = model.ClanName(x);
     model.SetClanName(x, name);
-    selection_.MarkChanged([x, old, name](MainSelection& onto) { onto.Model().SetClanName(ClanAt(onto.Model(), x, old), name); });
+    selection_.MarkChanged(
+        [x, old, name](MainSelection& onto) { onto.Model().SetClanName(ClanAt(onto.Model(), x, old), name); });
   }
   UpDateClanName();
 }

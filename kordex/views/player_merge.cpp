@@ -21,7 +21,7 @@ int LastSlotOf(const StatisticsModel& model, int m, const std::string& name) {
 }
 
 // Columns a slot earns itself; the others follow from the frag matrix or from these.
-constexpr int kOwnColumns[] = {ColSuicides,         ColFlagCaptures,   ColFlagDefences, ColFlagReturns,
+constexpr int kOwnColumns[] = {ColSuicides,        ColFlagCaptures,   ColFlagDefences, ColFlagReturns,
                                ColCarrierDefences, ColCaptureAssists, ColCarrierFrag};
 
 // Slot drop of record m joins slot keep: its frags with everyone else and its own columns go

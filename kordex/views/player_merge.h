@@ -16,8 +16,8 @@ namespace kordex {
 struct MergePlan {
   int from = 0;  // roster players
   int into = 0;
-  int levels = 0;        // levels of FROM
-  int sharedLevels = 0;  // levels both played
+  int levels = 0;         // levels of FROM
+  int sharedLevels = 0;   // levels both played
   long fragsBetween = 0;  // dropped: frags of one of them by the other in those levels
 };
 

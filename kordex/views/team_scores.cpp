@@ -171,7 +171,8 @@ void TeamScores::CalcScores(int calcMap) {
       if (x == ColFlagCaptures) {
         if (v <= 0) continue;
         // Each capture is worth its 15 points plus 10 for every other team member.
-        const double bonus = std::nearbyint(v / CtfAwardOf(KindFlagCapture).amount * kCaptureSideBonus * (teamSize_[t] - 1));
+        const double bonus =
+            std::nearbyint(v / CtfAwardOf(KindFlagCapture).amount * kCaptureSideBonus * (teamSize_[t] - 1));
         teamStat_[x][t] = static_cast<float>(teamStat_[x][t] + v + bonus);
       } else {
         teamStat_[x][t] = static_cast<float>(teamStat_[x][t] + v);
@@ -215,8 +216,9 @@ void TeamScores::DisplayTeamScore() {
     const float b = teamStat_[row][kBlue], r = teamStat_[row][kRed];
     grid_.SetText(row, 1, SingleText(b));
     grid_.SetText(row, 2, SingleText(r));
-    grid_.SetText(row, 3, row == ColEfficiency ? Fixed3Text((double(b) + r) / 2.0)
-                                               : SingleText(static_cast<float>(double(b) + r)));
+    grid_.SetText(
+        row, 3,
+        row == ColEfficiency ? Fixed3Text((double(b) + r) / 2.0) : SingleText(static_cast<float>(double(b) + r)));
   }
 }
 

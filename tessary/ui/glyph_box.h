@@ -46,7 +46,10 @@ class GlyphBox : public QWidget {
   bool HasPicture() const { return !picture_.isNull() || glyph_ >= 0; }
   // The code shown, -1 for none.
   int Glyph() const { return glyph_; }
-  void SetFramed(bool framed) { framed_ = framed; update(); }
+  void SetFramed(bool framed) {
+    framed_ = framed;
+    update();
+  }
   // Whether Enter and Space emit activated(); otherwise they go on to the window.
   void SetKeysActivate(bool keysActivate) { keysActivate_ = keysActivate; }
   // A box without a picture looks empty (grey), unlike one showing a blank glyph.

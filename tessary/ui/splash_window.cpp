@@ -80,10 +80,12 @@ void SplashWindow::Run() {
   UpdateProgBar(10, QStringLiteral("Drawing Name Characters.."));
   main_.CreateNameSlots();
   main_.CreateTab(0);
-  static const struct { int percent; const char* message; } kSteps[] = {
-      {20, "Drawing Characters 1-49"},     {35, "Drawing Characters 50-99"},
-      {50, "Drawing Characters 100-149"},  {65, "Drawing Characters 150-199"},
-      {80, "Drawing Characters 200-249"},  {90, "Drawing Characters 250-255"},
+  static const struct {
+    int percent;
+    const char* message;
+  } kSteps[] = {
+      {20, "Drawing Characters 1-49"},    {35, "Drawing Characters 50-99"},   {50, "Drawing Characters 100-149"},
+      {65, "Drawing Characters 150-199"}, {80, "Drawing Characters 200-249"}, {90, "Drawing Characters 250-255"},
   };
   for (int tab = 0; tab < 6; ++tab) {
     UpdateProgBar(kSteps[tab].percent, QString::fromLatin1(kSteps[tab].message));

@@ -72,7 +72,7 @@ bool ZentorDirDialog::SetDirectory(const QString& path) {
   dir1_->clear();
   const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
   QStringList chain;
-  for (QDir dir(directory_);; ) {
+  for (QDir dir(directory_);;) {
     chain.prepend(dir.absolutePath());
     if (!dir.cdUp()) break;
   }
@@ -110,9 +110,7 @@ bool ZentorDirDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void ZentorDirDialog::ChooseDrive(int index) {
-  SetDirectory(drive1_->itemText(index));
-}
+void ZentorDirDialog::ChooseDrive(int index) { SetDirectory(drive1_->itemText(index)); }
 
 void ZentorDirDialog::Confirm() {
   composer_.SetScriptPath(QFile::encodeName(Highlighted()).toStdString());

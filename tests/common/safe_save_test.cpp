@@ -108,11 +108,10 @@ TEST_F(SafeSaveTest, EveryFailureLeavesTheTargetAndNoTemporaryFile) {
     ScopedWriteFailure full(2);
     EXPECT_EQ(failsAt([&] { ReplaceFile(target.string(), "longer"); }), SaveError::Step::Write);
   }
-  EXPECT_EQ(failsAt([&] { ReplaceFile(target.string(), [](int) { throw std::logic_error("fill"); }); }),
-            std::nullopt);
+  EXPECT_EQ(failsAt([&] { ReplaceFile(target.string(), [](int) { throw std::logic_error("fill"); }); }), std::nullopt);
   EXPECT_EQ(failsAt([&] {
-              ReplaceFile(target.string(), [](int fd) { WriteAll(fd, "new"); },
-                          [] { throw std::logic_error("before"); });
+              ReplaceFile(
+                  target.string(), [](int fd) { WriteAll(fd, "new"); }, [] { throw std::logic_error("before"); });
             }),
             std::nullopt);
   EXPECT_EQ(failsAt([&] { ReplaceFile((dir / "gone" / "map.bsp").string(), "x"); }), SaveError::Step::Create);
@@ -127,10 +126,13 @@ TEST_F(SafeSaveTest, TheSeamLetsTheGivenBytesThroughAndBeforeReplaceSeesTheOldFi
   ReplaceFile(target.string(), "old");
   {
     ScopedWriteFailure full(6);
-    ReplaceFile(target.string(), [](int fd) {
-      WriteAll(fd, "abc");
-      WriteAll(fd, "def");
-    }, [&] { EXPECT_EQ(Read(target), "old"); });
+    ReplaceFile(
+        target.string(),
+        [](int fd) {
+          WriteAll(fd, "abc");
+          WriteAll(fd, "def");
+        },
+        [&] { EXPECT_EQ(Read(target), "old"); });
   }
   EXPECT_EQ(Read(target), "abcdef");
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tessary/support/fakes.h"
 #include "tessary/product.h"
+#include "tests/tessary/support/fakes.h"
 
 namespace tessary {
 namespace {
@@ -47,8 +47,11 @@ TEST(Composer, StoresOptionsWhenTheyChange) {
 
 TEST(Composer, ReadsDamagedSettingsAsAbsent) {
   testing::MemorySettings settings;
-  settings.values = {{"TimesUsed", "lots"}, {"NumScriptsSaved", "-"}, {"AutoAdvance", "maybe"},
-                     {"RightClickDelete", "0x"}, {"ScriptPath", "/games/zentor/vor1"}};
+  settings.values = {{"TimesUsed", "lots"},
+                     {"NumScriptsSaved", "-"},
+                     {"AutoAdvance", "maybe"},
+                     {"RightClickDelete", "0x"},
+                     {"ScriptPath", "/games/zentor/vor1"}};
   testing::ScriptedDialogs dialogs;
   Composer composer(settings, dialogs);
   EXPECT_EQ(composer.NumUses(), 1);

@@ -8,9 +8,11 @@ namespace tessary {
 namespace {
 
 TEST(GlyphSheet, CellsFollowFiveColumnsOfEightPixels) {
-  struct Case { int code, x, y; };
-  for (const Case& c : {Case{1, 0, 0}, Case{5, 32, 0}, Case{6, 0, 8}, Case{255, 32, 400},
-                        Case{256, 0, 0}, Case{1000, 0, 0}}) {
+  struct Case {
+    int code, x, y;
+  };
+  for (const Case& c :
+       {Case{1, 0, 0}, Case{5, 32, 0}, Case{6, 0, 8}, Case{255, 32, 400}, Case{256, 0, 0}, Case{1000, 0, 0}}) {
     const SheetCell cell = SheetCellOf(c.code);
     EXPECT_EQ(cell.x, c.x) << c.code;
     EXPECT_EQ(cell.y, c.y) << c.code;

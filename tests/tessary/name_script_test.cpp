@@ -70,7 +70,10 @@ class ScriptFileTest : public ::testing::Test {
 };
 
 TEST_F(ScriptFileTest, BytesOfNamesAreTheSameEverySave) {
-  struct Case { std::vector<std::pair<int, int>> glyphs; std::string bytes; };
+  struct Case {
+    std::vector<std::pair<int, int>> glyphs;
+    std::string bytes;
+  };
   const std::vector<Case> cases = {
       {{{1, 72}, {2, 105}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 72, 105, 34, 13, 10})},
       {{{1, 72}, {4, 105}}, Bytes({'n', 'a', 'm', 'e', ' ', 34, 72, 32, 32, 105, 34, 13, 10})},
@@ -106,8 +109,8 @@ TEST_F(ScriptFileTest, SaveCountsAndRemembersTheDirectory) {
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].initialDirectory, dir.string());
   ASSERT_EQ(dialogs.requests[1].filters.size(), 2u);
-  EXPECT_EQ(dialogs.requests[1].filters[0], std::make_pair(std::string("Zentor Name Scripts (*.scr)"),
-                                                           std::string("*.scr")));
+  EXPECT_EQ(dialogs.requests[1].filters[0],
+            std::make_pair(std::string("Zentor Name Scripts (*.scr)"), std::string("*.scr")));
   EXPECT_EQ(dialogs.requests[1].filters[1], std::make_pair(std::string("All files (*)"), std::string("*")));
 }
 
@@ -173,9 +176,8 @@ TEST_F(ScriptFileTest, InterruptedWriteLeavesTheOldScript) {
   Put(2, 105);
   ASSERT_EQ(Save(), "name \"Hi\"\r\n");
   for (std::size_t limit : {std::size_t{0}, std::size_t{3}, std::size_t{11}}) {
-    Composer cut(settings, dialogs, [limit](const std::string& path, std::string_view bytes) {
-      return ReplaceFile(path, bytes, limit);
-    });
+    Composer cut(settings, dialogs,
+                 [limit](const std::string& path, std::string_view bytes) { return ReplaceFile(path, bytes, limit); });
     cut.Buffer().Load({'A', 'B', 'C'});
     dialogs.answers.push_back(file.string());
     EXPECT_FALSE(cut.SaveScriptAs()) << limit;

@@ -77,7 +77,8 @@ TEST(AliasFile, FaultsNameTheirLine) {
     const char* message;
   };
   for (const Case& c : {
-           Case{"a = b\nno rule here\n", "aliases.txt, line 2: \"no rule here\" is not a rule (alias = name, or hide: pattern)"},
+           Case{"a = b\nno rule here\n",
+                "aliases.txt, line 2: \"no rule here\" is not a rule (alias = name, or hide: pattern)"},
            Case{"= b\n", "aliases.txt, line 1: \"= b\" is not a rule (alias = name, or hide: pattern)"},
            Case{"# c\nBlade = blade\n", "aliases.txt, line 2: \"Blade = blade\" maps a name onto itself"},
            Case{"*blade = [OX]Blade\n", "aliases.txt, line 1: \"*blade = [OX]Blade\" maps a name onto itself"},

@@ -13,11 +13,11 @@ TEST_F(Ctf, CarrierFragGoesToThePreviousKillerWhenUnpatched) {
   LogBuilder log;
   log.Level("ctf1")
       .Frag("Carrier", "Hunter")
-      .Lost("Carrier", Flag::Blue)   // credited to Hunter
-      .Lost("Carrier", Flag::Blue)   // a second one in a row earns nothing
+      .Lost("Carrier", Flag::Blue)  // credited to Hunter
+      .Lost("Carrier", Flag::Blue)  // a second one in a row earns nothing
       .Suicide("Carrier")
-      .Lost("Carrier", Flag::Blue)   // after a suicide: nobody
-      .Award(10, "Hunter");          // the patched server's sentence counts for nothing here
+      .Lost("Carrier", Flag::Blue)  // after a suicide: nobody
+      .Award(10, "Hunter");         // the patched server's sentence counts for nothing here
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
   const int hunter = Slot(1, "Hunter");
   const int carrier = Slot(1, "Carrier");
@@ -77,11 +77,11 @@ TEST_F(Ctf, FlagWordsSetTheTeams) {
   log.Level("ctf5")
       .Frag("Taker", "Keeper")
       .Frag("Loser", "Returner")
-      .Got("Taker", Flag::Blue)        // takes the blue flag: red
-      .Returned("Keeper", Flag::Blue)  // returns the blue flag: blue
-      .Returned("Returner", Flag::Red) // returns the red flag: red
-      .Lost("Loser", Flag::Red)        // loses the red flag: blue
-      .Got("taker", Flag::Red)         // another spelling is another name here
+      .Got("Taker", Flag::Blue)         // takes the blue flag: red
+      .Returned("Keeper", Flag::Blue)   // returns the blue flag: blue
+      .Returned("Returner", Flag::Red)  // returns the red flag: red
+      .Lost("Loser", Flag::Red)         // loses the red flag: blue
+      .Got("taker", Flag::Red)          // another spelling is another name here
       .Frag(Glyphs("Frost") + "01", "Keeper")
       .Got(Glyphs("Frost") + "01", Flag::Blue);  // stored converted, found all the same
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);

@@ -15,8 +15,7 @@ TEST(Efficiency, FollowsTheFormulaAndItsOneFragRule) {
   struct Case {
     double frags, deaths, expected;
   };
-  for (const Case& c : {Case{1, 0, 0}, Case{2, 0, 100}, Case{3, 1, 75}, Case{1, 2, 0}, Case{0, 0, 0},
-                        Case{-3, 1, 0}}) {
+  for (const Case& c : {Case{1, 0, 0}, Case{2, 0, 100}, Case{3, 1, 75}, Case{1, 2, 0}, Case{0, 0, 0}, Case{-3, 1, 0}}) {
     EXPECT_DOUBLE_EQ(Efficiency(c.frags, c.deaths), c.expected) << c.frags << "/" << c.deaths;
   }
   EXPECT_NEAR(Efficiency(2, 1), 66.6667, 1e-4);
@@ -214,7 +213,8 @@ TEST(Totals, ALargeTotalEqualsTheSumsOfRecordAfterRecord) {
       for (int k = 1; k <= kSlots; ++k) {
         const auto f = static_cast<int32_t>(random(5));
         model.SetFragMatrix(r, v, k, f);
-        frags[static_cast<size_t>(player[static_cast<size_t>(v)]) * (kPlayers + 1) + player[static_cast<size_t>(k)]] += f;
+        frags[static_cast<size_t>(player[static_cast<size_t>(v)]) * (kPlayers + 1) + player[static_cast<size_t>(k)]] +=
+            f;
       }
       for (int c = 1; c <= ColumnCount; ++c) {
         const float value = static_cast<float>(random(1000)) / 10.0f;
@@ -238,7 +238,8 @@ TEST(Totals, ALargeTotalEqualsTheSumsOfRecordAfterRecord) {
     for (int k = 1; k <= kPlayers; ++k) wrongCells += row[static_cast<size_t>(k) - 1] != expected[k];
     for (int c = 1; c <= ColumnCount; ++c) {
       if (c == ColEfficiency || c == ColFrags || c == ColTotalPoints) continue;  // derived from the sums
-      const float want = c == ColSkill ? static_cast<float>(1000 + d) : columns[static_cast<size_t>(d)][static_cast<size_t>(c)];
+      const float want =
+          c == ColSkill ? static_cast<float>(1000 + d) : columns[static_cast<size_t>(d)][static_cast<size_t>(c)];
       if (d > 0 || c != ColSkill) wrongColumns += model.Stat(scratch, d, c) != want;
     }
   }

@@ -21,8 +21,8 @@ TEST_F(LogFuzzRegressions, LoneCarriageReturnEndsTheLineSoNamesSaveAndLoad) {
   // Two frags in one line, parted by a lone carriage return: two lines, four names.
   log.Level("Dark Hall").Line("Ann was split by Bob's arc rifle\rCy was unmade by Dee");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
-  const std::vector<std::string> roster = {model.SlotName(0, 1), model.SlotName(0, 2),
-                                           model.SlotName(0, 3), model.SlotName(0, 4)};
+  const std::vector<std::string> roster = {model.SlotName(0, 1), model.SlotName(0, 2), model.SlotName(0, 3),
+                                           model.SlotName(0, 4)};
   EXPECT_EQ(roster, (std::vector<std::string>{"Ann", "Bob", "Cy", "Dee"}));
 
   EXPECT_TRUE(testing::SavesAndLoadsToTheSameText(model, DatabaseOptions()));

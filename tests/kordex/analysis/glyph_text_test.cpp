@@ -22,7 +22,10 @@ TEST(ConvertName, MapsEveryGlyphGroup) {
       {Bytes({16, 97, 17}), "[a]"},
       {Bytes({144, 'x', 145}), "[x]"},
       {Bytes({193, 194, 195}), "ABC"},
-      {Bytes({'a', 5, 'b', 156, 'c'}), "a\xB7" "b\xB7" "c"},
+      {Bytes({'a', 5, 'b', 156, 'c'}),
+       "a\xB7"
+       "b\xB7"
+       "c"},
       {Bytes({29, 30, 31, 128, 129, 130, 141}), "<=><=>>"},
       {Bytes({1, 32, 'h', 'i', 160, 255}), "hi"},
       {Bytes({'a', 0, 127, 'b'}), "a  b"},

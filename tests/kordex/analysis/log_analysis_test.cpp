@@ -93,9 +93,12 @@ TEST_F(LogReader, LevelsAreAcceptedOrRejectedByPlayersAndMinimumPoints) {
 
 TEST_F(LogReader, ARejectedLevelLeavesNoRecordAndItsRecordIsReused) {
   LogBuilder log;
-  log.Level("solo").Suicide("Loner")                 // one player: rejected
-      .Level("duel").Frag("A", "B")                  // accepted into the reused record
-      .Level("tail").Suicide("Loner");               // rejected at the end
+  log.Level("solo")
+      .Suicide("Loner")  // one player: rejected
+      .Level("duel")
+      .Frag("A", "B")  // accepted into the reused record
+      .Level("tail")
+      .Suicide("Loner");  // rejected at the end
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
   EXPECT_EQ(model.MapRecordCount(), 1);
   EXPECT_EQ(model.MapName(1), "duel");
@@ -161,16 +164,17 @@ TEST_F(LogReader, UnrecognisedLinesGoToLogoutLogExceptYouG) {
       .Got("Zed", Flag::Red)
       .Frag("A", "B");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
-  EXPECT_EQ(Logout(), "\r\r\nZed entered the game\r\r\nZed " + Glyphs("got") + " the " + Glyphs("RED") + " flag!\r\r\n");
+  EXPECT_EQ(Logout(),
+            "\r\r\nZed entered the game\r\r\nZed " + Glyphs("got") + " the " + Glyphs("RED") + " flag!\r\r\n");
 }
 
 TEST_F(LogReader, BotTagsAreCutBeforeMatchingAndClanTagsStay) {
   LogBuilder log;
   log.Level("dm7")
       .Frag("Drone [bot]", "Widget [bot]")
-      .Frag("[XY]Hero", "Zed")              // a clan tag is part of the name
-      .Frag("[XY]Hero [bot]", "Zed")        // the bot tag goes, the clan tag stays
-      .Frag("Drone [bot]", "[XY]Hero")      // the other player's clan tag stays too
+      .Frag("[XY]Hero", "Zed")          // a clan tag is part of the name
+      .Frag("[XY]Hero [bot]", "Zed")    // the bot tag goes, the clan tag stays
+      .Frag("Drone [bot]", "[XY]Hero")  // the other player's clan tag stays too
       .Frag("Widget [robot 2]", "Zed [XY]")
       .Frag("Crate [unclosed bot", "Zed");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
@@ -192,7 +196,7 @@ TEST_F(LogReader, GlyphNamesAreConvertedAndSameNamesChangeNothing) {
   log.Level("dm8")
       .Frag(Glyphs("Ace"), "Bob")
       .Frag("Ace", "bob")
-      .Frag("Bob", "BOB")       // the same player twice: nothing
+      .Frag("Bob", "BOB")  // the same player twice: nothing
       .Frag("Ace", "Ace");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
   EXPECT_EQ(model.MapPlayerCount(1), 2);
@@ -219,7 +223,8 @@ TEST_F(LogReader, KindsWithoutMeaningRecordAnEventWithoutPoints) {
 TEST_F(LogReader, AFullModelEndsTheLogAtTheBoundaryAndSaysHowManyLevelsWereLeftOut) {
   model.SetArrays(3, 50);  // room for two levels
   LogBuilder log;
-  log.Level("one").Frag("A", "B").Level("two").Frag("A", "B").Level("three").Frag("B", "A").Level("four").Frag("C", "A");
+  log.Level("one").Frag("A", "B").Level("two").Frag("A", "B").Level("three").Frag("B", "A").Level("four").Frag("C",
+                                                                                                               "A");
   ASSERT_EQ(Add(log), AddLogOutcome::Analysed);
   EXPECT_EQ(dialogs.messages,
             std::vector<std::string>{"No more than 2 Games may be stored!\r2 levels of the log were left out."});
@@ -264,7 +269,8 @@ TEST_F(LogReader, PointsShownAreWhatTheDatabaseGainsAndALogWithoutLevelsIsSaid) 
     std::ofstream(Dir() + "nolevel.log", std::ios::binary) << text;
     AddLogContext context{model, patterns, options, dialogs, observer, Dir(), Dir() + "player.dat"};
     EXPECT_EQ(AddLogFile(context, Dir() + "nolevel.log", "empty"), AddLogOutcome::Refused);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{Dir() + "nolevel.log holds no level of a game: nothing was added."});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{Dir() + "nolevel.log holds no level of a game: nothing was added."});
     EXPECT_EQ(model, before);
     EXPECT_EQ(observer.last.Frags, "0");
     EXPECT_FALSE(observer.last.Visible);
@@ -306,7 +312,8 @@ TEST_F(LogReader, WithoutDeletionsTheAllGamesTotalsEqualAllData) {
         EXPECT_EQ(model.Stat(scratch, p, c), model.Stat(0, p, c)) << model.SlotName(0, p) << " " << c;
       }
     EXPECT_EQ(model.Stat(scratch, p, ColSkill), model.LastSkill(p));
-    for (int k = 1; k <= model.PlayerCount(); ++k) EXPECT_EQ(model.FragMatrix(scratch, p, k), model.FragMatrix(0, p, k));
+    for (int k = 1; k <= model.PlayerCount(); ++k)
+      EXPECT_EQ(model.FragMatrix(scratch, p, k), model.FragMatrix(0, p, k));
   }
 }
 

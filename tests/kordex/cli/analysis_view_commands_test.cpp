@@ -14,25 +14,28 @@
 namespace kordex {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::AddLevel;
 using testing::FragOf;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 class AnalysisCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::ViewsModelBuilder b;
     const int g = b.AddGame("Friday");
-    AddLevel(b, g, {"dm1", {"Ann", "Bob", "Cat"},
-                    {{"Bob", "Ann"}, {"Bob", "Ann"}, {"Cat", "Ann"}, {"Ann", "Bob"}, {"Cat", "Bob"}}, {"Cat"}, {}});
+    AddLevel(b, g,
+             {"dm1",
+              {"Ann", "Bob", "Cat"},
+              {{"Bob", "Ann"}, {"Bob", "Ann"}, {"Cat", "Ann"}, {"Ann", "Bob"}, {"Cat", "Bob"}},
+              {"Cat"},
+              {}});
     AddLevel(b, g, {"dm2", {"Bob", "Cat"}, {{"Bob", "Cat"}, {"Bob", "Cat"}, {"Cat", "Bob"}}, {}, {}});
     b.AddClan("Alpha");
     std::ofstream(dir_ / "player.dat", std::ios::binary) << WriteDatabase(b.model, DatabaseOptions{});
   }
 
   std::optional<std::string> RunCli(const std::vector<std::string>& args) { return testing::RunCliOn(dir_, args); }
-
 
   testing::TempDir temp_;
   const std::filesystem::path dir_ = temp_.path();

@@ -345,7 +345,7 @@ TEST_F(CliTest, InstalledCopyFindsItsFilesAndWorksReadOnly) {
   fs::remove(prefix + "share/kordex/Kordex.ini");
   fs::remove(prefix + "share/kordex/player.dat");
   fs::permissions(prefix + "share/kordex", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   ::setenv("XDG_CONFIG_HOME", (dir_ + "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (dir_ + "data").c_str(), 1);
   const Outcome added = RunProgram({prefix + "bin/kordex-cli", "add-log", log_, "--game", "Friday"});
@@ -357,8 +357,7 @@ TEST_F(CliTest, InstalledCopyFindsItsFilesAndWorksReadOnly) {
   EXPECT_EQ(added.err, "");  // the pattern table was found
   // A directory its user cannot write sends the data to the user's own folder; for root
   // every directory is writable, so the database stays beside the supplied files.
-  const std::string database =
-      ::geteuid() == 0 ? prefix + "share/kordex/player.dat" : dir_ + "data/kordex/player.dat";
+  const std::string database = ::geteuid() == 0 ? prefix + "share/kordex/player.dat" : dir_ + "data/kordex/player.dat";
   EXPECT_NE(FileText(database).find("\"Friday\"\r\n2\r\n1\r\n2\r\n"), std::string::npos) << database;
 }
 

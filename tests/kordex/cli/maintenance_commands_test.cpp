@@ -20,11 +20,19 @@ class MaintenanceCommands : public ::testing::Test {
  protected:
   MaintenanceCommands() {
     friday_ = testing::LogBuilder()
-                  .Level("dm1").Frag("Ann", "Bob").Frag("Bob", "Cy").Suicide("Cy")
-                  .Level("e1m1").Frag("Cy", "Ann").Frag("Ann", "Cy")
+                  .Level("dm1")
+                  .Frag("Ann", "Bob")
+                  .Frag("Bob", "Cy")
+                  .Suicide("Cy")
+                  .Level("e1m1")
+                  .Frag("Cy", "Ann")
+                  .Frag("Ann", "Cy")
                   .WriteTo(dir_, "friday.log");
     saturday_ = testing::LogBuilder()
-                    .Level("dm2").Frag("Bob", "Ann").Frag("Dee", "Bob").Frag("Bob", "Dee")
+                    .Level("dm2")
+                    .Frag("Bob", "Ann")
+                    .Frag("Dee", "Bob")
+                    .Frag("Bob", "Dee")
                     .WriteTo(dir_, "saturday.log");
   }
   testing::CliRun Cli(const std::vector<std::string>& args, const std::string& dir) { return RunCli(dir, args); }

@@ -61,8 +61,9 @@ TEST_F(PlayerNameCommands, AMergeWritesItsAliasSoTheNextLogFollowsIt) {
   ASSERT_EQ(merged.code, 0) << merged.err;
   const std::string aliases = dir_ + "aliases.txt";
   EXPECT_EQ(testing::FileText(aliases), "blade2 = Blade\n");
-  EXPECT_NE(merged.err.find("Wrote \"blade2 = Blade\" into " + aliases + ": later logs give blade2's levels to Blade.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      merged.err.find("Wrote \"blade2 = Blade\" into " + aliases + ": later logs give blade2's levels to Blade.\n"),
+      std::string::npos)
       << merged.err;
   ASSERT_EQ(RunCli(dir_, {"add-log", log_, "--game", "Saturday", "--again"}).code, 0);
   EXPECT_EQ(RunCliOn(dir_, {"players"}), "Player\tClan\nBlade\tNo Clan\nZed\tNo Clan\nBot7\tNo Clan\n");

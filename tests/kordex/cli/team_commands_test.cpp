@@ -56,9 +56,7 @@ TEST_F(TeamCommandsTest, TeamsPrintsTheGridThenBothTeams) {
   EXPECT_THAT(*graph, StartsWith("Point\tBlue\tRed\n"));
 }
 
-TEST_F(TeamCommandsTest, TeamsRefusesAllGamesWithAllMaps) {
-  EXPECT_FALSE(RunCli({"teams"}));
-}
+TEST_F(TeamCommandsTest, TeamsRefusesAllGamesWithAllMaps) { EXPECT_FALSE(RunCli({"teams"})); }
 
 TEST_F(TeamCommandsTest, ClanScoresPrintsTheSummaryOrOneMatch) {
   const auto summary = RunCli({"clan-scores", "--clan", "Alpha"});

@@ -45,7 +45,8 @@ TEST_F(WideRangesTest, ValuesPastSixteenBitsAreAddedSavedLoadedAndShown) {
   EXPECT_NE(saved.find("\r\n33005\r\n0\r\n0\r\n"), std::string::npos) << "the event count of the marathon";
   EXPECT_NE(saved.find("\r\n166020\r\n"), std::string::npos) << "Bob's last skill";
 
-  EXPECT_EQ(Out({"info"}), "Games:\t2\nMaps:\t2\nPlayers:\t3\nTotal Frags:\t33004\nTotal CTF:\t0\nTotal Points:\t33004\n");
+  EXPECT_EQ(Out({"info"}),
+            "Games:\t2\nMaps:\t2\nPlayers:\t3\nTotal Frags:\t33004\nTotal CTF:\t0\nTotal Points:\t33004\n");
   const std::string table = Out({"table", "--game", "1", "--map", "1"});
   EXPECT_EQ(table.substr(0, table.find("\nBob")), "\tAnn\tBob\tCy\nAnn\t0\t33000\t0");
   EXPECT_NE(table.find("\nSkill\t1005\t166015\t1000\n"), std::string::npos) << table;
@@ -75,8 +76,9 @@ TEST_F(WideRangesTest, ValuesPastSixteenBitsAreAddedSavedLoadedAndShown) {
   const std::string oldLimits = "\r\n1000000\r\n100000\r\n";
   expected.replace(expected.find(oldLimits), oldLimits.size(), "\r\n2147483647\r\n40000\r\n");
   const std::string reloaded = FileText(dir_ + "player.dat");
-  EXPECT_TRUE(reloaded == expected) << "first difference at byte "
-                                    << std::mismatch(reloaded.begin(), reloaded.end(), expected.begin(), expected.end()).first - reloaded.begin();
+  EXPECT_TRUE(reloaded == expected)
+      << "first difference at byte "
+      << std::mismatch(reloaded.begin(), reloaded.end(), expected.begin(), expected.end()).first - reloaded.begin();
   EXPECT_EQ(Out({"info"}).substr(0, 9), "Games:\t2\n");
 }
 

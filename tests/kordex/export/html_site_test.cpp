@@ -26,8 +26,8 @@ TEST_F(ExportTest, EveryKindOfPageMatchesItsGoldenFile) {
   ASSERT_TRUE(RunSite());
   // 2zdm is the first map of the first game, 3zdm its CTF map (record 2), 2mdm the title
   // "dm3" played in both games, 1clan the first match of "Red<Fox>".
-  for (const char* name : {"main.htm", "indexn.htm", "indexm.htm", "indexcla.htm", "2zdm.htm", "3zdm.htm",
-                           "2mdm.htm", "2ctf.htm", "0clan.htm", "1clan.htm", "ranking.htm"}) {
+  for (const char* name : {"main.htm", "indexn.htm", "indexm.htm", "indexcla.htm", "2zdm.htm", "3zdm.htm", "2mdm.htm",
+                           "2ctf.htm", "0clan.htm", "1clan.htm", "ranking.htm"}) {
     SCOPED_TRACE(name);
     ExpectGolden(name, Page(name));
   }
@@ -37,12 +37,14 @@ TEST_F(ExportTest, PagesAreNumberedOverGamesAndMapsWithoutCtfPagesForTotals) {
   TickEverything();
   RunSite();
   // Games: 2 maps, 2 maps, none. The copied main.htm is replaced by the run's own.
-  EXPECT_EQ(HtmlFiles(sink), (std::set<std::string>{
-                                 "main.htm", "kordex.jpg", "game.jpg", "map.jpg", "wall.jpg", "ranking.htm",
-                                 "0zdm.htm", "1zdm.htm", "2zdm.htm", "3zdm.htm", "4zdm.htm", "5zdm.htm", "6zdm.htm",
-                                 "7zdm.htm", "2ctf.htm", "indexn.htm", "0mdm.htm", "1mdm.htm", "2mdm.htm",
-                                 "indexm.htm", "0clan.htm", "1clan.htm", "2clan.htm", "3clan.htm", "indexcla.htm"}));
-  EXPECT_THAT(Page("indexn.htm"), HasSubstr("<br><A HREF=\"7zdm.htm\" TARGET=\"maps\" >Empty night</A><br>\r\n</HTML>"));
+  EXPECT_EQ(HtmlFiles(sink),
+            (std::set<std::string>{"main.htm",    "kordex.jpg", "game.jpg",  "map.jpg",   "wall.jpg",
+                                   "ranking.htm", "0zdm.htm",   "1zdm.htm",  "2zdm.htm",  "3zdm.htm",
+                                   "4zdm.htm",    "5zdm.htm",   "6zdm.htm",  "7zdm.htm",  "2ctf.htm",
+                                   "indexn.htm",  "0mdm.htm",   "1mdm.htm",  "2mdm.htm",  "indexm.htm",
+                                   "0clan.htm",   "1clan.htm",  "2clan.htm", "3clan.htm", "indexcla.htm"}));
+  EXPECT_THAT(Page("indexn.htm"),
+              HasSubstr("<br><A HREF=\"7zdm.htm\" TARGET=\"maps\" >Empty night</A><br>\r\n</HTML>"));
   EXPECT_THAT(Page("3zdm.htm"), HasSubstr("<A HREF=2ctf.htm TARGET=\"maps\">Scores of Red and Blue team.</A><br>\r\n"));
   // The first game's total holds CTF points, but a total is no map record of its own.
   for (const char* total : {"0zdm.htm", "1zdm.htm", "4zdm.htm", "2mdm.htm"})
@@ -56,18 +58,23 @@ TEST_F(ExportTest, MainPageFramesTheFirstChosenPages) {
     const char* frames;
   };
   const Case cases[] = {
-      {true, true, true, "<FRAME SRC=\"indexn.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
-                         "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
-      {false, true, true, "<FRAME SRC=\"indexn.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
-                          "    <FRAME SRC=\"0zdm.htm\" NAME=\"maps\""},
-      {false, false, true, "<FRAME SRC=\"indexcla.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
-                           "    <FRAME SRC=\"0clan.htm\" NAME=\"maps\""},
+      {true, true, true,
+       "<FRAME SRC=\"indexn.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
+       "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
+      {false, true, true,
+       "<FRAME SRC=\"indexn.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
+       "    <FRAME SRC=\"0zdm.htm\" NAME=\"maps\""},
+      {false, false, true,
+       "<FRAME SRC=\"indexcla.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
+       "    <FRAME SRC=\"0clan.htm\" NAME=\"maps\""},
       // The ranking with the clan pages only: the index frame shows the clan index written.
-      {true, false, true, "<FRAME SRC=\"indexcla.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
-                          "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
+      {true, false, true,
+       "<FRAME SRC=\"indexcla.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
+       "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
       // The ranking alone: an index frame of its own, so every frame exists.
-      {true, false, false, "<FRAME SRC=\"indexr.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
-                           "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
+      {true, false, false,
+       "<FRAME SRC=\"indexr.htm\" NAME=\"index\" RESIZE SCROLLING=Auto>\r\n"
+       "    <FRAME SRC=\"ranking.htm\" NAME=\"maps\""},
   };
   for (const Case& c : cases) {
     HtmlExportView view;
@@ -104,8 +111,9 @@ TEST_F(ExportTest, PrefixGoesBeforeEveryIndexLink) {
   EXPECT_THAT(Page("indexm.htm"), HasSubstr("<A HREF=\"http://example.org/stats/0mdm.htm\" TARGET=\"maps\" >"));
   EXPECT_THAT(Page("indexcla.htm"),
               HasSubstr("<A HREF=\"http://example.org/stats/indexcla.htm\" TARGET=\"index\">CLAN MATCHES</A>"));
-  EXPECT_THAT(Page("indexcla.htm"),
-              HasSubstr("<dd><small><A HREF=\"http://example.org/stats/1clan.htm\" TARGET=maps >    dm3</A><br></small>"));
+  EXPECT_THAT(
+      Page("indexcla.htm"),
+      HasSubstr("<dd><small><A HREF=\"http://example.org/stats/1clan.htm\" TARGET=maps >    dm3</A><br></small>"));
   EXPECT_THAT(Page("3zdm.htm"), HasSubstr("<A HREF=2ctf.htm "));
 }
 
@@ -221,7 +229,8 @@ TEST_F(ExportTest, BrowserIsOfferedOnlyWhenOneIsSet) {
     desktop.startFails = c.browser == "/nonexistent/browser";
     desktop.started.clear();
     bool hidden = false;
-    HtmlExportOK(choices, Views(), sink, scripted, windows, [&] { hidden = true; }, true);
+    HtmlExportOK(
+        choices, Views(), sink, scripted, windows, [&] { hidden = true; }, true);
     EXPECT_TRUE(hidden);
     EXPECT_EQ(scripted.questions, c.questions) << c.browser;
     EXPECT_EQ(scripted.messages, c.messages) << c.browser;

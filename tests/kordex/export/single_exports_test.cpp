@@ -53,9 +53,10 @@ TEST_F(SingleExportTest, ScoresByMapsKeepTheSelectorLinesAndShowTheTitleTotals) 
   EXPECT_THAT(tabbed, StartsWith("Kordex by Tolan Brask\r\nGame: Friday <night>\r\nMap: dm3\r\n"
                                  "\tAnn\tBob & Co\tCy\tEve\t\r\nAnn\t0\t1\t2\t2\t\r\n"));
   HtmlTableExport(session, sink, dialogs, false);
-  EXPECT_THAT(sink.files.at("/data/HTML/zresults.htm"),
-              HasSubstr("NATURALSIZEFLAG=\"0\">dm3</PRE>\r\n<b><h2>Times played: 2</b></h2>\r\n"
-                        "<center><TABLE BACKGROUND=\"wall.jpg\" BORDER=1 cellpadding=1 align=middle text=\"#FFFFFF\">\r\n"));
+  EXPECT_THAT(
+      sink.files.at("/data/HTML/zresults.htm"),
+      HasSubstr("NATURALSIZEFLAG=\"0\">dm3</PRE>\r\n<b><h2>Times played: 2</b></h2>\r\n"
+                "<center><TABLE BACKGROUND=\"wall.jpg\" BORDER=1 cellpadding=1 align=middle text=\"#FFFFFF\">\r\n"));
 }
 
 TEST_F(SingleExportTest, EmptyCellsAndOneColumnGridsStillEndEveryLineWithATab) {

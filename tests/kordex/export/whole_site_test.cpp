@@ -77,8 +77,8 @@ TEST(DiskSinkTest, AFolderThatDoesNotExistGivesTheReason) {
 
 // The share of pixels that differ from the top-left pixel, by ImageMagick.
 double NonBackgroundShare(const std::string& png) {
-  const auto out = RunAndCapture({"convert", png, "-fill", "black", "-fuzz", "8%", "-opaque",
-                                  "%[pixel:p{0,0}]", "-format", "%[fx:mean]", "info:"});
+  const auto out = RunAndCapture({"convert", png, "-fill", "black", "-fuzz", "8%", "-opaque", "%[pixel:p{0,0}]",
+                                  "-format", "%[fx:mean]", "info:"});
   return out ? std::stod(*out) : 0.0;
 }
 
@@ -89,11 +89,20 @@ TEST_F(WholeSiteTest, MainPageRendersInAHeadlessBrowser) {
   ASSERT_TRUE(RunSite(disk));
   const std::string png = dir_ + "site.png";
   // A browser that hangs must not hang the test run.
-  std::vector<std::string> argv = {"timeout", "120", chromium, "--headless", "--disable-gpu", "--no-first-run",
-                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  std::vector<std::string> argv = {"timeout",
+                                   "120",
+                                   chromium,
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
                                    "--log-level=3",
-                                   "--user-data-dir=" + dir_ + "profile", "--window-size=1024,768",
-                                   "--screenshot=" + png, "file://" + Html() + "main.htm"};
+                                   "--user-data-dir=" + dir_ + "profile",
+                                   "--window-size=1024,768",
+                                   "--screenshot=" + png,
+                                   "file://" + Html() + "main.htm"};
   if (::geteuid() == 0) argv.insert(argv.begin() + 3, "--no-sandbox");
   ASSERT_TRUE(RunAndCapture(argv).has_value()) << "chromium failed";
   ASSERT_TRUE(fs::exists(png));

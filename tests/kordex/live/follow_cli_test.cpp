@@ -169,7 +169,8 @@ TEST(FollowCli, KilledAtRandomMomentsAndStartedAgainItLosesAndRepeatsNothing) {
       std::istringstream lines(follower.Err());
       for (std::string line; std::getline(lines, line);)
         EXPECT_TRUE(line == "Done!" || line.rfind("Following " + log + " into game live from byte ", 0) == 0 ||
-                    line.rfind("Added level ", 0) == 0 || line.rfind("Stopped following " + log + " at byte ", 0) == 0 ||
+                    line.rfind("Added level ", 0) == 0 ||
+                    line.rfind("Stopped following " + log + " at byte ", 0) == 0 ||
                     line.rfind("Removed the temporary files that saves cut short left in ", 0) == 0)
             << line;
     }
@@ -203,10 +204,12 @@ TEST(FollowCli, SaysWhereItStartsEachLevelItAddsAndWhereItStops) {
   const CliRun run = RunCli(dir.path(), {"follow", log, "--game", "live", "--once"});
   EXPECT_EQ(run.code, 0);
   const std::string followed = std::filesystem::path(log).lexically_normal().string();
-  EXPECT_EQ(run.err, "Following " + followed + " into game live from byte 0.\n"
-                     "Added level 1 'ctf Twin Bastions' of game live: 8 players, 868 points.\n"
-                     "Added level 2 'ctf Sunken Yard' of game live: 10 players, 1045 points.\n"
-                     "Stopped following " + followed + " at byte 41652: 2 levels added.\n");
+  EXPECT_EQ(run.err, "Following " + followed +
+                         " into game live from byte 0.\n"
+                         "Added level 1 'ctf Twin Bastions' of game live: 8 players, 868 points.\n"
+                         "Added level 2 'ctf Sunken Yard' of game live: 10 players, 1045 points.\n"
+                         "Stopped following " +
+                         followed + " at byte 41652: 2 levels added.\n");
 }
 
 TEST(FollowCli, KilledAsItMakesLogoutTheNextStartEndsAsAddLogWould) {

@@ -57,7 +57,9 @@ class SavingHooks : public FollowHooks {
 // A run of the follower on dir, as one process of `kordex-cli follow` would hold it.
 struct FollowerRun {
   FollowerRun(const std::string& dir, const PatternTable& patterns, FollowOptions options)
-      : run(dir), hooks(run), follower({run.model, patterns, run.dialogs, hooks, dir, dir + "player.dat"}, std::move(options)) {}
+      : run(dir),
+        hooks(run),
+        follower({run.model, patterns, run.dialogs, hooks, dir, dir + "player.dat"}, std::move(options)) {}
   DataDirRun run;
   SavingHooks hooks;
   LogFollower follower;

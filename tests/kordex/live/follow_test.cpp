@@ -1,7 +1,7 @@
 #include "kordex/live/log_follower.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -44,7 +44,8 @@ class Follow : public ::testing::Test {
   FollowOptions Options(bool newGamePerFile = false) const { return {LogPath(), "G", newGamePerFile, {}}; }
   std::string LogPath() const { return logs.path() + "server.log"; }
   void Append(std::string_view text) const {
-    std::ofstream(LogPath(), std::ios::binary | std::ios::app).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(LogPath(), std::ios::binary | std::ios::app)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   // Puts text in the log's place as a new file dated 2026-12-19.
   void Replace(const std::string& text) const {
@@ -178,7 +179,13 @@ TEST_F(Follow, LevelsEndedBeforeARejectedLevelAreSavedAtOnce) {
 
 TEST_F(Follow, AReplacedLogIsFinishedAndTheNewFileGoesIntoAGameOfItsOwn) {
   LogBuilder second;
-  second.Line("new server start").Level("ctf1").Frag("C", "D").Frag("D", "C").Level("ctf2").Frag("D", "C").Frag("E", "C");
+  second.Line("new server start")
+      .Level("ctf1")
+      .Frag("C", "D")
+      .Frag("D", "C")
+      .Level("ctf2")
+      .Frag("D", "C")
+      .Frag("E", "C");
   const std::string first = MixedLog().Text();
   const Result expected = AddLogs({{first, "G"}, {second.Text(), "2026-12-19"}});
 
@@ -311,8 +318,8 @@ TEST(FollowState, IsWrittenAndReadBackAndDamageNamesTheFileItsLineAndTheFault) {
   state.log = "/var/log/zen\tserver.log";
   state.gameArgument = "Friday\\night";
   state.newGamePerFile = true;
-  state.committed = {{2049, 77, 4096, 123456789}, 3, "2026-12-19", 1000, 17, {2, 5}, 4, "Hollow\nKeep", 1797777271,
-                     {9, 3, 15, 4}};
+  state.committed = {
+      {2049, 77, 4096, 123456789}, 3, "2026-12-19", 1000, 17, {2, 5}, 4, "Hollow\nKeep", 1797777271, {9, 3, 15, 4}};
   state.pending = state.committed;
   state.pending->offset = 2000;
   const std::string text = FormatFollowState(state);

@@ -84,9 +84,7 @@ StatisticsModel RandomModel(unsigned seed) {
 
 class DatabaseFileTest : public ::testing::Test {
  protected:
-  DatabaseFileTest() {
-    settings.ProgramDir = settings.IniDir = settings.DataDir = dir.path();
-  }
+  DatabaseFileTest() { settings.ProgramDir = settings.IniDir = settings.DataDir = dir.path(); }
   std::string Database() const { return FileText(settings.DatabasePath()); }
 
   // Loads and saves as the program makes them: the store's report shown as its messages.
@@ -188,9 +186,16 @@ TEST_F(DatabaseFileTest, WholeNumbersReadBackWhereverTheyStand) {
 
 TEST_F(DatabaseFileTest, SinglesHaveAtMostSevenDigitsAndNoTrailingZeros) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, "0"},       {15.0f, "15"},           {-3.0f, "-3"},         {0.667f, "0.667"},
-      {1.5f, "1.5"},     {1234567.5f, "1234568"}, {12345678.0f, "12345680"}, {0.0001234f, "0.0001234"},
-      {-2.25f, "-2.25"}, {1.0f / 3.0f, "0.3333333"},
+      {0.0f, "0"},
+      {15.0f, "15"},
+      {-3.0f, "-3"},
+      {0.667f, "0.667"},
+      {1.5f, "1.5"},
+      {1234567.5f, "1234568"},
+      {12345678.0f, "12345680"},
+      {0.0001234f, "0.0001234"},
+      {-2.25f, "-2.25"},
+      {1.0f / 3.0f, "0.3333333"},
   };
   for (auto [value, text] : cases) {
     LineWriter out;
@@ -405,9 +410,9 @@ TEST_F(DatabaseFileTest, LargeFilesReadAsInOrder) {
   const long lineNumber = 1 + std::count(damaged.begin(), damaged.begin() + static_cast<long>(line), '\n');
   ScriptedDialogs shown;
   EXPECT_EQ(read(damaged, saved, shown), LoadOutcome::Unreadable);
-  EXPECT_EQ(shown.messages, std::vector<std::string>{"The database db could not be read: 13 Type mismatch (line " +
-                                                     std::to_string(lineNumber) +
-                                                     ")\rKordex starts with an empty database instead."});
+  EXPECT_EQ(shown.messages,
+            std::vector<std::string>{"The database db could not be read: 13 Type mismatch (line " +
+                                     std::to_string(lineNumber) + ")\rKordex starts with an empty database instead."});
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -431,9 +436,9 @@ TEST_F(DatabaseFileTest, UnreadableDatabaseIsReportedThenEmpty) {
     ScriptedDialogs shown;
     StatisticsModel loaded = RandomModel(1);
     EXPECT_EQ(Load(loaded, options, shown), LoadOutcome::Unreadable);
-    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database " + settings.DatabasePath() +
-                                                       " could not be read: " + c.reason +
-                                                       "\rKordex starts with an empty database instead."});
+    EXPECT_EQ(shown.messages,
+              std::vector<std::string>{"The database " + settings.DatabasePath() + " could not be read: " + c.reason +
+                                       "\rKordex starts with an empty database instead."});
     EXPECT_EQ(loaded.MaxMaps(), kDefaultMaxMaps);
     EXPECT_EQ(loaded.MaxPlayers(), kDefaultMaxPlayers);
     EXPECT_EQ(loaded.GameCount() + loaded.MapRecordCount() + loaded.PlayerCount() + loaded.ClanCount(), 0);
@@ -486,8 +491,7 @@ TEST_F(DatabaseFileTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(FileText(settings.BackupPath()), backup);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary file left: " << entry.path();
-    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " +
-                                                       settings.DatabasePath() +
+    EXPECT_EQ(shown.messages, std::vector<std::string>{"The database could not be saved to " + settings.DatabasePath() +
                                                        ": 61 Disk full\rThe file on disk is unchanged."});
   }
   {
@@ -546,7 +550,8 @@ TEST_F(DatabaseFileTest, ModelThatWouldNotReadBackIsNotSaved) {
 
 TEST_F(DatabaseFileTest, APrivateDatabaseStaysPrivate) {
   ASSERT_TRUE(Save(RandomModel(1), options, dialogs));
-  std::filesystem::permissions(settings.DatabasePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(settings.DatabasePath(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_TRUE(Save(RandomModel(2), options, dialogs));
   EXPECT_EQ(std::filesystem::status(settings.DatabasePath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

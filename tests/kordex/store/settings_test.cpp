@@ -44,7 +44,7 @@ TEST(Settings, IniRoundTripAndDamagedFiles) {
   EXPECT_EQ(loaded.placement, settings.placement);
 
   const std::string damaged[] = {
-      "\"" + dir.path() + "data/\"\r\n\"league.dat\"\r\n1200\r\n",          // too short
+      "\"" + dir.path() + "data/\"\r\n\"league.dat\"\r\n1200\r\n",                    // too short
       "\"" + dir.path() + "data/\"\r\n\"league.dat\"\r\n1200\r\nleft\r\n1\r\n1\r\n",  // not numeric
   };
   for (const std::string& text : damaged) {

@@ -106,8 +106,8 @@ TEST(StatisticsModel, ZeroTheMapClearsEverythingButSlotNames) {
 // Frag cells and events are stored in the width their values need: every value of the 32-bit
 // range comes back as written, however the values before it were stored.
 TEST(StatisticsModel, PackedCellsKeepEveryValueAcrossWidths) {
-  const std::vector<int32_t> values = {0,     1,      -1,    127,        -128,      128,      -129,
-                                       32767, -32768, 32768, -32769,     INT32_MAX, INT32_MIN, 5};
+  const std::vector<int32_t> values = {0,     1,      -1,    127,    -128,      128,       -129,
+                                       32767, -32768, 32768, -32769, INT32_MAX, INT32_MIN, 5};
   StatisticsModel model;
   model.SetArrays(10, 20);
   const int n = static_cast<int>(values.size());
@@ -164,12 +164,36 @@ TEST(StatisticsModel, ChangePointPutsTheModelBackExactly) {
 
   const std::vector<std::pair<const char*, std::function<void(StatisticsModel&)>>> changes = {
       {"an old record", [](StatisticsModel& m) { m.SetFragMatrix(1, 2, 1, 70000); }},
-      {"a new record", [](StatisticsModel& m) { m.SetMapName(5, "dm5"); m.SetGameMaps(0, 0, 5); }},
-      {"all data and the roster", [](StatisticsModel& m) { m.SetSlotName(0, 3, "Cy"); m.SetMapPlayerCount(0, 3); m.SetLastSkill(3, 900); }},
+      {"a new record",
+       [](StatisticsModel& m) {
+         m.SetMapName(5, "dm5");
+         m.SetGameMaps(0, 0, 5);
+       }},
+      {"all data and the roster",
+       [](StatisticsModel& m) {
+         m.SetSlotName(0, 3, "Cy");
+         m.SetMapPlayerCount(0, 3);
+         m.SetLastSkill(3, 900);
+       }},
       {"the scratch record", [](StatisticsModel& m) { m.ZeroTheMap(m.ScratchRecord()); }},
-      {"games and clans", [](StatisticsModel& m) { m.SetGameName(2, "saturday"); m.SetGameCount(2); m.SetClanName(1, "reds"); }},
-      {"a cleared and a copied record", [](StatisticsModel& m) { m.ClearRecord(2); m.CopyRecord(1, 2); m.SetEventList(1, {}); }},
-      {"new limits", [](StatisticsModel& m) { m.SetMapName(1, "x"); m.SetArrays(20, 8); m.SetMapName(3, "y"); }},
+      {"games and clans",
+       [](StatisticsModel& m) {
+         m.SetGameName(2, "saturday");
+         m.SetGameCount(2);
+         m.SetClanName(1, "reds");
+       }},
+      {"a cleared and a copied record",
+       [](StatisticsModel& m) {
+         m.ClearRecord(2);
+         m.CopyRecord(1, 2);
+         m.SetEventList(1, {});
+       }},
+      {"new limits",
+       [](StatisticsModel& m) {
+         m.SetMapName(1, "x");
+         m.SetArrays(20, 8);
+         m.SetMapName(3, "y");
+       }},
   };
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);

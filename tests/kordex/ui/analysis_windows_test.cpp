@@ -44,8 +44,12 @@ void WriteSampleDatabase(const QString& dir) {
   for (const FragOf& f : times(3, {"Kira", "Vortex"})) dm1.push_back(f);
   for (const FragOf& f : times(4, {"Zed", "Kira"})) dm1.push_back(f);
   AddLevel(b, monday, {"dm1", {"Kira", "Vortex", "Zed"}, dm1, {"Zed"}, {}});
-  const int ctf = AddLevel(b, monday, {"ctf1", {"Kira", "Vortex", "Zed", "Ash"},
-                                       {{"Zed", "Kira"}, {"Kira", "Zed"}, {"Ash", "Vortex"}}, {}, {"Kira", "Zed"}});
+  const int ctf = AddLevel(b, monday,
+                           {"ctf1",
+                            {"Kira", "Vortex", "Zed", "Ash"},
+                            {{"Zed", "Kira"}, {"Kira", "Zed"}, {"Ash", "Vortex"}},
+                            {},
+                            {"Kira", "Zed"}});
   b.SetTeam(ctf, "Zed", kordex::kTeamRed);
   b.SetTeam(ctf, "Ash", kordex::kTeamRed);
   const int tuesday = b.AddGame("tuesday");
@@ -89,8 +93,7 @@ class AnalysisWindowsTest : public QObject {
     QCOMPARE(ranking->windowTitle(), QStringLiteral("Ranking"));
     QCOMPARE(ranking->GameLabel()->text(), QStringLiteral("All Games"));
     QCOMPARE(ranking->MapLabel()->text(), QStringLiteral("All Maps"));
-    QCOMPARE(Program::Row(ranking->Grid(), 0, 4),
-             (QStringList{"Place", "PlayerName", "Kills", "Deaths"}));
+    QCOMPARE(Program::Row(ranking->Grid(), 0, 4), (QStringList{"Place", "PlayerName", "Kills", "Deaths"}));
     QCOMPARE(Program::Row(ranking->Grid(), 1, 3), (QStringList{" 1.", "Kira", "11"}));
     Program::Choose(ranking->ChooseRanking(), kordex::ColDeaths - 1);
     QCOMPARE(Program::Row(ranking->Grid(), 1, 3), (QStringList{" 1.", "Kira", "6"}));

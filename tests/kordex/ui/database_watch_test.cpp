@@ -31,8 +31,12 @@ class DatabaseWatchTest : public QObject {
     ScriptedDialogs quiet;
     kordex::LoadDataFromDisk(model, options, settings);
     const std::string log = LogBuilder()
-                                .Level("dm1").Frag("Kira", "Zed").Frag("Zed", "Kira")
-                                .Level("dm2").Frag("Kira", "Zed").Frag("Zed", "Kira")
+                                .Level("dm1")
+                                .Frag("Kira", "Zed")
+                                .Frag("Zed", "Kira")
+                                .Level("dm2")
+                                .Frag("Kira", "Zed")
+                                .Frag("Zed", "Kira")
                                 .WriteTo(Dir(), "server.log");
     kordex::LogProgressObserver ignored;
     kordex::AddLogContext context{model, session_->patterns, {}, quiet, ignored, Dir(), settings.DatabasePath()};

@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -80,8 +80,8 @@ class KordexWindowTest : public QObject {
       QVERIFY2(action, e.name.c_str());
       QCOMPARE(QString(action->text()).remove(QLatin1Char('&')), QString::fromStdString(e.caption));
     }
-    for (const char* off : {"MnSave", "MnEdit", "MnDelete", "MnRanking", "MnScoresbyMaps", "MnInfo",
-                            "MnClanTeamScores", "MnCTFTeamScores"})
+    for (const char* off : {"MnSave", "MnEdit", "MnDelete", "MnRanking", "MnScoresbyMaps", "MnInfo", "MnClanTeamScores",
+                            "MnCTFTeamScores"})
       QVERIFY2(!p.window->Action(off)->isEnabled(), off);
     for (const char* on : {"MnNew", "MnLoad", "MnAddLog", "MnQuit", "MnOptions", "MnAbout", "MnHelp"})
       QVERIFY2(p.window->Action(on)->isEnabled(), on);

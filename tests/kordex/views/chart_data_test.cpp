@@ -31,8 +31,8 @@ TEST(NumberText, TextValueReadsTheLeadingNumber) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"1000", 1000}, {" 1200 twips", 1200}, {"2.5", 2.5}, {"-7", -7}, {"+3", 3},
-               {"abc", 0},     {"", 0},             {".", 0},     {"1e3", 1000}, {"4e", 4}};
+  } cases[] = {{"1000", 1000}, {" 1200 twips", 1200}, {"2.5", 2.5}, {"-7", -7}, {"+3", 3}, {"abc", 0}, {"", 0},
+               {".", 0},       {"1e3", 1000},         {"4e", 4}};
   for (const Case& c : cases) EXPECT_EQ(TextValue(c.text), c.value) << c.text;
 }
 

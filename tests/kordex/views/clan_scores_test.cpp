@@ -144,7 +144,7 @@ TEST_F(ClanScoresTest, ThreeClansAndHiddenMembers) {
   EXPECT_THAT(clans.ClanPlayerName(2), ElementsAre("Dan"));
   const Grid& g = clans.ClanGrid();
   ASSERT_EQ(g.Rows(), 15);
-  EXPECT_EQ(g.Text(ColKills, 1), "4");   // Amy is hidden: her frags count for no one
+  EXPECT_EQ(g.Text(ColKills, 1), "4");  // Amy is hidden: her frags count for no one
   EXPECT_EQ(g.Text(ColDeaths, 2), "4");
   EXPECT_EQ(g.Text(ColFlagCaptures, 2), "15");
   EXPECT_EQ(g.Text(ColTotalPoints, 2), "24");
@@ -164,7 +164,7 @@ TEST_F(ClanScoresTest, SummaryAddsUpMatchesPerOpponentAndBalancesSumToZero) {
   f.Frag(drawn, "Amy", "Dan", 3);
   f.Frag(drawn, "Dan", "Amy", 3);
   Map("dm4", {{"Bob", bravo}, {"Dan", delta}});  // not Alpha's match
-  f.Member("Cid", alpha);  // a member who never played
+  f.Member("Cid", alpha);                        // a member who never played
   f.Select(0, 0);
   clans.Activate();
 

@@ -230,9 +230,8 @@ TEST_F(GraphReplayTest, CtfEventsBookTheirPointsInTheirColumns) {
     int column;
     float annTotal;
     int points;
-  } cases[] = {{ColFlagCaptures, 15, 1}, {ColFlagDefences, 1, 2}, {ColFlagReturns, 1, 1},
-               {ColCarrierDefences, 2, 1}, {ColCaptureAssists, 3, 2}, {ColCarrierFrag, 4, 2},
-               {ColTotalCTF, 26, 9},       {ColTotalPoints, 26, 9}};
+  } cases[] = {{ColFlagCaptures, 15, 1},  {ColFlagDefences, 1, 2}, {ColFlagReturns, 1, 1}, {ColCarrierDefences, 2, 1},
+               {ColCaptureAssists, 3, 2}, {ColCarrierFrag, 4, 2},  {ColTotalCTF, 26, 9},   {ColTotalPoints, 26, 9}};
   for (const Case& c : cases) {
     replay.InitGraphArray(9, SeriesMode::Players, c.column);
     replay.MapIntoGraphArray(m);

@@ -41,7 +41,8 @@ TEST_F(GraphViewTest, OpeningShowsKillsOfAllMapsOfAllGames) {
   EXPECT_TRUE(view.Visible());
   EXPECT_TRUE(view.SelectorsVisible());
   EXPECT_EQ(view.ChooseDate(), (std::vector<std::string>{"All Games", "first", "second"}));
-  EXPECT_EQ(view.ChooseMap(), (std::vector<std::string>{"All Maps", "a1", "a2", "a3", "b1", "b2", "b3", "b4", "Last x Maps"}));
+  EXPECT_EQ(view.ChooseMap(),
+            (std::vector<std::string>{"All Maps", "a1", "a2", "a3", "b1", "b2", "b3", "b4", "Last x Maps"}));
   EXPECT_EQ(view.ChooseRanking().size(), 14u);
   EXPECT_EQ(view.ChooseRanking()[13], "Tot. Points");
   EXPECT_EQ(view.RankingIndex(), 0);

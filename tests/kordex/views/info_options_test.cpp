@@ -9,19 +9,27 @@
 namespace kordex {
 namespace {
 
-using testing::ViewsModelBuilder;
 using testing::AddLevel;
+using testing::ViewsModelBuilder;
 
 TEST(DatabaseInfo, EmptyDatabaseShowsZeroAndTotalsSumFragsAndCtf) {
   ViewsModelBuilder b;
   StatisticsModel& model = b.model;
   using Rows = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(UpDateInfo(model), (Rows{{"Games:", "0"}, {"Maps:", "0"}, {"Players:", "0"}, {"Total Frags:", "0"},
-                                     {"Total CTF:", "0"}, {"Total Points:", "0"}}));
+  EXPECT_EQ(UpDateInfo(model), (Rows{{"Games:", "0"},
+                                     {"Maps:", "0"},
+                                     {"Players:", "0"},
+                                     {"Total Frags:", "0"},
+                                     {"Total CTF:", "0"},
+                                     {"Total Points:", "0"}}));
   const int g = b.AddGame("g");
   AddLevel(b, g, {"ctf1", {"R", "B"}, {{"B", "R"}, {"B", "R"}, {"R", "B"}}, {"B"}, {"R"}});
-  EXPECT_EQ(UpDateInfo(model), (Rows{{"Games:", "1"}, {"Maps:", "1"}, {"Players:", "2"}, {"Total Frags:", "2"},
-                                     {"Total CTF:", "15"}, {"Total Points:", "17"}}));
+  EXPECT_EQ(UpDateInfo(model), (Rows{{"Games:", "1"},
+                                     {"Maps:", "1"},
+                                     {"Players:", "2"},
+                                     {"Total Frags:", "2"},
+                                     {"Total CTF:", "15"},
+                                     {"Total Points:", "17"}}));
 }
 
 struct OptionsApply : ::testing::Test {
@@ -145,10 +153,11 @@ TEST_F(OptionsApply, ValuesOutsideWhatTheOptionStatesAreRefused) {
     std::string value;
     bool taken;
   };
-  for (const Case& c : {Case{&OptionsView::ColWidth, "abc", false}, Case{&OptionsView::ColWidth, "50", false},
-                        Case{&OptionsView::ColWidth, "20000", false}, Case{&OptionsView::ColWidth, "1440", true},
-                        Case{&OptionsView::LineThickness, "0", false}, Case{&OptionsView::LineThickness, "6", false},
-                        Case{&OptionsView::LineThickness, "2.5", false}, Case{&OptionsView::LineThickness, "5", true}}) {
+  for (const Case& c :
+       {Case{&OptionsView::ColWidth, "abc", false}, Case{&OptionsView::ColWidth, "50", false},
+        Case{&OptionsView::ColWidth, "20000", false}, Case{&OptionsView::ColWidth, "1440", true},
+        Case{&OptionsView::LineThickness, "0", false}, Case{&OptionsView::LineThickness, "6", false},
+        Case{&OptionsView::LineThickness, "2.5", false}, Case{&OptionsView::LineThickness, "5", true}}) {
     view.Prepare(model, settings, options);
     const DatabaseOptions before = options;
     view.*c.field = c.value;
@@ -159,7 +168,8 @@ TEST_F(OptionsApply, ValuesOutsideWhatTheOptionStatesAreRefused) {
     const std::string label = c.field == &OptionsView::ColWidth
                                   ? "Width of the Columns: takes a whole number from 100 to 10000"
                                   : "Thickness of lines in graphs in pixels (1-5): takes a whole number from 1 to 5";
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{label + ", not \"" + c.value + "\".\rThe options are unchanged."});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{label + ", not \"" + c.value + "\".\rThe options are unchanged."});
     EXPECT_EQ(options.ColumnWidth, before.ColumnWidth);
   }
 }

@@ -54,7 +54,10 @@ TEST_F(LeagueViewTest, TableOfRecords) {
   } cases[] = {
       {"three-way tie for first of five",
        {{{"A", 4}, {"B", 4}, {"C", 4}, {"D", 1}, {"E", 0}}},
-       {{"A", "4", "1", "4.000"}, {"B", "4", "1", "4.000"}, {"C", "3", "1", "3.000"}, {"D", "1", "1", "1.000"},
+       {{"A", "4", "1", "4.000"},
+        {"B", "4", "1", "4.000"},
+        {"C", "3", "1", "3.000"},
+        {"D", "1", "1", "1.000"},
         {"E", "0", "1", "0.000"}}},
       {"a single player earns nothing but plays a map", {{{"A", 9}}}, {{"A", "0", "1", "0.000"}}},
       {"negative frags are placed below zero",
@@ -63,7 +66,8 @@ TEST_F(LeagueViewTest, TableOfRecords) {
       {"points per map with three decimals, ties keep roster order",
        {{{"A", 3}, {"B", 1}, {"C", 0}}, {{"C", 3}, {"B", 2}}},
        {{"A", "2", "1", "2.000"}, {"B", "1", "2", "0.500"}, {"C", "1", "2", "0.500"}}},
-      {"two in three", {{{"A", 2}, {"B", 1}}, {{"A", 1}, {"B", 2}}, {{"A", 5}, {"B", 1}}},
+      {"two in three",
+       {{{"A", 2}, {"B", 1}}, {{"A", 1}, {"B", 2}}, {{"A", 5}, {"B", 1}}},
        {{"A", "2", "3", "0.667"}, {"B", "1", "3", "0.333"}}},
   };
   for (const Case& c : cases) {
@@ -110,7 +114,7 @@ TEST_F(LeagueViewTest, GraphRunsThePointsOfVisiblePlayersRecordByRecord) {
   EXPECT_EQ(chart.Value(2, 3), 2);
   EXPECT_EQ(chart.DrawCount(), 1);
   EXPECT_EQ(view.Entries().back().name, "Bob");  // the entries stay in table order
-  EXPECT_EQ(Row(3)[0], "Bob");  // hidden players still earn points and stay in the table
+  EXPECT_EQ(Row(3)[0], "Bob");                   // hidden players still earn points and stay in the table
 }
 
 }  // namespace

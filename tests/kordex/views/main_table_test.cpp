@@ -7,9 +7,9 @@
 namespace kordex {
 namespace {
 
-using testing::ViewsModelBuilder;
 using testing::AddLevel;
 using testing::Level;
+using testing::ViewsModelBuilder;
 
 std::vector<std::string> Column(const Grid& g, int c) {
   std::vector<std::string> out;
@@ -22,8 +22,8 @@ TEST(MainTable, LaysOutFragsAndStatisticsOfVisiblePlayers) {
   StatisticsModel& model = b.model;
   const int g = b.AddGame("monday");
   // Idle neither fragged nor was fragged: he gets no row or column, his suicide is not shown.
-  const int m = AddLevel(b, g,
-                         {"dm1", {"Alf", "Idle", "Bea"}, {{"Alf", "Bea"}, {"Alf", "Bea"}, {"Bea", "Alf"}}, {"Idle", "Bea"}, {}});
+  const int m = AddLevel(
+      b, g, {"dm1", {"Alf", "Idle", "Bea"}, {{"Alf", "Bea"}, {"Alf", "Bea"}, {"Bea", "Alf"}}, {"Idle", "Bea"}, {}});
   Grid grid;
   PunkteAnzeige(model, m, 1200, grid);
 
@@ -61,10 +61,10 @@ TEST(MainTable, HiddenPlayerLeavesTheOthersTotals) {
   EXPECT_EQ(grid.Text(0, 1), "B");
   EXPECT_EQ(grid.Text(0, 2), "C");
   const int v = 2;
-  EXPECT_EQ(grid.Text(v + ColKills, 1), "2");   // only the frags of C count
+  EXPECT_EQ(grid.Text(v + ColKills, 1), "2");  // only the frags of C count
   EXPECT_EQ(grid.Text(v + ColFrags, 1), "2");
   EXPECT_EQ(grid.Text(v + ColEfficiency, 1), "66.667");
-  EXPECT_TRUE(model.PlayerHidden(model.FindSlot(0, "A")));  // the mark survives the drawing
+  EXPECT_TRUE(model.PlayerHidden(model.FindSlot(0, "A")));        // the mark survives the drawing
   EXPECT_EQ(model.Stat(m, model.FindSlot(m, "B"), ColKills), 7);  // and the record is untouched
 }
 
@@ -77,7 +77,7 @@ TEST(MainTable, CtfRecordShowsFourteenRowsWithTotalPoints) {
   PunkteAnzeige(model, m, 1000, grid);
   ASSERT_EQ(grid.Rows(), 2 + 14 + 1);
   EXPECT_EQ(grid.Text(2 + ColTotalPoints, 0), "Tot. Points");
-  EXPECT_EQ(grid.Text(2 + ColFrags, 1), "0");          // 1 kill - 1 suicide
+  EXPECT_EQ(grid.Text(2 + ColFrags, 1), "0");  // 1 kill - 1 suicide
   EXPECT_EQ(grid.Text(2 + ColTotalCTF, 1), "15");
   EXPECT_EQ(grid.Text(2 + ColTotalPoints, 1), "15");
 

@@ -194,8 +194,9 @@ TEST_F(PlayerEditorTest, ClosingOffersToDeselectAndHiddenMarksReachTheMainTable)
   editor.ClickPlayer(2, true);
   dialogs.yesNoAnswers = {false, true};
   editor.Close();
-  EXPECT_EQ(dialogs.questions.back(),
-            "Some players are still selected.\rThey will not be displayed in the tables.\rDo you want to deselect them?");
+  EXPECT_EQ(
+      dialogs.questions.back(),
+      "Some players are still selected.\rThey will not be displayed in the tables.\rDo you want to deselect them?");
   EXPECT_TRUE(model.PlayerHidden(1));
   EXPECT_TRUE(model.PlayerHidden(3));
   EXPECT_EQ(selection.Players().Text(0, 1), "Bob");  // Ann is hidden from the totals

@@ -44,12 +44,26 @@ class PlayerMerge : public AnalysisTest {
 // (their slots become one, the frags between them are gone as a frag of oneself is).
 TEST_F(PlayerMerge, GivesWhatAnAliasRuleWouldHaveGiven) {
   LogBuilder apart;
-  apart.Level("dm1").Frag("blade2", "Zed").Frag("blade2", "Zed").Frag("Zed", "blade2").Suicide("blade2")
-      .Level("dm2").Frag("Blade", "Zed").Frag("Ann", "Blade").Frag("Ann", "Blade")
-      .Level("dm3").Frag("blade2", "Ann").Frag("Zed", "Ann");
+  apart.Level("dm1")
+      .Frag("blade2", "Zed")
+      .Frag("blade2", "Zed")
+      .Frag("Zed", "blade2")
+      .Suicide("blade2")
+      .Level("dm2")
+      .Frag("Blade", "Zed")
+      .Frag("Ann", "Blade")
+      .Frag("Ann", "Blade")
+      .Level("dm3")
+      .Frag("blade2", "Ann")
+      .Frag("Zed", "Ann");
   LogBuilder together = apart;
-  together.Level("dm4").Frag("Zed", "Blade").Frag("Blade", "blade2").Frag("Blade", "blade2").Frag("blade2", "Zed")
-      .Suicide("blade2").Frag("Ann", "blade2");
+  together.Level("dm4")
+      .Frag("Zed", "Blade")
+      .Frag("Blade", "blade2")
+      .Frag("Blade", "blade2")
+      .Frag("blade2", "Zed")
+      .Suicide("blade2")
+      .Frag("Ann", "blade2");
   for (const LogBuilder* log : {&apart, &together}) {
     const std::string expected = WithAlias(*log, "blade2 = Blade");
     const MergePlan plan = Merged(*log, "blade2", "Blade");

@@ -35,10 +35,13 @@ class RankingViewTest : public ::testing::Test {
 
 TEST_F(RankingViewTest, RanksLargestFirstKeepingSlotOrderAndAddsUsedColumns) {
   // Kills: Ann 2, Bob 2, Cat 3, Dan 0; Dan has a suicide.
-  AddLevel(b, game, {"dm1", {"Ann", "Bob", "Cat", "Dan"},
-                     {{"Bob", "Ann"}, {"Bob", "Ann"}, {"Dan", "Bob"}, {"Dan", "Bob"},
-                      {"Ann", "Cat"}, {"Ann", "Cat"}, {"Dan", "Cat"}},
-                     {"Dan"}, {}});
+  AddLevel(
+      b, game,
+      {"dm1",
+       {"Ann", "Bob", "Cat", "Dan"},
+       {{"Bob", "Ann"}, {"Bob", "Ann"}, {"Dan", "Bob"}, {"Dan", "Bob"}, {"Ann", "Cat"}, {"Ann", "Cat"}, {"Dan", "Cat"}},
+       {"Dan"},
+       {}});
   options.ColumnWidth = "1200";
   selection.UpdateChooseDate();
   selection.SelectMap(1);
@@ -72,8 +75,8 @@ TEST_F(RankingViewTest, ColumnsWithoutValuesAndRecordsWithoutSlotsAreLeftOut) {
   selection.UpdateChooseDate();
   selection.SelectMap(1);
   view.Activate();
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"Place", "PlayerName", "Kills", "Deaths", "Efficiency", "Skill",
-                                              "Frags", "Tot. Points"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"Place", "PlayerName", "Kills", "Deaths", "Efficiency", "Skill", "Frags",
+                                              "Tot. Points"}));
   selection.SelectMap(2);
   view.Activate();
   EXPECT_EQ(view.PRanking().Rows(), 1);
@@ -114,8 +117,8 @@ TEST_F(RankingGraphTest, EfficiencyIsOfAllFragsAndDeathsSoFar) {
   view.SelectColumn(ColEfficiency - 1);
   view.DrawGraph();
   // Ann: 3 frags 1 death, nothing, then 1 and 1, then 1 and 0 with a capture.
-  EXPECT_EQ(Series(1), (std::vector<float>{75, 75, static_cast<float>(Efficiency(4, 2)),
-                                           static_cast<float>(Efficiency(5, 2))}));
+  EXPECT_EQ(Series(1),
+            (std::vector<float>{75, 75, static_cast<float>(Efficiency(4, 2)), static_cast<float>(Efficiency(5, 2))}));
   EXPECT_EQ(chart.YMin(), 0);
 }
 

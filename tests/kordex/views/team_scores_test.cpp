@@ -114,12 +114,9 @@ TEST_F(TeamScoresTest, EventPointsAndTheSkillExchange) {
     int32_t step;
     float redSkill, blueSkill;
   };
-  for (const Case c : {Case{"frag", -1, 1, 1, 1005, 1000},
-                       Case{"suicide subtracted", -1, 2, -1, 995, 1005},
-                       Case{"suicide not subtracted", 0, 2, 0, 1000, 1000},
-                       Case{"capture", -1, 3, 15, 1075, 1000},
-                       Case{"carrier defence", -1, 6, 2, 1010, 1000},
-                       Case{"kind 10", -1, 10, 2, 1010, 1000},
+  for (const Case c : {Case{"frag", -1, 1, 1, 1005, 1000}, Case{"suicide subtracted", -1, 2, -1, 995, 1005},
+                       Case{"suicide not subtracted", 0, 2, 0, 1000, 1000}, Case{"capture", -1, 3, 15, 1075, 1000},
+                       Case{"carrier defence", -1, 6, 2, 1010, 1000}, Case{"kind 10", -1, 10, 2, 1010, 1000},
                        Case{"unknown kind", -1, 11, 0, 1000, 1000}}) {
     SCOPED_TRACE(c.what);
     ScoreFixture g;
@@ -220,8 +217,7 @@ TEST_F(TeamScoresTest, GraphThinsLongHistoriesToEveryAthStep) {
     int step;
     int points;
   };
-  for (const Case c : {Case{0, 1, 2}, Case{30, 1, 30}, Case{1900, 1, 1900}, Case{1901, 2, 950},
-                       Case{4000, 3, 1333}}) {
+  for (const Case c : {Case{0, 1, 2}, Case{30, 1, 30}, Case{1900, 1, 1900}, Case{1901, 2, 950}, Case{4000, 3, 1333}}) {
     SCOPED_TRACE(c.steps);
     ScoreFixture g;
     const int gm = g.AddGame("Game");

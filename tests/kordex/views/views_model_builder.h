@@ -68,8 +68,16 @@ class ViewsModelBuilder {
   void Event(int m, const std::string& player, int kind) {
     const int s = Slot(m, player);
     AddEvent(m, s, -kind);
-    static const int column[] = {0, 0, ColSuicides, ColFlagCaptures, ColFlagDefences, ColFlagReturns,
-                                 ColCarrierDefences, ColCaptureAssists, ColCaptureAssists, ColCarrierFrag,
+    static const int column[] = {0,
+                                 0,
+                                 ColSuicides,
+                                 ColFlagCaptures,
+                                 ColFlagDefences,
+                                 ColFlagReturns,
+                                 ColCarrierDefences,
+                                 ColCaptureAssists,
+                                 ColCaptureAssists,
+                                 ColCarrierFrag,
                                  ColCarrierFrag};
     static const int points[] = {0, 0, 1, 15, 1, 1, 2, 1, 2, 2, 2};
     model.AddStat(m, s, column[kind], points[kind]);

@@ -20,12 +20,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "tests/tessary/support/fakes.h"
 #include "tessary/glyph_codes.h"
 #include "tessary/ui/qt_platform.h"
 #include "tessary/ui/splash_window.h"
 #include "tessary/ui/tessary_window.h"
 #include "tessary/ui/zentor_dir_dialog.h"
+#include "tests/tessary/support/fakes.h"
 
 using namespace tessary;
 
@@ -43,8 +43,9 @@ class TessaryWindowTest : public QObject {
     auto window = std::make_unique<TessaryWindow>(settings_, dialogs_, SuppliedFilesDir());
     SplashWindow splash(*window, QPixmap());
     if (messages) {
-      connect(&splash, &SplashWindow::progressed, this,
-              [messages](int percent, const QString& message) { *messages << QString("%1 %2").arg(percent).arg(message); });
+      connect(&splash, &SplashWindow::progressed, this, [messages](int percent, const QString& message) {
+        *messages << QString("%1 %2").arg(percent).arg(message);
+      });
     }
     splash.Run();
     return window;
@@ -124,11 +125,11 @@ class TessaryWindowTest : public QObject {
   void startUpDrawsEveryGlyphAndCountsRuns() {
     QStringList messages;
     auto first = Start(&messages);
-    QCOMPARE(messages, QStringList({"1 Loading Tessary..", "5 Creating Tabs..", "10 Drawing Name Characters..",
-                                    "20 Drawing Characters 1-49", "35 Drawing Characters 50-99",
-                                    "50 Drawing Characters 100-149", "65 Drawing Characters 150-199",
-                                    "80 Drawing Characters 200-249", "90 Drawing Characters 250-255",
-                                    "100 Finished!"}));
+    QCOMPARE(messages,
+             QStringList({"1 Loading Tessary..", "5 Creating Tabs..", "10 Drawing Name Characters..",
+                          "20 Drawing Characters 1-49", "35 Drawing Characters 50-99", "50 Drawing Characters 100-149",
+                          "65 Drawing Characters 150-199", "80 Drawing Characters 200-249",
+                          "90 Drawing Characters 250-255", "100 Finished!"}));
     QVERIFY(first->isVisible());
     QCOMPARE(first->composer().ErrorCount(), 0);
     int drawn = 0;
@@ -240,8 +241,13 @@ class TessaryWindowTest : public QObject {
     auto window = Start();
     Trigger(*window, "mnuAutoAdvance");
     // [12] then a bar: 16 18 19 17 in slots 1 to 4, the bar in 6 to 8.
-    for (auto [box, slot] : {std::pair{"pic1s_16", 1}, {"pic1s_19", 2}, {"pic1s_20", 3}, {"pic1s_17", 4},
-                             {"pic1s_29", 6}, {"pic1s_30", 7}, {"pic1s_31", 8}}) {
+    for (auto [box, slot] : {std::pair{"pic1s_16", 1},
+                             {"pic1s_19", 2},
+                             {"pic1s_20", 3},
+                             {"pic1s_17", 4},
+                             {"pic1s_29", 6},
+                             {"pic1s_30", 7},
+                             {"pic1s_31", 8}}) {
       PickAndApply(*window, box, slot);
     }
     const QByteArray expected("name \"\x10\x13\x14\x11 \x1d\x1e\x1f\"\r\n");
