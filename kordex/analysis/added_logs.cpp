@@ -52,11 +52,7 @@ std::string LogDigest(const std::string& logPath) {
     got += static_cast<size_t>(n);
     if (got < buffer.size() && n > 0) continue;
     size += got;
-    for (size_t i = 0; i < got; i += 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, buffer.data() + i, std::min<size_t>(8, got - i));
-      hash.Mix(word);
-    }
+    hash.Words(std::string_view(buffer.data(), got));
     if (n == 0) break;
     got = 0;
   }

@@ -12,7 +12,12 @@ namespace kordex {
 
 namespace {
 
-uint64_t TextHash(std::string_view text) { return common::Fnv1a64(text); }
+// Whole databases, often: eight bytes at a time.
+uint64_t TextHash(std::string_view text) {
+  common::Fnv1a hash;
+  hash.Words(text);
+  return hash.Value();
+}
 
 uint64_t ModelHash(const StatisticsModel& model, const DatabaseOptions& options) {
   return TextHash(WriteDatabase(model, options));

@@ -14,6 +14,10 @@ TEST(Fnv1a, GivesTheKnownValues) {
   word.Mix(0x6261);  // "ab" as one unit: one multiply, not two
   EXPECT_NE(word.Value(), common::Fnv1a64("ab"));
   EXPECT_EQ(word.Value(), (0xcbf29ce484222325ull ^ 0x6261) * 1099511628211ull);
+  // Words: eight bytes a unit, the last filled up with zeros.
+  common::Fnv1a words;
+  words.Words("ab");
+  EXPECT_EQ(words.Value(), word.Value());
 }
 
 }  // namespace
