@@ -57,7 +57,8 @@ void SetFacePlane(const BspTables& map, FaceLightWork& work);
 // Stops through FatalError with "Texture axis perpendicular to face".
 void SetupFaceVectors(const BspTables& map, FaceLightWork& work);
 
-// Texture extents of the face's vertices and the light map grid.
+// Texture extents of the face's vertices and the light map grid, whose blocks of 16 units are
+// taken from the extents rounded to single precision.
 // Stops through FatalError with "Bad surface extents" for a grid wider than 17 steps and for a face
 // whose extents come out negative (a face without edges).
 void MeasureFaceExtents(const BspTables& map, FaceLightWork& work);
