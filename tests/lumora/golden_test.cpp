@@ -80,6 +80,10 @@ TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
       {"sample", {"-range", "0.7", "-light", "5"}, "b6adb11733dccad6", "9ad3f6943498c947", "b0fc950cb15f9dc7"},
       {"style_hall", {}, "01cef71f41e3a8be", "3ff012884461dfa0", "4999d0a80ac18be9"},
       {"style_hall", {"-extra"}, "01cef71f41e3a8be", "882746ef44f15683", "a889d4ef0c848c8e"},
+      // Taken after light maps were sized from extents in single precision.
+      {"slanted room", {}, "521f32a3640ac532", "0ee7f19214a8c0a3", "2514efbdc7e03813"},
+      {"slanted room", {"-extra", "-light", "8"}, "521f32a3640ac532", "6d37b41eb97da819", "7141bc9c6b683423"},
+      {"slanted hall", {"-light", "3"}, "9cadf8a9e87627b9", "29710b411b9b48da", "89a8f59f032e273b"},
   };
   TemporaryFolder folder;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> maps;
@@ -87,6 +91,8 @@ TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
     maps.emplace_back(named.name, testmaps::BuildMapBytes(named.spec));
   maps.emplace_back("sample", SampleMap(folder));
   maps.emplace_back("style_hall", testmaps::BuildMapBytes(lighttest::LightStyleHall(980)));
+  for (const lighttest::NamedMap& named : lighttest::SlantedMaps())
+    maps.emplace_back(named.name, testmaps::BuildMapBytes(named.spec));
 
   static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n$");
   size_t checked = 0;

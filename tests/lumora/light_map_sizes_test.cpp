@@ -12,41 +12,12 @@
 
 #include "lumora/bsp_file.h"
 #include "lumora/face_geometry.h"
+#include "tests/lumora/light_test_maps.h"
 #include "tests/lumora/support/map_builder.h"
 #include "tests/lumora/support/run_program.h"
 
 namespace lumora {
 namespace {
-
-using testmaps::MapSpec;
-
-struct NamedSpec {
-  std::string name;
-  MapSpec spec;
-};
-
-// A room and a large hall, their faces' texture axes turned by eight angles.
-std::vector<NamedSpec> SlantedMaps() {
-  MapSpec room;
-  room.maxFaceSpan = 144;
-  room.textureScale = 1.125f;
-  room.boxes = {{{100, 131, 0}, {173, 259, 256}}, {{301, 37, 40}, {389, 97, 201}}};
-  MapSpec hall = room;
-  hall.textureScale = 1;
-  hall.maxFaceSpan = 176;
-  hall.worldMin[0] = -6000;
-  hall.worldMin[1] = -5000;
-  hall.worldMin[2] = -300;
-  hall.worldMax[0] = 6000;
-  hall.worldMax[1] = 5000;
-  hall.worldMax[2] = 700;
-  for (MapSpec* spec : {&room, &hall}) {
-    spec->textureTurns = {0, 7.5f, 15, 30, 45, 90, 180, 270};
-    spec->laysOutLighting = true;
-    spec->entities = {testmaps::Worldspawn(), testmaps::Light(256, 256, 128, 300)};
-  }
-  return {{"slanted room", room}, {"slanted hall", hall}};
-}
 
 // The size of each lit face's light map in the map's own lump, which lays them back to back.
 std::map<int, int> LaidOutSizes(const BspTables& tables) {
@@ -63,7 +34,7 @@ std::map<int, int> LaidOutSizes(const BspTables& tables) {
 
 TEST(LightMapSizes, EveryLitFaceKeepsTheSizeOfItsLaidOutLightMap) {
   int plainDoubleMisses = 0;
-  for (const NamedSpec& map : SlantedMaps()) {
+  for (const lighttest::NamedMap& map : lighttest::SlantedMaps()) {
     const auto tables = testmaps::BuildMapTables(map.spec);
     const std::map<int, int> laidOut = LaidOutSizes(*tables);
     ASSERT_GT(laidOut.size(), 80u) << map.name;
@@ -85,7 +56,7 @@ TEST(LightMapSizes, EveryLitFaceKeepsTheSizeOfItsLaidOutLightMap) {
 }
 
 TEST(LightMapSizes, TheRelitFileLaysOutTheSameSizes) {
-  for (const NamedSpec& map : SlantedMaps()) {
+  for (const lighttest::NamedMap& map : lighttest::SlantedMaps()) {
     testmaps::TemporaryFolder folder;
     const std::string path = folder.File("map.bsp");
     testmaps::WriteMap(path, map.spec);

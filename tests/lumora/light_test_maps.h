@@ -102,4 +102,28 @@ inline std::vector<NamedMap> LightingTestMaps() {
   };
 }
 
+// A room and a large hall whose faces' texture axes are turned by eight angles, each with the
+// lighting lump a map compiler would lay out.
+inline std::vector<NamedMap> SlantedMaps() {
+  MapSpec room;
+  room.maxFaceSpan = 144;
+  room.textureScale = 1.125f;
+  room.boxes = {{{100, 131, 0}, {173, 259, 256}}, {{301, 37, 40}, {389, 97, 201}}};
+  MapSpec hall = room;
+  hall.textureScale = 1;
+  hall.maxFaceSpan = 176;
+  hall.worldMin[0] = -6000;
+  hall.worldMin[1] = -5000;
+  hall.worldMin[2] = -300;
+  hall.worldMax[0] = 6000;
+  hall.worldMax[1] = 5000;
+  hall.worldMax[2] = 700;
+  for (MapSpec* spec : {&room, &hall}) {
+    spec->textureTurns = {0, 7.5f, 15, 30, 45, 90, 180, 270};
+    spec->laysOutLighting = true;
+    spec->entities = {Worldspawn(), Light(256, 256, 128, 300)};
+  }
+  return {{"slanted room", room}, {"slanted hall", hall}};
+}
+
 }  // namespace lumora::lighttest
