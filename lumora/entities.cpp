@@ -1,5 +1,7 @@
 #include "lumora/entities.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -19,32 +21,150 @@ void CheckFieldLength(int entity, const char* key, const std::string& value, siz
                key, limit);
 }
 
-void InterpretPair(EntityRecord& e, int index, const std::string& key, const std::string& value) {
-  if (key == "classname") {
-    CheckFieldLength(index, "classname", value, kMaxClassnameLength);
-    e.classname = value;
-  } else if (key == "target") {
-    CheckFieldLength(index, "target", value, kMaxTargetLength);
-    e.target = value;
-  } else if (key == "targetname") {
-    CheckFieldLength(index, "targetname", value, kMaxTargetLength);
-    e.targetname = value;
-  } else if (key == "origin") {
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Reads the lighting keys of one entity, in text order (the last of duplicate keys wins),
+// once the whole entity is read, so that every warning can name where it stands.
+class EntityReader {
+ public:
+  EntityReader(EntityTable& table, EntityRecord& e, int index)
+      : table_(table), e_(e), index_(index),
+        isWorld_(index == 0 && e.classname == "worldspawn"),
+        isLight_(StartsWith(e.classname, "light")) {}
+
+  void Read() {
+    for (auto pair = e_.pairs.rbegin(); pair != e_.pairs.rend(); ++pair) {
+      if (pair->key == "origin") ReadOrigin(pair->value);
+    }
+    bool minlightGiven = false;
+    for (auto pair = e_.pairs.rbegin(); pair != e_.pairs.rend(); ++pair) {
+      const std::string& key = pair->key;
+      const std::string& value = pair->value;
+      if (key == "classname" || key == "origin") {
+      } else if (key == "target") {
+        CheckFieldLength(index_, "target", value, kMaxTargetLength);
+        e_.target = value;
+      } else if (key == "targetname") {
+        CheckFieldLength(index_, "targetname", value, kMaxTargetLength);
+        e_.targetname = value;
+      } else if (isWorld_) {
+        ReadWorldKey(key, value, minlightGiven);
+      } else if (StartsWith(key, "light")) {
+        // Lights fall back on their default level (0 here) for a value that cannot be read.
+        double level = 0;
+        if (!isLight_) level = LeadingReal(value);
+        else Number(key, value, level, -2147483648.0, 2147483647.0, false);
+        e_.light = TruncateToInt32(level);
+      } else if (key == "style") {
+        e_.style = TruncateToInt32(LeadingReal(value));
+        if (e_.style < 0 || e_.style > 254) FatalError("Bad light style %i (must be 0-254)", e_.style);
+      } else if (key == "angle") {
+        double angle = 0;
+        if (!isLight_) angle = LeadingReal(value);
+        else Number(key, value, angle, 0, 360, true);
+        e_.angle = static_cast<float>(angle);
+      } else if (key == "_minlight" && !isLight_) {
+        double level = 0;
+        if (Number(key, value, level, 0, 255, true)) e_.minimumLight = static_cast<int32_t>(level);
+      } else if (key == "model" && !isLight_) {
+        e_.model = value;
+      } else if (isLight_) {
+        ReadLightKey(key, value);
+      }
+    }
+    if (isWorld_) table_.world.minimumLight = minlightGiven ? minlight_ : worldLight_;
+  }
+
+ private:
+  void ReadOrigin(const std::string& value) {
     double v[3];
     if (std::sscanf(value.c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]) != 3)
       FatalError("LoadEntities: not 3 values for origin");
-    for (int i = 0; i < 3; ++i) e.origin[i] = v[i];
-  } else if (key.compare(0, 5, "light") == 0) {
-    e.light = TruncateToInt32(LeadingReal(value));
-  } else if (key == "style") {
-    e.style = TruncateToInt32(LeadingReal(value));
-    if (e.style < 0 || e.style > 254) FatalError("Bad light style %i (must be 0-254)", e.style);
-  } else if (key == "angle") {
-    e.angle = static_cast<float>(LeadingReal(value));
-  } else if (key == "wait") {
-    e.wait = TruncateToInt32(LeadingReal(value));
+    for (int i = 0; i < 3; ++i) e_.origin[i] = v[i];
   }
-}
+
+  void ReadWorldKey(const std::string& key, const std::string& value, bool& minlightGiven) {
+    double level = 0;
+    if (key == "light") {
+      if (Number(key, value, level, 0, 255, true)) worldLight_ = static_cast<int32_t>(level);
+    } else if (key == "_minlight") {
+      if (Number(key, value, level, 0, 255, true)) {
+        minlight_ = static_cast<int32_t>(level);
+        minlightGiven = true;
+      }
+    } else if (StartsWith(key, "_sun") || StartsWith(key, "_minlight")) {
+      Warn("key \"%s\" is not used", key);
+    }
+  }
+
+  void ReadLightKey(const std::string& key, const std::string& value) {
+    double v[3];
+    if (key == "delay") {
+      if (Number(key, value, v[0], 0, 5, true)) {
+        if (v[0] == std::floor(v[0])) e_.falloff = static_cast<Falloff>(static_cast<int>(v[0]));
+        else Warn("key \"%s\": \"%s\" is no falloff kind, linear is used", key, value);
+      }
+    } else if (key == "wait") {
+      // 0 is how many maps write "as usual".
+      if (Number(key, value, v[0], 0, 1e6, true)) e_.falloffScale = v[0] == 0 ? 1 : v[0];
+    } else if (key == "_falloff") {
+      if (Number(key, value, v[0], 0, 1e9, true)) e_.falloffDistance = v[0];
+    } else if (key == "_softangle") {
+      if (Number(key, value, v[0], 0, 360, true)) e_.softAngle = static_cast<float>(v[0]);
+    } else if (key == "_color" || key == "color") {
+      const double brightest = ReadReals(value, v, 3) ? std::max({v[0], v[1], v[2]}) : 0;
+      if (brightest > 0 && std::min({v[0], v[1], v[2]}) >= 0) {
+        e_.colorScale = (v[0] + v[1] + v[2]) / (3 * brightest);
+      } else {
+        Warn("key \"%s\": \"%s\" is no colour, white is used", key, value);
+      }
+    } else if (key == "mangle") {
+      if (ReadReals(value, v, 3)) {
+        e_.hasMangle = true;
+        for (int i = 0; i < 3; ++i) e_.mangle[i] = v[i];
+      } else {
+        Warn("key \"%s\": \"%s\" is no direction, it is not used", key, value);
+      }
+    } else if (key != "spawnflags" && !StartsWith(key, "_tb_")) {
+      // spawnflags are the game's; _tb_ keys are an editor's bookkeeping.
+      Warn("key \"%s\" is not used", key);
+    }
+  }
+
+  // Reads one real within [low, high] (or [low, high)) into number; otherwise warns and leaves
+  // number as it was, the default.
+  bool Number(const std::string& key, const std::string& value, double& number, double low, double high,
+              bool inclusive) {
+    double read = 0;
+    if (ReadReals(value, &read, 1) && read >= low && (inclusive ? read <= high : read < high)) {
+      number = read;
+      return true;
+    }
+    Warn("key \"%s\": \"%s\" cannot be read, the default is used", key, value);
+    return false;
+  }
+
+  void Warn(const char* format, const std::string& key, const std::string& value = {}) {
+    if (isWorld_) {
+      std::printf("WARNING: worldspawn: ");
+    } else {
+      std::printf("WARNING: %s at (%i,%i,%i): ", isLight_ ? "light" : e_.classname.c_str(),
+                  TruncateToInt32(e_.origin[0]), TruncateToInt32(e_.origin[1]), TruncateToInt32(e_.origin[2]));
+    }
+    std::printf(format, key.c_str(), value.c_str());
+    std::printf("\n");
+  }
+
+  EntityTable& table_;
+  EntityRecord& e_;
+  int index_;
+  bool isWorld_;
+  bool isLight_;
+  int32_t worldLight_ = 0;
+  int32_t minlight_ = 0;
+};
 
 // Takes one token inside or before an entity and stops the run on a damaged one; where
 // says what the token was meant to be, for the message.
@@ -134,9 +254,13 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
       if (key.size() > static_cast<size_t>(kMaxKeyLength))
         FatalError("LoadEntities: %s: key \"%s\" longer than %d characters", entityName.c_str(),
                    key.c_str(), kMaxKeyLength);
+      if (key == "classname") {
+        CheckFieldLength(index, "classname", value, kMaxClassnameLength);
+        e.classname = value;
+      }
       e.pairs.insert(e.pairs.begin(), EntityPair{key, value});
-      InterpretPair(e, index, key, value);
     }
+    EntityReader(table, e, index).Read();
     if (e.classname.compare(0, 5, "light") == 0 && e.light == 0) e.light = 300;
     if (e.classname == "light" && !e.targetname.empty() && e.style == 0) {
       e.style = StyleForTargetname(table, e.targetname, index);

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <thread>
 
+#include "lumora/text_numbers.h"
+
 namespace lumora {
 
 namespace {
@@ -108,7 +110,80 @@ bool FaceOutOfReach(const double origin[3], const FaceLightWork& work, double re
          DotProduct(facing, work.planeNormal) > facingMargin * squaredHigh;
 }
 
+// The lowest byte of the face's samples: the command line's, worldspawn's, or that of the
+// brush entity whose model holds the face.
+int32_t FaceMinimumLight(const LightingInputs& inputs, int faceIndex) {
+  int32_t minimum = std::max(inputs.settings.minimumLight, inputs.entities.world.minimumLight);
+  for (const EntityRecord& entity : inputs.entities.entities) {
+    if (entity.minimumLight <= minimum || entity.model.size() < 2 || entity.model[0] != '*') {
+      continue;
+    }
+    const int32_t model = LeadingInteger(entity.model.substr(1));
+    if (model < 0 || model >= inputs.map.modelCount) {
+      continue;
+    }
+    const BspModel& m = inputs.map.models[model];
+    if (faceIndex >= m.firstFace && faceIndex - m.firstFace < m.faceCount) {
+      minimum = entity.minimumLight;
+    }
+  }
+  return minimum;
+}
+
+// The spot light's direction from its mangle: yaw around the vertical, pitch up from the
+// horizontal.
+void MangleDirection(const double mangle[3], double direction[3]) {
+  const double yaw = mangle[0] * kPi / 180;
+  const double pitch = mangle[1] * kPi / 180;
+  direction[0] = std::cos(yaw) * std::cos(pitch);
+  direction[1] = std::sin(yaw) * std::cos(pitch);
+  direction[2] = std::sin(pitch);
+}
+
 }  // namespace
+
+double FalloffReach(const EntityRecord& light) {
+  const double level = light.light;
+  // The inverse kinds meet the linear one at 128 units, and end where they bring less than 1.
+  const double at128 = level - 128;
+  const double scale = light.falloffScale;
+  switch (light.falloff) {
+    case Falloff::Linear:
+    case Falloff::LocalMinimum:
+      return light.falloffDistance > 0 ? light.falloffDistance : level / scale;
+    case Falloff::None:
+      return level / scale;
+    case Falloff::Inverse:
+      return at128 > 0 ? 128 * at128 / scale : 0;
+    case Falloff::InverseSquare:
+      return at128 > 0 ? 128 * std::sqrt(at128) / scale : 0;
+    case Falloff::InverseSquareFromOne:
+      return at128 > 0 ? (129 * std::sqrt(at128) - 1) / scale : 0;
+  }
+  return 0;
+}
+
+double FalloffValue(const EntityRecord& light, double distance) {
+  const double level = light.light;
+  const double d = distance * light.falloffScale;
+  double value;
+  if (light.falloff == Falloff::Linear || light.falloff == Falloff::LocalMinimum) {
+    value = light.falloffDistance > 0 ? level * (1 - distance / light.falloffDistance) : level - d;
+  } else if (distance > FalloffReach(light)) {
+    return -1;
+  } else if (light.falloff == Falloff::None) {
+    value = level;
+  } else if (light.falloff == Falloff::Inverse) {
+    value = (level - 128) * 128 / std::max(d, 1.0);
+  } else if (light.falloff == Falloff::InverseSquare) {
+    const double ratio = 128 / std::max(d, 1.0);
+    value = (level - 128) * ratio * ratio;
+  } else {
+    const double ratio = 129 / (d + 1);
+    value = (level - 128) * ratio * ratio;
+  }
+  return light.colorScale == 1 ? value : value * light.colorScale;
+}
 
 uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
                         const LightSettings& settings) {
@@ -175,23 +250,33 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   const LightSettings& settings = inputs.settings;
   const double planeDistance =
       (DotProduct(light.origin, work.planeNormal) - work.planeDistance) * settings.scaledist;
-  if (planeDistance <= 0 || planeDistance > light.light) {
+  const double lightReach = FalloffReach(light);
+  if (planeDistance <= 0 || planeDistance > lightReach) {
     return;  // behind the face, on its plane or out of reach
   }
 
-  const bool spotlight = light.targetEntity >= 0;
+  const bool spotlight = light.targetEntity >= 0 || light.hasMangle;
   double spotDirection[3] = {0, 0, 0};
   double cutoff = 0;
+  double softCosine = -2;  // below every cosine: no soft edge
   if (spotlight) {
-    const EntityRecord& target =
-        inputs.entities.entities[static_cast<std::size_t>(light.targetEntity)];
-    for (int i = 0; i < 3; ++i) {
-      spotDirection[i] = target.origin[i] - light.origin[i];
+    if (light.targetEntity >= 0) {
+      const EntityRecord& target =
+          inputs.entities.entities[static_cast<std::size_t>(light.targetEntity)];
+      for (int i = 0; i < 3; ++i) {
+        spotDirection[i] = target.origin[i] - light.origin[i];
+      }
+      Normalize(spotDirection);
+    } else {
+      MangleDirection(light.mangle, spotDirection);
     }
-    Normalize(spotDirection);
     const double half = light.angle == 0 ? kDefaultSpotHalfAngle : light.angle * 0.5 * kPi / 180;
     cutoff = -std::cos(half);
+    if (light.softAngle > 0 && light.softAngle * 0.5 * kPi / 180 < half) {
+      softCosine = std::cos(light.softAngle * 0.5 * kPi / 180);
+    }
   }
+  const bool laysFloor = light.falloff == Falloff::LocalMinimum;
 
   int slot = 0;
   while (slot < work.mapCount && work.mapStyles[slot] != light.style) {
@@ -238,7 +323,9 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   for (int i = 0; i < 3; ++i) {
     normalAxis[i] = spotlight || work.planeNormal[i] != 0;
   }
-  auto inCone = [&](const Incoming& incoming, double length, double& cosine) {
+  // edge: the share of the light a point in a soft-edged cone receives, smoothly from 1 at
+  // the inner cone to 0 at the outer one.
+  auto inCone = [&](const Incoming& incoming, double length, double& cosine, double& edge) {
     double direction[3] = {0, 0, 0};
     cosine = 0;
     for (int i = 0; i < 3; ++i) {
@@ -247,18 +334,27 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
         cosine += direction[i] * work.planeNormal[i];
       }
     }
-    return !(spotlight && DotProduct(spotDirection, direction) > cutoff);
+    edge = 1;
+    if (!spotlight) {
+      return true;
+    }
+    const double offAxis = DotProduct(spotDirection, direction);
+    if (-offAxis < softCosine) {
+      const double x = (-offAxis + cutoff) / (softCosine + cutoff);
+      edge = x * x * (3 - 2 * x);
+    }
+    return !(offAxis > cutoff);
   };
   // Most points of a face lie out of a light's reach: they are skipped without normalizing,
   // with margins that keep every byte as the full path makes it (docs/lumora-reach-tests.md).
   const bool skipsOutOfReach =
-      light.wait == 0 && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
+      !laysFloor && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
   const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
                                        std::fabs(work.planeNormal[1]) +
                                        std::fabs(work.planeNormal[2]));
   // The squared length spares the square root of the skipped points; the bound's margin is
   // far above rounding.
-  const double reach = light.light / scale;
+  const double reach = lightReach / scale;
   const double reachSquared = reach * reach * (1 + 1e-9);
   if (skipsOutOfReach && FaceOutOfReach(light.origin, work, reachSquared, facingMargin)) {
     return;  // what every point would do below
@@ -268,7 +364,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   int tests = 0;
   for (int p = 0; p < work.pointCount; ++p) {
     const double* point = work.points[p];
-    if (light.wait == 0) {
+    if (!laysFloor) {
       // Without a floor to lay, a point receives nothing when it lies outside the cone, or
       // when a clear line would leave it out of reach (with a positive scale, a blocked one
       // gives a negative distance): such points need no line test.
@@ -279,11 +375,12 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       }
       const double length = incoming.Length();
       double cosine;
-      if (!inCone(incoming, length, cosine)) {
+      double edge;
+      if (!inCone(incoming, length, cosine, edge)) {
         continue;
       }
-      const double weight = weightBase + weightCosine * cosine;
-      if (scale > 0 && length * scale > light.light && weight > 0) {
+      const double weight = (weightBase + weightCosine * cosine) * edge;
+      if (scale > 0 && length * scale > lightReach && weight > 0) {
         continue;  // its add would be below 0
       }
       work.testLength[tests] = length;
@@ -314,7 +411,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
     const bool clear = work.testClear[k];
     double distance;
     double weight;
-    if (light.wait == 0) {
+    if (!laysFloor) {
       // RayLength, with the length already known.
       distance = (clear ? work.testLength[k] : -1) * scale;
       if (distance < 0) {
@@ -332,12 +429,13 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
         floors[p] = light.light;  // seen: the floor needs only visibility
       }
       double cosine;
-      if (!inCone(incoming, length, cosine)) {
+      double edge;
+      if (!inCone(incoming, length, cosine, edge)) {
         continue;
       }
-      weight = weightBase + weightCosine * cosine;
+      weight = (weightBase + weightCosine * cosine) * edge;
     }
-    const double add = (light.light - distance) * weight;
+    const double add = FalloffValue(light, distance) * weight;
     if (add < 0) {
       continue;
     }
@@ -425,7 +523,10 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
       AddLightToFace(inputs, entity, work, result.styleWarnings);
     }
   }
-  ApplyMinimumLight(inputs.settings.minimumLight, work);
+  // Every byte is raised to the face's minimum, as the command line's minimum raises it.
+  LightSettings settings = inputs.settings;
+  settings.minimumLight = FaceMinimumLight(inputs, faceIndex);
+  ApplyMinimumLight(settings.minimumLight, work);
   result.lineTests = work.lineTests;
   if (work.mapCount == 0) {
     return;
@@ -445,7 +546,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
     }
     for (int t = 0; t <= work.gridSize[1]; ++t) {
       for (int s = 0; s <= work.gridSize[0]; ++s) {
-        *out++ = OutputLightByte(work, slot, s, t, inputs.settings);
+        *out++ = OutputLightByte(work, slot, s, t, settings);
       }
     }
   }

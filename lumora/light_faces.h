@@ -71,6 +71,11 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
 void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, FaceLightWork& work,
                     int& styleWarnings);
 
+// How far a light reaches, in scaled distance, and what it brings at a scaled distance before
+// the angle weight (below 0 past its reach), by its falloff kind, falloff scale and colour.
+double FalloffReach(const EntityRecord& light);
+double FalloffValue(const EntityRecord& light, double distance);
+
 void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work);
 
 // The output byte of sample (s, t) of a slot. Stops through FatalError with "light < 0".

@@ -37,8 +37,8 @@ using namespace lumora::testmaps;
 namespace {
 
 struct LightCounts {
-  int plain = 0, wait = 0, spot = 0, switchable = 0;
-  int Total() const { return plain + wait + spot + switchable; }
+  int plain = 0, floor = 0, spot = 0, switchable = 0;
+  int Total() const { return plain + floor + spot + switchable; }
 };
 
 // A hall of 4096 x 4096 x 192 with 32 x 32 pillars every 128 units, faces cut to at most 64
@@ -68,8 +68,8 @@ MapSpec BenchmarkMap(LightCounts& counts) {
     const double z = 40 + next(140);
     const int level = 350 + next(300);
     if (n % 10 == 3) {
-      spec.entities.push_back(Light(x, y, z, level, {{"wait", "1"}}));
-      ++counts.wait;
+      spec.entities.push_back(Light(x, y, z, level, {{"delay", "4"}}));
+      ++counts.floor;
     } else if (n % 10 == 6) {
       const std::string target = "spot" + std::to_string(n);
       const char* angles[] = {"0", "45", "90", "120"};
@@ -407,9 +407,9 @@ int main(int argc, char** argv) {
   TraceTree tree;
   tree.Build(*tables);
   std::printf(
-      "map: %d faces, %d nodes (depth %d), %d lights: %d plain, %d wait, %d spotlights, %d "
+      "map: %d faces, %d nodes (depth %d), %d lights: %d plain, %d flat floor, %d spotlights, %d "
       "switchable (4 styles); built in %.2f s\n",
-      tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.wait,
+      tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.floor,
       counts.spot, counts.switchable, buildSeconds);
   std::printf("cores used: %d of %u hardware threads\n", threads, hardware);
   if (only == "program") {

@@ -94,7 +94,7 @@ inline std::vector<NamedMap> LightingTestMaps() {
       {"out_of_reach", EmptyRoom({Light(256, 256, 200, 100)})},
       {"spot_0", Spotlight("0")},
       {"spot_90", Spotlight("90")},
-      {"wait", EmptyRoom({Light(256, 256, 64, 300, {{"wait", "1"}})})},
+      {"local_minimum", EmptyRoom({Light(256, 256, 64, 300, {{"delay", "4"}})})},
       {"five_styles", FiveStyles()},
       {"unlit", EmptyRoom({})},
       {"switchable", SwitchableRoom()},
