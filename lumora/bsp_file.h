@@ -50,6 +50,7 @@ constexpr int64_t kMaxFileBytes = INT32_MAX;
 
 constexpr int32_t CONTENTS_EMPTY = -1;
 constexpr int32_t CONTENTS_SOLID = -2;
+constexpr int32_t CONTENTS_SKY = -6;
 constexpr int32_t TEX_SPECIAL = 1;  // texinfo flags bit 0: the surface gets no light map
 
 struct LumpEntry {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lumora/face_geometry.h"
 #include "lumora/text_numbers.h"
 
 namespace lumora {
@@ -19,6 +20,18 @@ void CheckFieldLength(int entity, const char* key, const std::string& value, siz
   if (value.size() > limit)
     FatalError("LoadEntities: entity %d, key \"%s\": value longer than %zu characters", entity,
                key, limit);
+}
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPenumbraSuns = 16;
+constexpr int kDomeSuns = 64;
+
+// The cross product, of unit length.
+void UnitCross(const double a[3], const double b[3], double out[3]) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+  Normalize(out);
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -74,7 +87,10 @@ class EntityReader {
         ReadLightKey(key, value);
       }
     }
-    if (isWorld_) table_.world.minimumLight = minlightGiven ? minlight_ : worldLight_;
+    if (isWorld_) {
+      table_.world.minimumLight = minlightGiven ? minlight_ : worldLight_;
+      AddSuns();
+    }
   }
 
  private:
@@ -87,7 +103,21 @@ class EntityReader {
 
   void ReadWorldKey(const std::string& key, const std::string& value, bool& minlightGiven) {
     double level = 0;
-    if (key == "light") {
+    if (key == "_sunlight") {
+      Number(key, value, sun_.light, 0, 1e6, true);
+    } else if (key == "_sun_mangle" || key == "_sunlight_mangle") {
+      double mangle[3];
+      if (ReadReals(value, mangle, 3)) MangleDirection(mangle, sun_.direction);
+      else Warn("key \"%s\": \"%s\" is no direction, it is not used", key, value);
+    } else if (key == "_sunlight_penumbra") {
+      Number(key, value, sunPenumbra_, 0, 90, true);
+    } else if (key == "_sunlight_color") {
+      ReadColor(key, value, sunColor_);
+    } else if (key == "_sunlight2") {
+      Number(key, value, skyLight_, 0, 1e6, true);
+    } else if (key == "_sunlight2_color" || key == "_sunlight_color2") {
+      ReadColor(key, value, skyColor_);
+    } else if (key == "light") {
       if (Number(key, value, level, 0, 255, true)) worldLight_ = static_cast<int32_t>(level);
     } else if (key == "_minlight") {
       if (Number(key, value, level, 0, 255, true)) {
@@ -114,12 +144,7 @@ class EntityReader {
     } else if (key == "_softangle") {
       if (Number(key, value, v[0], 0, 360, true)) e_.softAngle = static_cast<float>(v[0]);
     } else if (key == "_color" || key == "color") {
-      const double brightest = ReadReals(value, v, 3) ? std::max({v[0], v[1], v[2]}) : 0;
-      if (brightest > 0 && std::min({v[0], v[1], v[2]}) >= 0) {
-        e_.colorScale = (v[0] + v[1] + v[2]) / (3 * brightest);
-      } else {
-        Warn("key \"%s\": \"%s\" is no colour, white is used", key, value);
-      }
+      ReadColor(key, value, e_.colorScale);
     } else if (key == "mangle") {
       if (ReadReals(value, v, 3)) {
         e_.hasMangle = true;
@@ -130,6 +155,51 @@ class EntityReader {
     } else if (key != "spawnflags" && !StartsWith(key, "_tb_")) {
       // spawnflags are the game's; _tb_ keys are an editor's bookkeeping.
       Warn("key \"%s\" is not used", key);
+    }
+  }
+
+  // "r g b", 0 to 255 each or 0 to 1 each: the mean of its channels with the brightest at 1.
+  void ReadColor(const std::string& key, const std::string& value, double& scale) {
+    double v[3];
+    const double brightest = ReadReals(value, v, 3) ? std::max({v[0], v[1], v[2]}) : 0;
+    if (brightest > 0 && std::min({v[0], v[1], v[2]}) >= 0) {
+      scale = (v[0] + v[1] + v[2]) / (3 * brightest);
+    } else {
+      Warn("key \"%s\": \"%s\" is no colour, white is used", key, value);
+    }
+  }
+
+  // The sun spread over its penumbra and the dome over the upper half sphere: directions on a
+  // spiral of equal areas, each bringing an equal share.
+  void AddSuns() {
+    constexpr double kGoldenAngle = 2.399963229728653;
+    auto& suns = table_.world.suns;
+    if (sun_.light > 0) {
+      const int count = sunPenumbra_ > 0 ? kPenumbraSuns : 1;
+      // Two axes across the sun's direction.
+      double across[3] = {0, 0, 0};
+      across[std::fabs(sun_.direction[2]) < 0.9 ? 2 : 0] = 1;
+      double u[3], w[3];
+      UnitCross(sun_.direction, across, u);
+      UnitCross(sun_.direction, u, w);
+      const double spread = std::sin(sunPenumbra_ * 0.5 * kPi / 180);
+      for (int k = 0; k < count; ++k) {
+        const double radius = spread * std::sqrt((k + 0.5) / count);
+        const double turn = k * kGoldenAngle;
+        DistantLight sun{{0, 0, 0}, sun_.light * sunColor_ / count};
+        for (int i = 0; i < 3; ++i)
+          sun.direction[i] = sun_.direction[i] + radius * (std::cos(turn) * u[i] + std::sin(turn) * w[i]);
+        Normalize(sun.direction);
+        suns.push_back(sun);
+      }
+    }
+    if (skyLight_ > 0) {
+      for (int k = 0; k < kDomeSuns; ++k) {
+        const double height = 1 - (k + 0.5) / kDomeSuns;  // the light travels down
+        const double radius = std::sqrt(1 - height * height);
+        const double turn = k * kGoldenAngle;
+        suns.push_back({{radius * std::cos(turn), radius * std::sin(turn), -height}, skyLight_ * skyColor_ / kDomeSuns});
+      }
     }
   }
 
@@ -164,6 +234,11 @@ class EntityReader {
   bool isLight_;
   int32_t worldLight_ = 0;
   int32_t minlight_ = 0;
+  DistantLight sun_{{0, 0, -1}, 0};
+  double sunPenumbra_ = 0;
+  double sunColor_ = 1;
+  double skyLight_ = 0;
+  double skyColor_ = 1;
 };
 
 // Takes one token inside or before an entity and stops the run on a damaged one; where
@@ -269,6 +344,14 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
   }
   std::printf("%d entities read\n", table.EntityCount());
   ResolveTargets(table);
+}
+
+void MangleDirection(const double mangle[3], double direction[3]) {
+  const double yaw = mangle[0] * kPi / 180;
+  const double pitch = mangle[1] * kPi / 180;
+  direction[0] = std::cos(yaw) * std::cos(pitch);
+  direction[1] = std::sin(yaw) * std::cos(pitch);
+  direction[2] = std::sin(pitch);
 }
 
 int StyleForTargetname(EntityTable& table, const std::string& targetname, int entityIndex) {

@@ -47,10 +47,23 @@ struct EntityRecord {
   int targetEntity = -1;          // index of the targeted entity, -1 for none
 };
 
+// A light at infinite distance: the way its light travels (unit length) and what it brings.
+struct DistantLight {
+  double direction[3];
+  double light;
+};
+
 // The lighting keys of worldspawn.
 struct WorldLight {
   int32_t minimumLight = 0;  // "light" or "_minlight": floor of every sample, 0 to 255
+  // The sun ("_sunlight"), spread over its penumbra, and the sky dome ("_sunlight2"), as
+  // distant lights of style 0 that reach the samples that see the sky toward them.
+  std::vector<DistantLight> suns;
 };
+
+// The direction of "yaw pitch roll" in degrees: yaw around the vertical, pitch up from the
+// horizontal, roll unused.
+void MangleDirection(const double mangle[3], double direction[3]);
 
 struct EntityTable {
   WorldLight world;

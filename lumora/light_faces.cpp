@@ -22,6 +22,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMostLightingThreads = 256;
+constexpr double kSunDistance = 131072;
 // Half of the default spotlight cone: 20 degrees.
 constexpr double kDefaultSpotHalfAngle = 0.3490658503988659;
 
@@ -130,14 +131,23 @@ int32_t FaceMinimumLight(const LightingInputs& inputs, int faceIndex) {
   return minimum;
 }
 
-// The spot light's direction from its mangle: yaw around the vertical, pitch up from the
-// horizontal.
-void MangleDirection(const double mangle[3], double direction[3]) {
-  const double yaw = mangle[0] * kPi / 180;
-  const double pitch = mangle[1] * kPi / 180;
-  direction[0] = std::cos(yaw) * std::cos(pitch);
-  direction[1] = std::sin(yaw) * std::cos(pitch);
-  direction[2] = std::sin(pitch);
+// The slot of a style on the face, cleared when it is new; -1, with a warning counted, when
+// it would be a fifth.
+int StyleSlot(FaceLightWork& work, int style, int& styleWarnings, bool& newSlot) {
+  int slot = 0;
+  while (slot < work.mapCount && work.mapStyles[slot] != style) {
+    ++slot;
+  }
+  newSlot = slot == work.mapCount;
+  if (newSlot) {
+    if (work.mapCount == kMaxLightMaps) {
+      ++styleWarnings;
+      return -1;
+    }
+    std::fill(work.mapLight[slot], work.mapLight[slot] + work.pointCount, 0.0);
+    std::fill(work.mapFloor[slot], work.mapFloor[slot] + work.pointCount, 0);
+  }
+  return slot;
 }
 
 }  // namespace
@@ -278,21 +288,13 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   }
   const bool laysFloor = light.falloff == Falloff::LocalMinimum;
 
-  int slot = 0;
-  while (slot < work.mapCount && work.mapStyles[slot] != light.style) {
-    ++slot;
+  bool newSlot;
+  const int slot = StyleSlot(work, light.style, styleWarnings, newSlot);
+  if (slot < 0) {
+    return;
   }
-  const bool newSlot = slot == work.mapCount;
-  double* values = work.mapLight[slot < kMaxLightMaps ? slot : 0];
-  int32_t* floors = work.mapFloor[slot < kMaxLightMaps ? slot : 0];
-  if (newSlot) {
-    if (work.mapCount == kMaxLightMaps) {
-      ++styleWarnings;
-      return;
-    }
-    std::fill(values, values + work.pointCount, 0.0);
-    std::fill(floors, floors + work.pointCount, 0);
-  }
+  double* values = work.mapLight[slot];
+  int32_t* floors = work.mapFloor[slot];
 
   const double weightBase = 1.0 - static_cast<double>(settings.angleWeight);
   const double weightCosine = settings.angleWeight;
@@ -451,6 +453,44 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   }
 }
 
+void AddSunsToFace(const LightingInputs& inputs, FaceLightWork& work, int& styleWarnings) {
+  const std::vector<DistantLight>& suns = inputs.entities.world.suns;
+  if (suns.empty()) {
+    return;
+  }
+  bool newSlot;
+  const int slot = StyleSlot(work, 0, styleWarnings, newSlot);
+  if (slot < 0) {
+    return;
+  }
+  double* values = work.mapLight[slot];
+  const double weightBase = 1.0 - static_cast<double>(inputs.settings.angleWeight);
+  const double weightCosine = inputs.settings.angleWeight;
+  bool hit = false;
+  for (const DistantLight& sun : suns) {
+    const double cosine = -DotProduct(sun.direction, work.planeNormal);
+    if (cosine <= 0) {
+      continue;  // the face turns away from it
+    }
+    const double add = sun.light * (weightBase + weightCosine * cosine);
+    for (int p = 0; p < work.pointCount; ++p) {
+      const double* point = work.points[p];
+      // Far beyond any map: the line ends in the solid outside unless it meets the sky first.
+      const double end[3] = {point[0] - sun.direction[0] * kSunDistance, point[1] - sun.direction[1] * kSunDistance,
+                             point[2] - sun.direction[2] * kSunDistance};
+      ++work.lineTests;
+      if (inputs.tree.FirstSolidOrSky(point, end) == CONTENTS_SKY) {
+        values[p] += add;
+        hit = hit || values[p] > 1;
+      }
+    }
+  }
+  if (newSlot && hit) {
+    work.mapStyles[slot] = 0;
+    ++work.mapCount;
+  }
+}
+
 void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
   if (minimumLight == 0) {
     return;
@@ -523,6 +563,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
       AddLightToFace(inputs, entity, work, result.styleWarnings);
     }
   }
+  AddSunsToFace(inputs, work, result.styleWarnings);
   // Every byte is raised to the face's minimum, as the command line's minimum raises it.
   LightSettings settings = inputs.settings;
   settings.minimumLight = FaceMinimumLight(inputs, faceIndex);

@@ -76,6 +76,10 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
 double FalloffReach(const EntityRecord& light);
 double FalloffValue(const EntityRecord& light, double distance);
 
+// Adds the sun and the sky dome to the face's style 0, at the points that see the sky toward
+// them.
+void AddSunsToFace(const LightingInputs& inputs, FaceLightWork& work, int& styleWarnings);
+
 void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work);
 
 // The output byte of sample (s, t) of a slot. Stops through FatalError with "light < 0".

@@ -554,5 +554,59 @@ TEST(LightFaces, AMangleAimsASpotLightAndASoftAngleFadesItsEdge) {
   EXPECT_GT(SampleAt(soft, {256 + 96, 256, 0}, kUp).value_or(0), 0);
 }
 
+// The room with a patch of sky in its ceiling (x and y 128 to 384, from 224 up), lit by
+// worldspawn's sun keys alone.
+LitMap SunLit(std::vector<std::pair<std::string, std::string>> world) {
+  MapSpec spec = EmptyRoom({});
+  spec.boxes.push_back({{128, 128, 224}, {384, 384, 256}, CONTENTS_SKY});
+  spec.entities[0].pairs.insert(spec.entities[0].pairs.end(), world.begin(), world.end());
+  return Relight(spec);
+}
+
+TEST(LightFaces, TheSunLightsWhatSeesTheSkyTowardIt) {
+  const double down = 200 * 0.5;  // straight down: full weight, halved by the range scale
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> world;
+    std::vector<std::pair<float, int>> samples;  // floor x (y 256), byte (-1: lit, not pinned)
+  };
+  const std::vector<Case> cases = {
+      {"sun straight down", {{"_sunlight", "200"}}, {{256, static_cast<int>(down)}, {128, 100}, {400, 0}, {48, 0}}},
+      // Travelling toward +x and down at 45 degrees: the sky is seen 223 units back in x.
+      {"_sun_mangle", {{"_sunlight", "200"}, {"_sun_mangle", "0 -45 0"}}, {{256, 0}, {400, 85}, {496, 85}}},
+      {"_sunlight_mangle", {{"_sunlight", "200"}, {"_sunlight_mangle", "0 -45 0"}}, {{256, 0}, {400, 85}}},
+      {"_sunlight_color", {{"_sunlight", "300"}, {"_sunlight_color", "255 0 0"}}, {{256, 50}, {400, 0}}},
+  };
+  for (const Case& c : cases) {
+    const LitMap lit = SunLit(c.world);
+    EXPECT_EQ(lit.output.find("WARNING"), std::string::npos) << c.name << "\n" << lit.output;
+    EXPECT_GT(lit.tables->lightdatasize, 0) << c.name;
+    for (const auto& [x, byte] : c.samples)
+      EXPECT_EQ(SampleAt(lit, {x, 256, 0}, kUp).value_or(0), byte) << c.name << " at " << x;
+  }
+
+  // A penumbra softens the edge: light just past the patch's edge, the middle as bright.
+  const LitMap hard = SunLit({{"_sunlight", "200"}});
+  const LitMap soft = SunLit({{"_sunlight", "200"}, {"_sunlight_penumbra", "20"}});
+  EXPECT_EQ(SampleAt(hard, {400, 256, 0}, kUp).value_or(0), 0);
+  EXPECT_GT(SampleAt(soft, {400, 256, 0}, kUp).value_or(0), 0);
+  EXPECT_LT(SampleAt(soft, {368, 256, 0}, kUp).value_or(0), SampleAt(hard, {368, 256, 0}, kUp).value_or(0));
+  EXPECT_GE(SampleAt(soft, {256, 256, 0}, kUp).value_or(0), 99);
+
+  // The dome lights the floor under the patch from every direction that sees it, the walls'
+  // feet least; nothing on the ceiling.
+  const LitMap dome = SunLit({{"_sunlight2", "200"}});
+  const int middle = SampleAt(dome, {256, 256, 0}, kUp).value_or(0);
+  // Seen from the middle the patch spans 30 degrees around the vertical, an eighth of the dome.
+  EXPECT_GT(middle, 10);
+  EXPECT_LT(middle, 25);
+  EXPECT_LT(SampleAt(dome, {16, 16, 0}, kUp).value_or(0), middle / 3);
+  EXPECT_EQ(SampleAt(dome, {48, 48, 256}, {0, 0, -1}).value_or(0), 0);
+
+  EXPECT_NE(SunLit({{"_sunlight", "200"}, {"_sun_mangle", "down"}}).output.find(
+                "WARNING: worldspawn: key \"_sun_mangle\": \"down\" is no direction, it is not used\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace lumora
