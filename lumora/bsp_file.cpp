@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "common/safe_save.h"
@@ -349,23 +350,23 @@ void ConvertBspByteOrder(BspTables& t, bool toFile, bool swap) {
   }
 }
 
-void SaveBSPFile(BspTables& t, const std::string& path) {
-  const bool swap = FileOrderDiffers();
-  ConvertBspByteOrder(t, true, swap);
-  // The common safe replace, so a failed save never destroys the user's map.
+namespace {
+
+// The common safe replace, so a failed save never destroys the user's file; every failure
+// names the file, stopping through FatalError.
+void SaveFileSafely(const std::string& path, const std::function<void(int)>& fill) {
   std::string failure;
   try {
     ScopedFatalErrorThrows throws;
     const DeferredSignals deferred;
-    common::ReplaceFile(path, [&](int descriptor) { WriteAllLumps(t, descriptor, swap); });
+    common::ReplaceFile(path, fill);
   } catch (const FatalErrorException& error) {
     failure = error.what();
   } catch (const common::SaveError& error) {
-    // The user asked to write the map, so every failure names the map.
     const std::string reason = SystemErrorText(error.error());
     switch (error.step()) {
       case common::SaveError::Step::Create:
-        // The map itself opened: what cannot be made is the new file beside it.
+        // The file itself opened: what cannot be made is the new file beside it.
         if (const int e = error.error(); e == EACCES || e == EPERM || e == EROFS)
           failure = "Error saving " + path + ": cannot create the temporary file in " +
                     FolderOf(path) + ": " + reason;
@@ -378,8 +379,38 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
         break;
     }
   }
-  ConvertBspByteOrder(t, false, swap);
   if (!failure.empty()) FatalError("%s", failure.c_str());
+}
+
+}  // namespace
+
+void SaveBSPFile(BspTables& t, const std::string& path) {
+  const bool swap = FileOrderDiffers();
+  ConvertBspByteOrder(t, true, swap);
+  try {
+    SaveFileSafely(path, [&](int descriptor) { WriteAllLumps(t, descriptor, swap); });
+  } catch (...) {
+    ConvertBspByteOrder(t, false, swap);
+    throw;
+  }
+  ConvertBspByteOrder(t, false, swap);
+}
+
+std::string LitPathOf(const std::string& mapPath) {
+  const size_t slash = mapPath.rfind('/');
+  const size_t dot = mapPath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+  return (hasExtension ? mapPath.substr(0, dot) : mapPath) + ".lit";
+}
+
+void SaveLitFile(const BspTables& t, const std::string& path) {
+  // The header: four bytes of identification, then the version, 1, little-endian.
+  const uint8_t header[8] = {0x51, 0x4c, 0x49, 0x54, 1, 0, 0, 0};
+  const size_t samples = 3 * static_cast<size_t>(t.lightdatasize);
+  SaveFileSafely(path, [&](int descriptor) {
+    common::WriteAll(descriptor, {reinterpret_cast<const char*>(header), sizeof header});
+    common::WriteAll(descriptor, {reinterpret_cast<const char*>(t.litdata.data()), samples});
+  });
 }
 
 void RefuseReadOnlyMap(const std::string& path) {

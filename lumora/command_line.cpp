@@ -1,7 +1,11 @@
 #include "lumora/command_line.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <thread>
@@ -24,7 +28,8 @@ const char* const kUsageText =
     "[-dist dist]   - to tweak the light distance (default = 1.0)\n"
     "[-light min]   - to set the minimum light level (default = 0 )\n"
     "[-threads num] - number of threads (default = all cores)\n"
-    "[-range range] - to tweak the light range fade (default = 0.5)";
+    "[-range range] - to tweak the light range fade (default = 0.5)\n"
+    "[-nolit]       - no coloured-light .lit file beside the map";
 
 namespace {
 
@@ -56,6 +61,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "-threads") {
       const int32_t n = LeadingInteger(value());
       options.settings.threadCount = n < 1 ? 1 : n;
+    } else if (argument == "-nolit") {
+      options.settings.litFile = false;
     } else if (argument == "-extra") {
       options.settings.extraSampling = true;
       std::fputs("extra sampling enabled\n", stdout);
@@ -101,9 +108,33 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings) {
   EntityTable entities;
   LoadBSPFile(*tables, mapPath);
   LoadEntities(*tables, entities);
-  LightingPhase(*tables, entities, settings);
+  // A .lit is written where lights have colour or one was there: engines that find it use
+  // it instead of the map's lighting, so it must never be left from an older lighting.
+  const std::string litPath = LitPathOf(mapPath);
+  struct stat status;
+  const bool litThere = stat(litPath.c_str(), &status) == 0;
+  LightSettings run = settings;
+  const bool writesLit = settings.litFile && (entities.HasColor() || litThere);
+  run.colored = writesLit;
+  LightingPhase(*tables, entities, run);
   BuildEntityText(entities, *tables);
   SaveBSPFile(*tables, mapPath);
+  if (writesLit) {
+    try {
+      ScopedFatalErrorThrows throws;
+      SaveLitFile(*tables, litPath);
+    } catch (const FatalErrorException& error) {
+      const bool removed = std::remove(litPath.c_str()) == 0;
+      FatalError("%s; %s", error.what(),
+                 removed ? "the old .lit, which no longer matches the map, is removed"
+                         : "the old .lit no longer matches the map");
+    }
+  } else if (litThere) {
+    if (std::remove(litPath.c_str()) == 0)
+      std::printf("Removed %s: with -nolit it would no longer match the map\n", litPath.c_str());
+    else
+      FatalError("Cannot remove %s, which no longer matches the map: %s", litPath.c_str(), std::strerror(errno));
+  }
   const std::time_t end = std::time(nullptr);
   std::printf("%5.1f seconds elapsed\n", static_cast<double>(end - start));
   std::fflush(stdout);

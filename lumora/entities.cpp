@@ -144,7 +144,7 @@ class EntityReader {
     } else if (key == "_softangle") {
       if (Number(key, value, v[0], 0, 360, true)) e_.softAngle = static_cast<float>(v[0]);
     } else if (key == "_color" || key == "color") {
-      ReadColor(key, value, e_.colorScale);
+      ReadColor(key, value, e_.color);
     } else if (key == "mangle") {
       if (ReadReals(value, v, 3)) {
         e_.hasMangle = true;
@@ -158,12 +158,12 @@ class EntityReader {
     }
   }
 
-  // "r g b", 0 to 255 each or 0 to 1 each: the mean of its channels with the brightest at 1.
-  void ReadColor(const std::string& key, const std::string& value, double& scale) {
+  // "r g b", 0 to 255 each or 0 to 1 each, scaled so that the brightest channel is 1.
+  void ReadColor(const std::string& key, const std::string& value, double color[3]) {
     double v[3];
     const double brightest = ReadReals(value, v, 3) ? std::max({v[0], v[1], v[2]}) : 0;
     if (brightest > 0 && std::min({v[0], v[1], v[2]}) >= 0) {
-      scale = (v[0] + v[1] + v[2]) / (3 * brightest);
+      for (int i = 0; i < 3; ++i) color[i] = v[i] / brightest;
     } else {
       Warn("key \"%s\": \"%s\" is no colour, white is used", key, value);
     }
@@ -186,7 +186,7 @@ class EntityReader {
       for (int k = 0; k < count; ++k) {
         const double radius = spread * std::sqrt((k + 0.5) / count);
         const double turn = k * kGoldenAngle;
-        DistantLight sun{{0, 0, 0}, sun_.light * sunColor_ / count};
+        DistantLight sun{{0, 0, 0}, sun_.light / count, {sunColor_[0], sunColor_[1], sunColor_[2]}};
         for (int i = 0; i < 3; ++i)
           sun.direction[i] = sun_.direction[i] + radius * (std::cos(turn) * u[i] + std::sin(turn) * w[i]);
         Normalize(sun.direction);
@@ -198,7 +198,9 @@ class EntityReader {
         const double height = 1 - (k + 0.5) / kDomeSuns;  // the light travels down
         const double radius = std::sqrt(1 - height * height);
         const double turn = k * kGoldenAngle;
-        suns.push_back({{radius * std::cos(turn), radius * std::sin(turn), -height}, skyLight_ * skyColor_ / kDomeSuns});
+        suns.push_back({{radius * std::cos(turn), radius * std::sin(turn), -height},
+                        skyLight_ / kDomeSuns,
+                        {skyColor_[0], skyColor_[1], skyColor_[2]}});
       }
     }
   }
@@ -234,11 +236,11 @@ class EntityReader {
   bool isLight_;
   int32_t worldLight_ = 0;
   int32_t minlight_ = 0;
-  DistantLight sun_{{0, 0, -1}, 0};
+  DistantLight sun_{{0, 0, -1}, 0, {1, 1, 1}};
   double sunPenumbra_ = 0;
-  double sunColor_ = 1;
+  double sunColor_[3] = {1, 1, 1};
   double skyLight_ = 0;
-  double skyColor_ = 1;
+  double skyColor_[3] = {1, 1, 1};
 };
 
 // Takes one token inside or before an entity and stops the run on a damaged one; where
@@ -344,6 +346,15 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
   }
   std::printf("%d entities read\n", table.EntityCount());
   ResolveTargets(table);
+}
+
+bool EntityTable::HasColor() const {
+  auto white = [](const double color[3]) { return color[0] == 1 && color[1] == 1 && color[2] == 1; };
+  for (const EntityRecord& e : entities)
+    if (e.light != 0 && !white(e.color)) return true;
+  for (const DistantLight& sun : world.suns)
+    if (!white(sun.color)) return true;
+  return false;
 }
 
 void MangleDirection(const double mangle[3], double direction[3]) {

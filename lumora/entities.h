@@ -36,7 +36,7 @@ struct EntityRecord {
   Falloff falloff = Falloff::Linear;
   double falloffScale = 1;     // "wait": distances count this many times over
   double falloffDistance = 0;  // "_falloff": where a linear light reaches zero; 0 = its level
-  double colorScale = 1;       // the mean of the colour's channels, the brightest being 1
+  double color[3] = {1, 1, 1};  // red, green, blue, the brightest being 1
   int32_t minimumLight = 0;    // "_minlight" of a brush entity: floor of its faces
   std::string model;           // "*N" of a brush entity
   int32_t light = 0;  // light level; nonzero makes the entity a light source
@@ -51,6 +51,7 @@ struct EntityRecord {
 struct DistantLight {
   double direction[3];
   double light;
+  double color[3];
 };
 
 // The lighting keys of worldspawn.
@@ -61,6 +62,9 @@ struct WorldLight {
   std::vector<DistantLight> suns;
 };
 
+// The mean of a colour's channels: what a coloured light brings the monochrome lump.
+inline double ColorMean(const double color[3]) { return (color[0] + color[1] + color[2]) / 3; }
+
 // The direction of "yaw pitch roll" in degrees: yaw around the vertical, pitch up from the
 // horizontal, roll unused.
 void MangleDirection(const double mangle[3], double direction[3]);
@@ -70,6 +74,8 @@ struct EntityTable {
   std::vector<EntityRecord> entities;  // in text order; EntityCount is entities.size()
   std::vector<std::string> switchableStyleNames;  // index i stands for style 32 + i
   int EntityCount() const { return static_cast<int>(entities.size()); }
+  // True when a light or the sky is not white.
+  bool HasColor() const;
 };
 
 enum class TokenResult { Token, EndOfText, UnterminatedQuote, TooLong };

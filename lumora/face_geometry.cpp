@@ -29,6 +29,7 @@ double StepTowardMiddle(double value, double middle) {
 
 void StartFaceLightWork(const BspTables& map, int faceIndex, FaceLightWork& work) {
   work.mapCount = 0;
+  work.colored = false;
   work.planeDistance = 0;
   work.pointCount = 0;
   for (int i = 0; i < 3; ++i) {

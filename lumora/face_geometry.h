@@ -21,6 +21,9 @@ struct FaceLightWork {
   double mapLight[kMaxLightMaps][kMaxSamplePoints];   // light per map and sample point
   int32_t mapFloor[kMaxLightMaps][kMaxSamplePoints];  // flat floor level per map and point
   int32_t mapCount;                                   // light maps in use, 0 to 4
+  // Lit in colour: red, green and blue light per map and sample point besides mapLight.
+  bool colored;
+  double mapColor[kMaxLightMaps][3][kMaxSamplePoints];
   double planeDistance;
   double planeNormal[3];  // pointing to the lit side
   int32_t pointCount;

@@ -59,9 +59,10 @@ size_t LightDataAreaSize(const std::vector<FaceLightResult>& results) {
 
 // Takes the faces' results in face order: the one place that writes the map and prints.
 // Rebuilds the lighting lump from empty: the bytes GetFileSpace skips between blocks are zeros.
-void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& results,
+void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& results, bool colored,
                        LightingStatistics& statistics) {
   ResetLightData(map, LightDataAreaSize(results));
+  map.litdata.assign(colored ? 3 * map.lightdata.size() : 0, 0);
   for (int faceIndex = 0; faceIndex < map.faceCount; ++faceIndex) {
     const FaceLightResult& result = results[static_cast<std::size_t>(faceIndex)];
     BspFace& face = map.faces[faceIndex];
@@ -85,6 +86,10 @@ void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& resul
     }
     if (block != nullptr) {
       std::memcpy(block, result.maps.data(), result.maps.size());
+      if (!result.colorMaps.empty()) {
+        std::memcpy(map.litdata.data() + 3 * (block - map.LightDataBase), result.colorMaps.data(),
+                    result.colorMaps.size());
+      }
       ++statistics.facesWithLightMaps;
     }
     statistics.lineTests += result.lineTests;
@@ -131,6 +136,14 @@ int32_t FaceMinimumLight(const LightingInputs& inputs, int faceIndex) {
   return minimum;
 }
 
+void ClearColor(FaceLightWork& work, int slot) {
+  if (work.colored) {
+    for (int c = 0; c < 3; ++c) {
+      std::fill(work.mapColor[slot][c], work.mapColor[slot][c] + work.pointCount, 0.0);
+    }
+  }
+}
+
 // The slot of a style on the face, cleared when it is new; -1, with a warning counted, when
 // it would be a fifth.
 int StyleSlot(FaceLightWork& work, int style, int& styleWarnings, bool& newSlot) {
@@ -146,8 +159,21 @@ int StyleSlot(FaceLightWork& work, int style, int& styleWarnings, bool& newSlot)
     }
     std::fill(work.mapLight[slot], work.mapLight[slot] + work.pointCount, 0.0);
     std::fill(work.mapFloor[slot], work.mapFloor[slot] + work.pointCount, 0);
+    ClearColor(work, slot);
   }
   return slot;
+}
+
+// Adds light of a colour at a point: to the monochrome map its share, the mean of the
+// channels, and to each channel its own when the face is lit in colour.
+void AddColoredLight(FaceLightWork& work, int slot, int point, double add, const double color[3]) {
+  const double mean = ColorMean(color);
+  work.mapLight[slot][point] += mean == 1 ? add : add * mean;
+  if (work.colored) {
+    for (int c = 0; c < 3; ++c) {
+      work.mapColor[slot][c][point] += add * color[c];
+    }
+  }
 }
 
 }  // namespace
@@ -192,13 +218,13 @@ double FalloffValue(const EntityRecord& light, double distance) {
     const double ratio = 129 / (d + 1);
     value = (level - 128) * ratio * ratio;
   }
-  return light.colorScale == 1 ? value : value * light.colorScale;
+  return value;
 }
 
-uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
-                        const LightSettings& settings) {
-  const double* light = work.mapLight[slot];
-  const int32_t* floors = work.mapFloor[slot];
+namespace {
+
+uint8_t OutputByte(const double* light, const int32_t* floors, const FaceLightWork& work, int s, int t,
+                   const LightSettings& settings) {
   double value;
   int64_t floor;
   if (settings.extraSampling) {
@@ -253,6 +279,18 @@ uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
     byte = std::isnan(value) ? settings.minimumLight : static_cast<int64_t>(value);
   }
   return static_cast<uint8_t>(byte);
+}
+
+}  // namespace
+
+uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
+                        const LightSettings& settings) {
+  return OutputByte(work.mapLight[slot], work.mapFloor[slot], work, s, t, settings);
+}
+
+uint8_t OutputColorByte(const FaceLightWork& work, int slot, int channel, int s, int t,
+                        const LightSettings& settings) {
+  return OutputByte(work.mapColor[slot][channel], work.mapFloor[slot], work, s, t, settings);
 }
 
 void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, FaceLightWork& work,
@@ -441,7 +479,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
     if (add < 0) {
       continue;
     }
-    values[p] += add;
+    AddColoredLight(work, slot, p, add, light.color);
     if (values[p] > 1) {
       hit = true;  // lights that add next to nothing claim no map
     }
@@ -480,7 +518,7 @@ void AddSunsToFace(const LightingInputs& inputs, FaceLightWork& work, int& style
                              point[2] - sun.direction[2] * kSunDistance};
       ++work.lineTests;
       if (inputs.tree.FirstSolidOrSky(point, end) == CONTENTS_SKY) {
-        values[p] += add;
+        AddColoredLight(work, slot, p, add, sun.color);
         hit = hit || values[p] > 1;
       }
     }
@@ -507,6 +545,11 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
     // The slot's floors stay as they are: a light that reached the face without claiming
     // the slot may have left floors there, and they take effect.
     std::fill(values, values + work.pointCount, static_cast<double>(minimumLight));
+    if (work.colored) {
+      for (int c = 0; c < 3; ++c) {
+        std::fill(work.mapColor[slot][c], work.mapColor[slot][c] + work.pointCount, static_cast<double>(minimumLight));
+      }
+    }
     work.mapStyles[slot] = 0;
     ++work.mapCount;
     return;
@@ -514,6 +557,9 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
   for (int p = 0; p < work.pointCount; ++p) {
     if (values[p] < minimumLight) {
       values[p] = minimumLight;
+    }
+    for (int c = 0; work.colored && c < 3; ++c) {
+      work.mapColor[slot][c][p] = std::max(work.mapColor[slot][c][p], static_cast<double>(minimumLight));
     }
   }
 }
@@ -524,6 +570,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   result.mapSize = 0;
   std::fill(std::begin(result.styles), std::end(result.styles), uint8_t{255});
   result.maps.clear();
+  result.colorMaps.clear();
   result.takesBlock = false;
   result.styleWarnings = 0;
   result.failed = false;
@@ -544,6 +591,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   SetupFaceVectors(map, work);
   MeasureFaceExtents(map, work);
   PlaceSamplePoints(inputs.tree, inputs.settings.extraSampling, work);
+  work.colored = inputs.settings.colored;
   result.lineTests = work.lineTests;
 
   const int size = (work.gridSize[0] + 1) * (work.gridSize[1] + 1);
@@ -555,6 +603,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
     // Only the placed points are ever read; floors of a slot no light has touched must be 0.
     std::fill(work.mapLight[slot], work.mapLight[slot] + work.pointCount, 0.0);
     std::fill(work.mapFloor[slot], work.mapFloor[slot] + work.pointCount, 0);
+    ClearColor(work, slot);
   }
   work.mapCount = 0;
 
@@ -580,14 +629,28 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   }
   result.takesBlock = true;
   result.maps.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(work.mapCount));
+  if (work.colored) {
+    result.colorMaps.resize(3 * result.maps.size());
+  }
   uint8_t* out = result.maps.data();
+  uint8_t* colorOut = result.colorMaps.data();
   for (int slot = 0; slot < work.mapCount; ++slot) {
     if (work.mapStyles[slot] == 255) {
       FatalError("Wrote empty lightmap");
     }
     for (int t = 0; t <= work.gridSize[1]; ++t) {
       for (int s = 0; s <= work.gridSize[0]; ++s) {
-        *out++ = OutputLightByte(work, slot, s, t, settings);
+        if (!work.colored) {
+          *out++ = OutputLightByte(work, slot, s, t, settings);
+          continue;
+        }
+        // The monochrome sample of a coloured map is the mean of its channels, rounded.
+        int sum = 0;
+        for (int c = 0; c < 3; ++c) {
+          *colorOut = OutputColorByte(work, slot, c, s, t, settings);
+          sum += *colorOut++;
+        }
+        *out++ = static_cast<uint8_t>((sum + 1) / 3);
       }
     }
   }
@@ -605,7 +668,11 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
       std::clamp(settings.threadCount, 1, std::clamp(faceCount, 1, kMostLightingThreads));
 
   std::vector<FaceLightResult> results(static_cast<std::size_t>(faceCount));
-  const LightingInputs inputs{map, entities, tree, settings};
+  // Coloured lights are lit in colour even without a .lit: the monochrome samples are the
+  // means of the channels.
+  LightSettings run = settings;
+  run.colored = settings.colored || entities.HasColor();
+  const LightingInputs inputs{map, entities, tree, run};
   std::atomic<int> nextFace{0};
   std::atomic<int> firstFailedFace{faceCount};
 
@@ -656,7 +723,7 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
   statistics.threadSeconds.resize(static_cast<std::size_t>(statistics.threadsUsed));
 
   const auto lit = std::chrono::steady_clock::now();
-  CommitFaceResults(map, results, statistics);
+  CommitFaceResults(map, results, run.colored, statistics);
   map.lightdatasize = static_cast<int32_t>(map.LightDataNext - map.LightDataBase);
   std::printf("lightdatasize: %i\n", map.lightdatasize);
   statistics.commitSeconds = SecondsSince(lit);

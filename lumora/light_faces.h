@@ -25,6 +25,7 @@ struct FaceLightResult {
   int mapSize = 0;  // bytes per map: (gridSize[0] + 1) x (gridSize[1] + 1)
   uint8_t styles[kMaxLightMaps] = {255, 255, 255, 255};
   std::vector<uint8_t> maps;  // mapCount maps back to back, in slot order
+  std::vector<uint8_t> colorMaps;  // lit in colour: red, green, blue for every byte of maps
   bool takesBlock = false;    // the face reached the point where it takes its block
   int styleWarnings = 0;      // "Too many light styles on a face", printed in face order
   bool failed = false;        // the face stopped the run with this message
@@ -54,6 +55,7 @@ struct LightingStatistics {
 };
 
 // The whole phase: rebuilds the lighting lump from empty (the bytes between blocks are zero),
+// and in colour (settings.colored, or coloured lights) the .lit samples in litdata,
 // sets every face's styles and lightOffset, and prints "lightdatasize: %i\n". A fatal error
 // of a face stops the run through FatalError exactly as the one-thread run would: the
 // warnings of the faces before it are printed, nothing after it is.
@@ -84,6 +86,9 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work);
 
 // The output byte of sample (s, t) of a slot. Stops through FatalError with "light < 0".
 uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
+                        const LightSettings& settings);
+// The same for one channel (0 red, 1 green, 2 blue) of a face lit in colour.
+uint8_t OutputColorByte(const FaceLightWork& work, int slot, int channel, int s, int t,
                         const LightSettings& settings);
 
 }  // namespace lumora

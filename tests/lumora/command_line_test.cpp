@@ -29,14 +29,15 @@ Outcome Parse(const std::vector<std::string>& arguments) {
   return outcome;
 }
 
-TEST(CommandLine, UsageTextIsTheTenLinesJoinedByLineFeeds) {
+TEST(CommandLine, UsageTextIsTheElevenLinesJoinedByLineFeeds) {
   EXPECT_EQ(std::string(kUsageText),
             "\nusage: lumora <options> bspfile\n\noptions list\n------------\n"
             "[-extra]       - for extra light samplings\n"
             "[-dist dist]   - to tweak the light distance (default = 1.0)\n"
             "[-light min]   - to set the minimum light level (default = 0 )\n"
             "[-threads num] - number of threads (default = all cores)\n"
-            "[-range range] - to tweak the light range fade (default = 0.5)");
+            "[-range range] - to tweak the light range fade (default = 0.5)\n"
+            "[-nolit]       - no coloured-light .lit file beside the map");
 }
 
 TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
@@ -48,12 +49,13 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   EXPECT_EQ(plain.options.settings.scaledist, 1.0f);
   EXPECT_EQ(plain.options.settings.rangescale, 0.5f);
   EXPECT_EQ(plain.options.settings.minimumLight, 0);
+  EXPECT_TRUE(plain.options.settings.litFile);
   const unsigned hardware = std::thread::hardware_concurrency();
   EXPECT_EQ(plain.options.settings.threadCount, hardware == 0 ? 1 : static_cast<int>(hardware));
 
   const Outcome all =
       Parse({"-range", "0.75", "-extra", "-dist", "2.5x", "-light", "20", "-light", "30",
-             "-threads", "3", "maps/x.bsp"});
+             "-threads", "3", "-nolit", "maps/x.bsp"});
   EXPECT_EQ(all.fatal, "");
   EXPECT_EQ(all.printed,
             "rangescale adjusted\nextra sampling enabled\nscaledist adjusted\n"
@@ -63,6 +65,7 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   EXPECT_EQ(all.options.settings.rangescale, 0.75f);
   EXPECT_EQ(all.options.settings.minimumLight, 30);
   EXPECT_EQ(all.options.settings.threadCount, 3);
+  EXPECT_FALSE(all.options.settings.litFile);
   EXPECT_EQ(all.options.mapPaths, std::vector<std::string>{"maps/x.bsp"});
 
   const Outcome several = Parse({"-extra", "a", "maps/b.bsp", "c"});

@@ -437,6 +437,7 @@ TEST(LightFaces, TodaysLightKeysLightAsTheirMakersMeanThem) {
     Rule rule;
     int minimum;
     std::string warning;
+    std::array<double, 3> color = {1, 1, 1};  // coloured: the sample is the mean of the channels
   };
   const std::vector<Case> cases = {
       {"no keys", {}, {}, linear, 0, ""},
@@ -453,8 +454,9 @@ TEST(LightFaces, TodaysLightKeysLightAsTheirMakersMeanThem) {
       {"wait 2", {}, {{"wait", "2"}}, [](double d) { return 300 - d * 2; }, 0, ""},
       {"wait 0 is 1", {}, {{"wait", "0"}}, linear, 0, ""},
       {"_falloff 200", {}, {{"_falloff", "200"}}, [](double d) { return 300 * (1 - d / 200); }, 0, ""},
-      {"_color red", {}, {{"_color", "255 0 0"}}, [](double d) { return (300 - d) * (255.0 / 765); }, 0, ""},
-      {"color in 0-1", {}, {{"color", "0.5 1 0.5"}}, [](double d) { return (300 - d) * (2.0 / 3); }, 0, ""},
+      {"_color red", {}, {{"_color", "255 0 0"}}, linear, 0, "", {1, 0, 0}},
+      {"color in 0-1", {}, {{"color", "0.5 1 0.5"}}, linear, 0, "", {0.5, 1, 0.5}},
+      {"coloured with a minimum", {{"light", "20"}}, {{"_color", "0 0 128"}}, linear, 20, "", {0, 0, 1}},
       {"worldspawn light", {{"light", "40"}}, {}, linear, 40, ""},
       {"worldspawn _minlight wins", {{"_minlight", "60"}, {"light", "40"}}, {}, linear, 60, ""},
       {"_tb_ keys are an editor's", {{"_tb_def", "x"}}, {{"_tb_layer", "1"}}, linear, 0, ""},
@@ -510,8 +512,12 @@ TEST(LightFaces, TodaysLightKeysLightAsTheirMakersMeanThem) {
     for (const double x : {256.0, 320.0, 400.0, 448.0, 496.0}) {
       const double dx = x - 256;
       const double distance = std::sqrt(dx * dx + 127 * 127);  // points lie one unit above the floor
-      const double brought = c.rule(distance) * (0.5 + 0.5 * 127 / distance) * 0.5;
-      const int expected = std::max(c.minimum, static_cast<int>(std::clamp(brought, 0.0, 255.0)));
+      const double brought = c.rule(distance) * (0.5 + 0.5 * 127 / distance);
+      auto byte = [&](double scale) {
+        return std::max(c.minimum, static_cast<int>(std::clamp(brought * scale * 0.5, 0.0, 255.0)));
+      };
+      const bool white = c.color == std::array<double, 3>{1, 1, 1};
+      const int expected = white ? byte(1) : (byte(c.color[0]) + byte(c.color[1]) + byte(c.color[2]) + 1) / 3;
       EXPECT_EQ(SampleAt(lit, {static_cast<float>(x), 256, 0}, kUp).value_or(0), expected) << c.name << " at " << x;
     }
   }

@@ -298,10 +298,10 @@ TEST(BuildTraceTree, RefusesMapsItCannotTrace) {
 
 TEST(TraceTree, FirstSolidOrSkyNamesTheFirstSuchLeafAlongTheSegment) {
   // Along x: open below 100, sky from 100 to 200, solid from 200 on; water below 0.
-  constexpr int32_t kWater = -3;
+  constexpr int32_t water = -3;
   const TraceTree tree = tracetest::TreeOf({tracetest::Axial(0, 100, 1, 2),
                                             tracetest::Axial(0, 200, CONTENTS_SOLID, CONTENTS_SKY),
-                                            tracetest::Axial(0, 0, CONTENTS_EMPTY, kWater)});
+                                            tracetest::Axial(0, 0, CONTENTS_EMPTY, water)});
   struct Case {
     double from, to;
     int32_t first;
