@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <thread>
 
@@ -33,9 +34,35 @@ const char* const kUsageText =
 
 namespace {
 
+constexpr int32_t kMostThreads = 4096;
+
 int32_t HardwareThreads() {
   const unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int32_t>(count);
+}
+
+// The whole argument as a decimal number of digits within [low, high], else low - 1, which
+// the caller refuses.
+int64_t WholeNumber(const std::string& text, int64_t low, int64_t high) {
+  size_t i = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return low - 1;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return low - 1;
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 40);
+  }
+  value = text[0] == '-' ? -value : value;
+  return value < low || value > high ? low - 1 : value;
+}
+
+// A real number (the whole argument) of at least low and finite; the run stops otherwise.
+float RealOption(const std::string& option, const std::string& text, double low, bool lowAllowed) {
+  double value = 0;
+  // Beyond single precision it would be infinite.
+  if (!ReadReals(text, &value, 1) || value < low || (!lowAllowed && value == low) || value > 3e38)
+    FatalError("Invalid %s value \"%s\": a real number %s %g%s", option.c_str(), text.c_str(),
+               lowAllowed ? "of at least" : "above", low, kUsageText);
+  return static_cast<float>(value);
 }
 
 }  // namespace
@@ -58,24 +85,31 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   };
   for (; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "-threads") {
-      const int32_t n = LeadingInteger(value());
-      options.settings.threadCount = n < 1 ? 1 : n;
+    if (argument == "-help" || argument == "--help" || argument == "-h") {
+      options.help = true;
+      return options;
+    } else if (argument == "-threads") {
+      const std::string& text = value();
+      const int64_t n = WholeNumber(text, 1, kMostThreads);
+      if (n < 1)
+        FatalError("Invalid -threads value \"%s\": a whole number from 1 to %d%s", text.c_str(), kMostThreads,
+                   kUsageText);
+      options.settings.threadCount = static_cast<int32_t>(n);
     } else if (argument == "-nolit") {
       options.settings.litFile = false;
     } else if (argument == "-extra") {
       options.settings.extraSampling = true;
       std::fputs("extra sampling enabled\n", stdout);
     } else if (argument == "-dist") {
-      options.settings.scaledist = static_cast<float>(LeadingReal(value()));
+      options.settings.scaledist = RealOption(argument, value(), 0, true);
       std::fputs("scaledist adjusted\n", stdout);
     } else if (argument == "-range") {
-      options.settings.rangescale = static_cast<float>(LeadingReal(value()));
+      options.settings.rangescale = RealOption(argument, value(), 0, false);
       std::fputs("rangescale adjusted\n", stdout);
     } else if (argument == "-light") {
-      const int32_t n = LeadingInteger(value());
-      if (n < 0 || n > 255) FatalError("Invalid -light value.  Valid range (0 - 255)");
-      options.settings.minimumLight = n;
+      const int64_t n = WholeNumber(value(), 0, 255);
+      if (n < 0) FatalError("Invalid -light value.  Valid range (0 - 255)");
+      options.settings.minimumLight = static_cast<int32_t>(n);
       std::fputs("minimum light level adjusted\n", stdout);
     } else if (!argument.empty() && argument[0] == '-') {
       FatalError("Unknown option \"%s\"", argument.c_str());
@@ -92,6 +126,17 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   return options;
 }
 
+std::string LinkTarget(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  // A dangling link is left to the load to report.
+  if (resolved == nullptr) return path;
+  const std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
 std::string AppendDefaultExtension(const std::string& path, const std::string& extension) {
   for (size_t i = path.size(); i-- > 1;) {
     if (path[i] == '/') break;
@@ -100,8 +145,11 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
   return path + extension;
 }
 
-void RelightMap(const std::string& mapPath, const LightSettings& settings) {
-  const std::time_t start = std::time(nullptr);
+void RelightMap(const std::string& givenPath, const LightSettings& settings) {
+  const auto start = std::chrono::steady_clock::now();
+  // A symbolic link stays a link: its target is relit in place. The .lit goes beside the name
+  // the map is opened by.
+  const std::string mapPath = LinkTarget(givenPath);
   RefuseReadOnlyMap(mapPath);
   RemoveLeftoversOfMap(mapPath);
   const auto tables = AllocateBspTables();
@@ -110,7 +158,7 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings) {
   LoadEntities(*tables, entities);
   // A .lit is written where lights have colour or one was there: engines that find it use
   // it instead of the map's lighting, so it must never be left from an older lighting.
-  const std::string litPath = LitPathOf(mapPath);
+  const std::string litPath = LitPathOf(givenPath);
   struct stat status;
   const bool litThere = stat(litPath.c_str(), &status) == 0;
   LightSettings run = settings;
@@ -135,14 +183,18 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings) {
     else
       FatalError("Cannot remove %s, which no longer matches the map: %s", litPath.c_str(), std::strerror(errno));
   }
-  const std::time_t end = std::time(nullptr);
-  std::printf("%5.1f seconds elapsed\n", static_cast<double>(end - start));
+  std::printf("%5.1f seconds elapsed\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   std::fflush(stdout);
 }
 
 int RunLumora(const std::vector<std::string>& arguments) {
   PrintBanner();
   const RunOptions options = ParseCommandLine(arguments);
+  if (options.help) {
+    std::printf("%s\n", kUsageText + 1);
+    return 0;
+  }
   RemoveTemporaryFileOnSignals();
   int exitCode = 0;
   for (const std::string& mapPath : options.mapPaths) {

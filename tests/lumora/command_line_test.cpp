@@ -54,7 +54,7 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   EXPECT_EQ(plain.options.settings.threadCount, hardware == 0 ? 1 : static_cast<int>(hardware));
 
   const Outcome all =
-      Parse({"-range", "0.75", "-extra", "-dist", "2.5x", "-light", "20", "-light", "30",
+      Parse({"-range", "0.75", "-extra", "-dist", "2.5", "-light", "20", "-light", "30",
              "-threads", "3", "-nolit", "maps/x.bsp"});
   EXPECT_EQ(all.fatal, "");
   EXPECT_EQ(all.printed,
@@ -71,12 +71,6 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   const Outcome several = Parse({"-extra", "a", "maps/b.bsp", "c"});
   EXPECT_EQ(several.fatal, "");
   EXPECT_EQ(several.options.mapPaths, (std::vector<std::string>{"a.bsp", "maps/b.bsp", "c.bsp"}));
-}
-
-TEST(CommandLine, ThreadCountsBelowOneMeanOne) {
-  for (const char* n : {"0", "-4", "many"})
-    EXPECT_EQ(Parse({"-threads", n, "m"}).options.settings.threadCount, 1) << n;
-  EXPECT_EQ(Parse({"-threads", "15", "m"}).options.settings.threadCount, 15);
 }
 
 struct RefusedCase {
@@ -98,6 +92,18 @@ TEST(CommandLine, WrongCommandLinesStop) {
       {{"-light", "256", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
       {{"-light", "-1", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
       {{"-light", "99999999999", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-light", "1e2", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-light", "12abc", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-light", "0x20", "mymap"}, "Invalid -light value.  Valid range (0 - 255)"},
+      {{"-threads", "abc", "mymap"}, "Invalid -threads value \"abc\": a whole number from 1 to 4096" + usage},
+      {{"-threads", "0", "mymap"}, "Invalid -threads value \"0\": a whole number from 1 to 4096" + usage},
+      {{"-threads", "-4", "mymap"}, "Invalid -threads value \"-4\": a whole number from 1 to 4096" + usage},
+      {{"-dist", "abc", "mymap"}, "Invalid -dist value \"abc\": a real number of at least 0" + usage},
+      {{"-dist", "-1", "mymap"}, "Invalid -dist value \"-1\": a real number of at least 0" + usage},
+      {{"-dist", "1e39", "mymap"}, "Invalid -dist value \"1e39\": a real number of at least 0" + usage},
+      {{"-range", "-1", "mymap"}, "Invalid -range value \"-1\": a real number above 0" + usage},
+      {{"-range", "0", "mymap"}, "Invalid -range value \"0\": a real number above 0" + usage},
+      {{"-range", "nan", "mymap"}, "Invalid -range value \"nan\": a real number above 0" + usage},
       {{"-LIGHT", "20", "mymap"}, "Unknown option \"-LIGHT\""},
       {{"-", "mymap"}, "Unknown option \"-\""},
   };
@@ -107,6 +113,12 @@ TEST(CommandLine, WrongCommandLinesStop) {
     EXPECT_EQ(Parse(c.arguments).fatal, c.fatal) << joined;
   }
   EXPECT_EQ(Parse({"-light", "255", "mymap"}).fatal, "");
+  EXPECT_EQ(Parse({"-threads", "4096", "-dist", "0", "-range", "1e-3", "mymap"}).fatal, "");
+  for (const char* help : {"-help", "--help", "-h"}) {
+    const Outcome asked = Parse({"-extra", help, "-threads", "abc"});
+    EXPECT_EQ(asked.fatal, "") << help;
+    EXPECT_TRUE(asked.options.help) << help;
+  }
 }
 
 TEST(CommandLine, DefaultExtensionLooksOnlyAtTheLastPathComponent) {

@@ -96,7 +96,7 @@ TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
   for (const lighttest::NamedMap& named : lighttest::SlantedMaps())
     maps.emplace_back(named.name, testmaps::BuildMapBytes(named.spec));
 
-  static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n$");
+  static const std::regex elapsed(" *[0-9]+\\.[0-9] seconds elapsed\n$");
   size_t checked = 0;
   for (const auto& [name, bytes] : maps) {
     for (const Golden& golden : table) {

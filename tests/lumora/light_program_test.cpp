@@ -25,9 +25,9 @@ ProgramResult Lumora(const std::vector<std::string>& arguments) {
   return testmaps::RunProgram(testmaps::LumoraProgram(), arguments);
 }
 
-// The elapsed time is whole seconds of the wall clock and may differ between two runs.
+// The elapsed time may differ between two runs.
 std::string WithoutElapsedTime(const std::string& output) {
-  static const std::regex line(" *[0-9]+\\.0 seconds elapsed\n$");
+  static const std::regex line(" *[0-9]+\\.[0-9] seconds elapsed\n$");
   return std::regex_replace(output, line, "");
 }
 

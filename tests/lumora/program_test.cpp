@@ -44,7 +44,7 @@ testmaps::MapSpec UnlitRoom() {
 // Splits a complete run's output into what comes before the elapsed-time line and checks
 // that line.
 std::string WithoutElapsedLine(const std::string& output) {
-  static const std::regex line(" *[0-9]+\\.0 seconds elapsed\n$");
+  static const std::regex line(" *[0-9]+\\.[0-9] seconds elapsed\n$");
   std::smatch match;
   EXPECT_TRUE(std::regex_search(output, match, line)) << output;
   return match.empty() ? output : output.substr(0, static_cast<size_t>(match.position(0)));
@@ -142,7 +142,7 @@ TEST(Program, SeveralMapsAreRelitInTurnAndAFailingOneIsLeftAsItWas) {
 
   const ProgramResult result = Lumora({"-light", "8", folder.File("a"), folder.File("b"), folder.File("c.bsp")});
   EXPECT_EQ(result.exitCode, 1);
-  static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n");
+  static const std::regex elapsed(" *[0-9]+\\.[0-9] seconds elapsed\n");
   EXPECT_EQ(std::regex_replace(result.output, elapsed, ""),
             kBanner + "minimum light level adjusted\n" + folder.File("a.bsp") + "\n" + block + folder.File("b.bsp") +
                 "\n" + kErrorBanner + "Bad light style 300 (must be 0-254)\n" + folder.File("c.bsp") + "\n" + block);
@@ -297,6 +297,56 @@ TEST(Program, TheSampleMapToolWritesAMapThatLumoraRelights) {
   const std::string body = WithoutElapsedLine(result.output);
   ASSERT_EQ(body.substr(0, kBanner.size()), kBanner);
   EXPECT_TRUE(std::regex_match(body.substr(kBanner.size()), lines)) << result.output;
+}
+
+TEST(Program, HelpPrintsTheUsageAndNumberOptionsAreRefusedBeforeTheMapIsTouched) {
+  for (const char* help : {"-help", "--help", "-h"}) {
+    const ProgramResult result = Lumora({help});
+    EXPECT_EQ(result.exitCode, 0) << help;
+    EXPECT_EQ(result.output, kBanner + std::string(kUsageText + 1) + "\n") << help;
+  }
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(path);
+  struct stat was;
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"-dist", "abc", path}, {"-light", "12abc", path}, {"-threads", "abc", path}, {"-range", "-1", path}}) {
+    const ProgramResult result = Lumora(arguments);
+    EXPECT_EQ(result.exitCode, 1) << arguments[0];
+    EXPECT_NE(result.output.find(kErrorBanner + "Invalid " + arguments[0] + " value"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("entities read"), std::string::npos) << arguments[0];
+  }
+  struct stat now;
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(testmaps::ReadFileBytes(path), before);
+}
+
+TEST(Program, ASymbolicLinkStaysALinkAndItsTargetIsRelit) {
+  TemporaryFolder folder;
+  const std::string target = folder.File("real.bsp");
+  const std::string link = folder.File("link.bsp");
+  testmaps::WriteMap(target, UnlitRoom());
+  ASSERT_EQ(symlink("real.bsp", link.c_str()), 0);
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(target);
+  const ProgramResult result = Lumora({"-light", "10", link});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  struct stat status;
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_NE(testmaps::ReadFileBytes(target), before);
+  EXPECT_EQ(testmaps::ReadFileBytes(link), testmaps::ReadFileBytes(target));
+}
+
+TEST(Program, TheElapsedTimeHasOneDecimal) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  const ProgramResult result = Lumora({path});
+  EXPECT_TRUE(std::regex_search(result.output, std::regex("\n *[0-9]+\\.[0-9] seconds elapsed\n$"))) << result.output;
 }
 
 }  // namespace
