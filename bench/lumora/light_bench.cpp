@@ -7,6 +7,9 @@
 //                                                   everything; program: the steps of a run and
 //                                                   the whole program only)
 //   lumora_light_bench --write-map PATH              writes the map only, to relight by hand
+//   lumora_light_bench --write-sun-map PATH          the same map under a sun and a sky dome,
+//                                                   seen through sky patches, a fifth of its
+//                                                   lights coloured
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -90,6 +93,27 @@ MapSpec BenchmarkMap(LightCounts& counts) {
   }
   for (int k = 0; k < 4; ++k) {
     spec.entities.push_back(Entity("func_button", {{"target", "switch" + std::to_string(k)}}));
+  }
+  return spec;
+}
+
+// The benchmark map with 64 patches of sky in its ceiling, a sun, a sky dome and coloured lights.
+MapSpec SunMap(LightCounts& counts) {
+  MapSpec spec = BenchmarkMap(counts);
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 8; ++j) {
+      const float x = 512.0f * i + 96, y = 512.0f * j + 96;
+      spec.boxes.push_back({{x, y, 176}, {x + 256, y + 256, 192}, CONTENTS_SKY});
+    }
+  }
+  spec.entities[0].pairs.insert(spec.entities[0].pairs.end(), {{"_sunlight", "250"},
+                                                                {"_sun_mangle", "30 -60 0"},
+                                                                {"_sunlight2", "100"},
+                                                                {"_sunlight_color", "255 240 200"}});
+  const char* colors[] = {"255 128 64", "64 128 255", "255 255 128"};
+  for (std::size_t e = 1; e < spec.entities.size(); e += 5) {
+    if (spec.entities[e].pairs[0].second.compare(0, 5, "light") == 0)
+      spec.entities[e].pairs.push_back({"_color", colors[e % 3]});
   }
   return spec;
 }
@@ -394,6 +418,11 @@ int main(int argc, char** argv) {
   const MapSpec spec = BenchmarkMap(counts);
   if (argc == 3 && std::string(argv[1]) == "--write-map") {
     WriteMap(argv[2], spec);
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--write-sun-map") {
+    LightCounts sunCounts;
+    WriteMap(argv[2], SunMap(sunCounts));
     return 0;
   }
   const auto buildStart = std::chrono::steady_clock::now();
