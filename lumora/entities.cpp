@@ -55,8 +55,8 @@ class EntityReader {
     for (auto pair = e_.pairs.rbegin(); pair != e_.pairs.rend(); ++pair) {
       const std::string& key = pair->key;
       const std::string& value = pair->value;
-      if (key == "classname" || key == "origin") {
-      } else if (key == "target") {
+      if (key == "classname" || key == "origin") continue;  // taken already
+      if (key == "target") {
         CheckFieldLength(index_, "target", value, kMaxTargetLength);
         e_.target = value;
       } else if (key == "targetname") {
