@@ -30,7 +30,9 @@ const char* const kUsageText =
     "[-light min]   - to set the minimum light level (default = 0 )\n"
     "[-threads num] - number of threads (default = all cores)\n"
     "[-range range] - to tweak the light range fade (default = 0.5)\n"
-    "[-nolit]       - no coloured-light .lit file beside the map";
+    "[-nolit]       - no coloured-light .lit file beside the map\n"
+    "[-o file]      - write the relit map to file, leaving the map as it is\n"
+    "[-check]       - report what a run would do and write nothing";
 
 namespace {
 
@@ -65,6 +67,28 @@ float RealOption(const std::string& option, const std::string& text, double low,
   return static_cast<float>(value);
 }
 
+// What a run would do to the map, printed by -check.
+void ReportCheck(const BspTables& tables, const EntityTable& entities, const std::string& litPath, bool writesLit,
+                 bool litThere) {
+  int lit = 0;
+  for (int f = 0; f < tables.faceCount; ++f) {
+    const int texinfo = tables.faces[f].texInfoIndex;
+    lit += texinfo >= 0 && texinfo < tables.texinfoCount && !(tables.texinfo[texinfo].flags & TEX_SPECIAL);
+  }
+  int lights = 0;
+  for (const EntityRecord& e : entities.entities) lights += e.light != 0;
+  std::printf("%d faces, %d to light\n", tables.faceCount, lit);
+  std::printf("%d lights, %zu sun directions%s\n", lights, entities.world.suns.size(),
+              entities.HasColor() ? ", coloured" : "");
+  std::printf("%i switchable light styles\n", static_cast<int>(entities.switchableStyleNames.size()));
+  if (writesLit)
+    std::printf("%s would be written\n", litPath.c_str());
+  else if (litThere)
+    std::printf("%s would be removed\n", litPath.c_str());
+  std::printf("nothing written\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 void PrintBanner() {
@@ -95,6 +119,10 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         FatalError("Invalid -threads value \"%s\": a whole number from 1 to %d%s", text.c_str(), kMostThreads,
                    kUsageText);
       options.settings.threadCount = static_cast<int32_t>(n);
+    } else if (argument == "-o") {
+      options.output.path = value();
+    } else if (argument == "-check") {
+      options.output.checkOnly = true;
     } else if (argument == "-nolit") {
       options.settings.litFile = false;
     } else if (argument == "-extra") {
@@ -123,6 +151,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!arguments[i].empty() && arguments[i][0] == '-') FatalError("%s", kUsageText);
     options.mapPaths.push_back(AppendDefaultExtension(arguments[i], ".bsp"));
   }
+  if (!options.output.path.empty() && options.mapPaths.size() > 1)
+    FatalError("-o writes one map, not %zu%s", options.mapPaths.size(), kUsageText);
   return options;
 }
 
@@ -145,13 +175,16 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
   return path + extension;
 }
 
-void RelightMap(const std::string& givenPath, const LightSettings& settings) {
+void RelightMap(const std::string& mapPath, const LightSettings& settings, const MapOutput& output) {
   const auto start = std::chrono::steady_clock::now();
   // A symbolic link stays a link: its target is relit in place. The .lit goes beside the name
   // the map is opened by.
-  const std::string mapPath = LinkTarget(givenPath);
-  RefuseReadOnlyMap(mapPath);
-  RemoveLeftoversOfMap(mapPath);
+  const std::string givenPath = output.path.empty() ? mapPath : output.path;
+  const std::string savePath = LinkTarget(givenPath);
+  if (!output.checkOnly) {
+    RefuseReadOnlyMap(savePath);
+    RemoveLeftoversOfMap(savePath);
+  }
   const auto tables = AllocateBspTables();
   EntityTable entities;
   LoadBSPFile(*tables, mapPath);
@@ -164,9 +197,13 @@ void RelightMap(const std::string& givenPath, const LightSettings& settings) {
   LightSettings run = settings;
   const bool writesLit = settings.litFile && (entities.HasColor() || litThere);
   run.colored = writesLit;
+  if (output.checkOnly) {
+    ReportCheck(*tables, entities, litPath, writesLit, litThere);
+    return;
+  }
   LightingPhase(*tables, entities, run);
   BuildEntityText(entities, *tables);
-  SaveBSPFile(*tables, mapPath);
+  SaveBSPFile(*tables, savePath);
   if (writesLit) {
     try {
       ScopedFatalErrorThrows throws;
@@ -203,7 +240,7 @@ int RunLumora(const std::vector<std::string>& arguments) {
     try {
       ScopedFatalErrorThrows throws;
       try {
-        RelightMap(mapPath, options.settings);
+        RelightMap(mapPath, options.settings, options.output);
       } catch (const std::bad_alloc&) {
         FatalError("Not enough memory to relight %s", mapPath.c_str());
       }

@@ -29,7 +29,7 @@ Outcome Parse(const std::vector<std::string>& arguments) {
   return outcome;
 }
 
-TEST(CommandLine, UsageTextIsTheElevenLinesJoinedByLineFeeds) {
+TEST(CommandLine, UsageTextIsTheThirteenLinesJoinedByLineFeeds) {
   EXPECT_EQ(std::string(kUsageText),
             "\nusage: lumora <options> bspfile\n\noptions list\n------------\n"
             "[-extra]       - for extra light samplings\n"
@@ -37,7 +37,9 @@ TEST(CommandLine, UsageTextIsTheElevenLinesJoinedByLineFeeds) {
             "[-light min]   - to set the minimum light level (default = 0 )\n"
             "[-threads num] - number of threads (default = all cores)\n"
             "[-range range] - to tweak the light range fade (default = 0.5)\n"
-            "[-nolit]       - no coloured-light .lit file beside the map");
+            "[-nolit]       - no coloured-light .lit file beside the map\n"
+            "[-o file]      - write the relit map to file, leaving the map as it is\n"
+            "[-check]       - report what a run would do and write nothing");
 }
 
 TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
@@ -104,6 +106,8 @@ TEST(CommandLine, WrongCommandLinesStop) {
       {{"-range", "-1", "mymap"}, "Invalid -range value \"-1\": a real number above 0" + usage},
       {{"-range", "0", "mymap"}, "Invalid -range value \"0\": a real number above 0" + usage},
       {{"-range", "nan", "mymap"}, "Invalid -range value \"nan\": a real number above 0" + usage},
+      {{"-o", "out.bsp", "a", "b"}, "-o writes one map, not 2" + usage},
+      {{"-o"}, usage},
       {{"-LIGHT", "20", "mymap"}, "Unknown option \"-LIGHT\""},
       {{"-", "mymap"}, "Unknown option \"-\""},
   };

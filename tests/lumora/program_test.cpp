@@ -349,5 +349,34 @@ TEST(Program, TheElapsedTimeHasOneDecimal) {
   EXPECT_TRUE(std::regex_search(result.output, std::regex("\n *[0-9]+\\.[0-9] seconds elapsed\n$"))) << result.output;
 }
 
+TEST(Program, MinusOWritesAnotherFileAndMinusCheckWritesNothing) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::MapSpec spec = UnlitRoom();
+  spec.entities.push_back(testmaps::Light(64, 64, 64, 300, {{"_color", "255 0 0"}, {"_foo", "1"}}));
+  testmaps::WriteMap(path, spec);
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(path);
+
+  const ProgramResult check = Lumora({"-check", path});
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  const std::string faces = std::to_string(testmaps::BuildMapTables(spec)->faceCount);
+  EXPECT_EQ(check.output, kBanner + "WARNING: light at (64,64,64): key \"_foo\" is not used\n3 entities read\n" + faces +
+                              " faces, " + faces + " to light\n1 lights, 0 sun directions, coloured\n"
+                              "0 switchable light styles\n" + folder.File("map.lit") +
+                              " would be written\nnothing written\n");
+  EXPECT_EQ(testmaps::ReadFileBytes(path), before);
+  EXPECT_NE(access(folder.File("map.lit").c_str(), F_OK), 0);
+
+  const std::string out = folder.File("out.bsp");
+  const ProgramResult written = Lumora({"-o", out, path});
+  EXPECT_EQ(written.exitCode, 0) << written.output;
+  EXPECT_EQ(testmaps::ReadFileBytes(path), before);
+  EXPECT_EQ(access(folder.File("out.lit").c_str(), F_OK), 0);
+  EXPECT_NE(access(folder.File("map.lit").c_str(), F_OK), 0);
+  ASSERT_EQ(Lumora({path}).exitCode, 0);
+  EXPECT_EQ(testmaps::ReadFileBytes(out), testmaps::ReadFileBytes(path));  // as relit in place
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("out.lit")), testmaps::ReadFileBytes(folder.File("map.lit")));
+}
+
 }  // namespace
 }  // namespace lumora
