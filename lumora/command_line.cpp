@@ -1,6 +1,7 @@
 #include "lumora/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -197,6 +198,7 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings, const
   LightSettings run = settings;
   const bool writesLit = settings.litFile && (entities.HasColor() || litThere);
   run.colored = writesLit;
+  run.progress = isatty(STDOUT_FILENO) == 1;
   if (output.checkOnly) {
     ReportCheck(*tables, entities, litPath, writesLit, litThere);
     return;

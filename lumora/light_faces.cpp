@@ -679,6 +679,18 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
   // Faces are handed out one at a time in face order: their costs differ by orders of
   // magnitude, and a face is far dearer than taking it.
   statistics.threadSeconds.assign(static_cast<std::size_t>(statistics.threadsUsed), 0);
+  // On a terminal the calling thread shows how many faces are lit, at most ten times a second.
+  std::atomic<int> facesLit{0};
+  auto shown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  auto showProgress = [&](bool always) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!always && now - shown < std::chrono::milliseconds(100)) {
+      return;
+    }
+    shown = now;
+    std::printf("\r%d / %d faces lit", facesLit.load(), faceCount);
+    std::fflush(stdout);
+  };
   auto lightFaces = [&](int thread) {
     const double started = ThreadProcessorSeconds();
     ScopedFatalErrorThrows errorsAreReported;
@@ -701,6 +713,10 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
         result.error = "Not enough memory to light face " + std::to_string(faceIndex);
         LowerAtomically(firstFailedFace, faceIndex);
       }
+      facesLit.fetch_add(1, std::memory_order_relaxed);
+      if (thread == 0 && settings.progress) {
+        showProgress(false);
+      }
     }
     statistics.threadSeconds[static_cast<std::size_t>(thread)] = ThreadProcessorSeconds() - started;
   };
@@ -719,6 +735,10 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
   lightFaces(0);
   for (std::thread& helper : helpers) {
     helper.join();
+  }
+  if (settings.progress) {
+    showProgress(true);
+    std::printf("\n");
   }
   statistics.threadSeconds.resize(static_cast<std::size_t>(statistics.threadsUsed));
 

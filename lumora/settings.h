@@ -14,6 +14,7 @@ struct LightSettings {
   float angleWeight = 0.5f;    // fixed: share of the cosine term in the light weight
   bool colored = false;        // light in red, green and blue as well (always with coloured lights)
   bool litFile = true;         // -nolit: false, no .lit file beside the map
+  bool progress = false;       // standard output is a terminal: show the faces lit
 };
 
 }  // namespace lumora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -376,6 +377,31 @@ TEST(Program, MinusOWritesAnotherFileAndMinusCheckWritesNothing) {
   ASSERT_EQ(Lumora({path}).exitCode, 0);
   EXPECT_EQ(testmaps::ReadFileBytes(out), testmaps::ReadFileBytes(path));  // as relit in place
   EXPECT_EQ(testmaps::ReadFileBytes(folder.File("out.lit")), testmaps::ReadFileBytes(folder.File("map.lit")));
+}
+
+TEST(Program, AProgressLineShowsOnATerminalOnly) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  const std::string faces = std::to_string(testmaps::BuildMapTables(UnlitRoom())->faceCount);
+  EXPECT_EQ(Lumora({path}).output.find("faces lit"), std::string::npos);
+
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string program = testmaps::LumoraProgram();
+    execl(program.c_str(), program.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+  EXPECT_NE(shown.find("\r" + faces + " / " + faces + " faces lit\r\nlightdatasize: 0"), std::string::npos) << shown;
 }
 
 }  // namespace
