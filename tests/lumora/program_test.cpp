@@ -404,5 +404,36 @@ TEST(Program, AProgressLineShowsOnATerminalOnly) {
   EXPECT_NE(shown.find("\r" + faces + " / " + faces + " faces lit\r\nlightdatasize: 0"), std::string::npos) << shown;
 }
 
+TEST(Program, AHardLinkedMapKeepsItsInodeAndAnotherUsersMapItsOwner) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  const std::string other = folder.File("other-name.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  struct stat was;
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(path);
+  ASSERT_EQ(Lumora({"-light", "10", path}).exitCode, 0);
+  struct stat now;
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_nlink, 2u);
+  EXPECT_NE(testmaps::ReadFileBytes(other), before);
+  EXPECT_EQ(testmaps::ReadFileBytes(other), testmaps::ReadFileBytes(path));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator{}), 2);
+
+  if (geteuid() != 0) GTEST_SKIP() << "the owner is kept only for a run as root";
+  const std::string owned = folder.File("owned.bsp");
+  testmaps::WriteMap(owned, UnlitRoom());
+  ASSERT_EQ(chown(owned.c_str(), 1234, 5678), 0);
+  ASSERT_EQ(chmod(owned.c_str(), 0640), 0);
+  ASSERT_EQ(Lumora({"-light", "10", owned}).exitCode, 0);
+  ASSERT_EQ(stat(owned.c_str(), &now), 0);
+  EXPECT_EQ(now.st_uid, 1234u);
+  EXPECT_EQ(now.st_gid, 5678u);
+  EXPECT_EQ(now.st_mode & 07777, 0640u);
+}
+
 }  // namespace
 }  // namespace lumora
