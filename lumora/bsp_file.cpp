@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "common/safe_save.h"
@@ -349,23 +350,72 @@ void ConvertBspByteOrder(BspTables& t, bool toFile, bool swap) {
   }
 }
 
-void SaveBSPFile(BspTables& t, const std::string& path) {
-  const bool swap = FileOrderDiffers();
-  ConvertBspByteOrder(t, true, swap);
-  // The common safe replace, so a failed save never destroys the user's map.
+namespace {
+
+// A file with other names (hard links) keeps its inode, and with it its owner, its mode and
+// its other names: the new content is written whole into a temporary file beside it first,
+// then copied into it. Should the copy fail, the temporary file is kept and named.
+void WriteBackInPlace(const std::string& path, const std::function<void(int)>& fill) {
+  std::string temporary;
+  const int fd = common::CreateTemporaryFile(path, temporary);
+  struct Temporary {
+    int fd;
+    std::string name;
+    bool keep = false;
+    ~Temporary() {
+      ::close(fd);
+      if (!keep) ::unlink(name.c_str());
+    }
+  } held{fd, temporary};
+  fill(fd);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0 || ::fsync(fd) != 0) throw common::SaveError(common::SaveError::Step::Write, errno, {});
+  const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) throw common::SaveError(common::SaveError::Step::Create, errno, {});
+  held.keep = true;
+  char buffer[1 << 16];
+  bool written = true;
+  for (off_t at = 0; written && at < size;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    written = n > 0 && ::pwrite(out, buffer, static_cast<size_t>(n), at) == n;
+    at += n > 0 ? n : 0;
+  }
+  written = written && ::ftruncate(out, size) == 0 && ::fsync(out) == 0;
+  const int error = errno;
+  ::close(out);
+  if (!written)
+    FatalError("Error writing %s: %s; its new content is kept in %s", path.c_str(), SystemErrorText(error).c_str(),
+               temporary.c_str());
+  held.keep = false;
+}
+
+// The common safe replace, so a failed save never destroys the user's file; every failure
+// names the file, stopping through FatalError. Run as root on another user's file, the new
+// file keeps the old one's owner and group, so its owner can still read it.
+void SaveFileSafely(const std::string& path, const std::function<void(int)>& fill) {
+  struct stat old;
+  const bool exists = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const auto owned = [&](int fd) {
+    if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+      throw common::SaveError(common::SaveError::Step::Write, errno, {});
+    fill(fd);
+  };
   std::string failure;
   try {
     ScopedFatalErrorThrows throws;
     const DeferredSignals deferred;
-    common::ReplaceFile(path, [&](int descriptor) { WriteAllLumps(t, descriptor, swap); });
+    if (exists && old.st_nlink > 1) {
+      WriteBackInPlace(path, fill);
+    } else {
+      common::ReplaceFile(path, owned);
+    }
   } catch (const FatalErrorException& error) {
     failure = error.what();
   } catch (const common::SaveError& error) {
-    // The user asked to write the map, so every failure names the map.
     const std::string reason = SystemErrorText(error.error());
     switch (error.step()) {
       case common::SaveError::Step::Create:
-        // The map itself opened: what cannot be made is the new file beside it.
+        // The file itself opened: what cannot be made is the new file beside it.
         if (const int e = error.error(); e == EACCES || e == EPERM || e == EROFS)
           failure = "Error saving " + path + ": cannot create the temporary file in " +
                     FolderOf(path) + ": " + reason;
@@ -378,8 +428,38 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
         break;
     }
   }
-  ConvertBspByteOrder(t, false, swap);
   if (!failure.empty()) FatalError("%s", failure.c_str());
+}
+
+}  // namespace
+
+void SaveBSPFile(BspTables& t, const std::string& path) {
+  const bool swap = FileOrderDiffers();
+  ConvertBspByteOrder(t, true, swap);
+  try {
+    SaveFileSafely(path, [&](int descriptor) { WriteAllLumps(t, descriptor, swap); });
+  } catch (...) {
+    ConvertBspByteOrder(t, false, swap);
+    throw;
+  }
+  ConvertBspByteOrder(t, false, swap);
+}
+
+std::string LitPathOf(const std::string& mapPath) {
+  const size_t slash = mapPath.rfind('/');
+  const size_t dot = mapPath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+  return (hasExtension ? mapPath.substr(0, dot) : mapPath) + ".lit";
+}
+
+void SaveLitFile(const BspTables& t, const std::string& path) {
+  // The header: four bytes of identification, then the version, 1, little-endian.
+  const uint8_t header[8] = {0x51, 0x4c, 0x49, 0x54, 1, 0, 0, 0};
+  const size_t samples = 3 * static_cast<size_t>(t.lightdatasize);
+  SaveFileSafely(path, [&](int descriptor) {
+    common::WriteAll(descriptor, {reinterpret_cast<const char*>(header), sizeof header});
+    common::WriteAll(descriptor, {reinterpret_cast<const char*>(t.litdata.data()), samples});
+  });
 }
 
 void RefuseReadOnlyMap(const std::string& path) {

@@ -50,6 +50,7 @@ constexpr int64_t kMaxFileBytes = INT32_MAX;
 
 constexpr int32_t CONTENTS_EMPTY = -1;
 constexpr int32_t CONTENTS_SOLID = -2;
+constexpr int32_t CONTENTS_SKY = -6;
 constexpr int32_t TEX_SPECIAL = 1;  // texinfo flags bit 0: the surface gets no light map
 
 struct LumpEntry {
@@ -161,6 +162,9 @@ struct BspTables {
   // which the first lightdatasize bytes are the lump.
   std::vector<uint8_t> lightdata;
   int32_t lightdatasize = 0;
+  // After a lighting in colour: red, green and blue for every byte of the light data area,
+  // the samples of the .lit file.
+  std::vector<uint8_t> litdata;
   std::vector<BspClipNode> clipnodes;
   int32_t clipnodeCount = 0;
   std::vector<BspLeaf> leafs;
@@ -188,6 +192,10 @@ void LoadBSPFile(BspTables& tables, const std::string& path);
 // written, so a failed save leaves the existing file as it was. The tables are back in host
 // order afterwards.
 void SaveBSPFile(BspTables& tables, const std::string& path);
+// The coloured-light file beside a map: its path with the extension (if any) replaced by .lit.
+std::string LitPathOf(const std::string& mapPath);
+// Writes the .lit of the tables' lighting (litdata) with the same safe replace as the map.
+void SaveLitFile(const BspTables& tables, const std::string& path);
 // Stops with "... is read-only" when the map's permissions forbid writing it (also to a user
 // whom the system would let write anyway); a map that does not exist passes.
 void RefuseReadOnlyMap(const std::string& path);

@@ -29,6 +29,7 @@ double StepTowardMiddle(double value, double middle) {
 
 void StartFaceLightWork(const BspTables& map, int faceIndex, FaceLightWork& work) {
   work.mapCount = 0;
+  work.colored = false;
   work.planeDistance = 0;
   work.pointCount = 0;
   for (int i = 0; i < 3; ++i) {
@@ -164,11 +165,18 @@ void MeasureFaceExtents(const BspTables& map, FaceLightWork& work) {
   }
 
   for (int axis = 0; axis < 2; ++axis) {
-    const double first = std::floor(work.coordMin[axis] * 0.0625);
-    const double last = std::ceil(work.coordMax[axis] * 0.0625);
     // A face without edges keeps the start values, so its extent comes out negative; it is
     // refused here, before any point is placed. Far-out coordinates (or NaN) are refused
-    // before they are turned into integers.
+    // before they are turned into single precision or integers.
+    const double low = work.coordMin[axis];
+    const double high = work.coordMax[axis];
+    if (!(std::fabs(low) < 1e30 && std::fabs(high) < 1e30)) {
+      FatalError("Bad surface extents");
+    }
+    // Map compilers size light maps from the extents rounded to single precision, and engines
+    // read the lump with those sizes: the grid must match them, or rows and columns slip.
+    const double first = std::floor(static_cast<double>(static_cast<float>(low)) * 0.0625);
+    const double last = std::ceil(static_cast<double>(static_cast<float>(high)) * 0.0625);
     const double size = last - first;
     if (!(size >= 0 && size <= kMaxGridSteps) || !(std::fabs(first) < 1e8)) {
       FatalError("Bad surface extents");

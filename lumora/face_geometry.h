@@ -21,6 +21,9 @@ struct FaceLightWork {
   double mapLight[kMaxLightMaps][kMaxSamplePoints];   // light per map and sample point
   int32_t mapFloor[kMaxLightMaps][kMaxSamplePoints];  // flat floor level per map and point
   int32_t mapCount;                                   // light maps in use, 0 to 4
+  // Lit in colour: red, green and blue light per map and sample point besides mapLight.
+  bool colored;
+  double mapColor[kMaxLightMaps][3][kMaxSamplePoints];
   double planeDistance;
   double planeNormal[3];  // pointing to the lit side
   int32_t pointCount;
@@ -57,7 +60,8 @@ void SetFacePlane(const BspTables& map, FaceLightWork& work);
 // Stops through FatalError with "Texture axis perpendicular to face".
 void SetupFaceVectors(const BspTables& map, FaceLightWork& work);
 
-// Texture extents of the face's vertices and the light map grid.
+// Texture extents of the face's vertices and the light map grid, whose blocks of 16 units are
+// taken from the extents rounded to single precision.
 // Stops through FatalError with "Bad surface extents" for a grid wider than 17 steps and for a face
 // whose extents come out negative (a face without edges).
 void MeasureFaceExtents(const BspTables& map, FaceLightWork& work);

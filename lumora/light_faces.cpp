@@ -14,12 +14,15 @@
 #include <system_error>
 #include <thread>
 
+#include "lumora/text_numbers.h"
+
 namespace lumora {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMostLightingThreads = 256;
+constexpr double kSunDistance = 131072;
 // Half of the default spotlight cone: 20 degrees.
 constexpr double kDefaultSpotHalfAngle = 0.3490658503988659;
 
@@ -56,9 +59,10 @@ size_t LightDataAreaSize(const std::vector<FaceLightResult>& results) {
 
 // Takes the faces' results in face order: the one place that writes the map and prints.
 // Rebuilds the lighting lump from empty: the bytes GetFileSpace skips between blocks are zeros.
-void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& results,
+void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& results, bool colored,
                        LightingStatistics& statistics) {
   ResetLightData(map, LightDataAreaSize(results));
+  map.litdata.assign(colored ? 3 * map.lightdata.size() : 0, 0);
   for (int faceIndex = 0; faceIndex < map.faceCount; ++faceIndex) {
     const FaceLightResult& result = results[static_cast<std::size_t>(faceIndex)];
     BspFace& face = map.faces[faceIndex];
@@ -82,6 +86,10 @@ void CommitFaceResults(BspTables& map, const std::vector<FaceLightResult>& resul
     }
     if (block != nullptr) {
       std::memcpy(block, result.maps.data(), result.maps.size());
+      if (!result.colorMaps.empty()) {
+        std::memcpy(map.litdata.data() + 3 * (block - map.LightDataBase), result.colorMaps.data(),
+                    result.colorMaps.size());
+      }
       ++statistics.facesWithLightMaps;
     }
     statistics.lineTests += result.lineTests;
@@ -108,12 +116,115 @@ bool FaceOutOfReach(const double origin[3], const FaceLightWork& work, double re
          DotProduct(facing, work.planeNormal) > facingMargin * squaredHigh;
 }
 
+// The lowest byte of the face's samples: the command line's, worldspawn's, or that of the
+// brush entity whose model holds the face.
+int32_t FaceMinimumLight(const LightingInputs& inputs, int faceIndex) {
+  int32_t minimum = std::max(inputs.settings.minimumLight, inputs.entities.world.minimumLight);
+  for (const EntityRecord& entity : inputs.entities.entities) {
+    if (entity.minimumLight <= minimum || entity.model.size() < 2 || entity.model[0] != '*') {
+      continue;
+    }
+    const int32_t model = LeadingInteger(entity.model.substr(1));
+    if (model < 0 || model >= inputs.map.modelCount) {
+      continue;
+    }
+    const BspModel& m = inputs.map.models[model];
+    if (faceIndex >= m.firstFace && faceIndex - m.firstFace < m.faceCount) {
+      minimum = entity.minimumLight;
+    }
+  }
+  return minimum;
+}
+
+void ClearColor(FaceLightWork& work, int slot) {
+  if (work.colored) {
+    for (int c = 0; c < 3; ++c) {
+      std::fill(work.mapColor[slot][c], work.mapColor[slot][c] + work.pointCount, 0.0);
+    }
+  }
+}
+
+// The slot of a style on the face, cleared when it is new; -1, with a warning counted, when
+// it would be a fifth.
+int StyleSlot(FaceLightWork& work, int style, int& styleWarnings, bool& newSlot) {
+  int slot = 0;
+  while (slot < work.mapCount && work.mapStyles[slot] != style) {
+    ++slot;
+  }
+  newSlot = slot == work.mapCount;
+  if (newSlot) {
+    if (work.mapCount == kMaxLightMaps) {
+      ++styleWarnings;
+      return -1;
+    }
+    std::fill(work.mapLight[slot], work.mapLight[slot] + work.pointCount, 0.0);
+    std::fill(work.mapFloor[slot], work.mapFloor[slot] + work.pointCount, 0);
+    ClearColor(work, slot);
+  }
+  return slot;
+}
+
+// Adds light of a colour at a point: to the monochrome map its share, the mean of the
+// channels, and to each channel its own when the face is lit in colour.
+void AddColoredLight(FaceLightWork& work, int slot, int point, double add, const double color[3]) {
+  const double mean = ColorMean(color);
+  work.mapLight[slot][point] += mean == 1 ? add : add * mean;
+  if (work.colored) {
+    for (int c = 0; c < 3; ++c) {
+      work.mapColor[slot][c][point] += add * color[c];
+    }
+  }
+}
+
 }  // namespace
 
-uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
-                        const LightSettings& settings) {
-  const double* light = work.mapLight[slot];
-  const int32_t* floors = work.mapFloor[slot];
+double FalloffReach(const EntityRecord& light) {
+  const double level = light.light;
+  // The inverse kinds meet the linear one at 128 units, and end where they bring less than 1.
+  const double at128 = level - 128;
+  const double scale = light.falloffScale;
+  switch (light.falloff) {
+    case Falloff::Linear:
+    case Falloff::LocalMinimum:
+      return light.falloffDistance > 0 ? light.falloffDistance : level / scale;
+    case Falloff::None:
+      return level / scale;
+    case Falloff::Inverse:
+      return at128 > 0 ? 128 * at128 / scale : 0;
+    case Falloff::InverseSquare:
+      return at128 > 0 ? 128 * std::sqrt(at128) / scale : 0;
+    case Falloff::InverseSquareFromOne:
+      return at128 > 0 ? (129 * std::sqrt(at128) - 1) / scale : 0;
+  }
+  return 0;
+}
+
+double FalloffValue(const EntityRecord& light, double distance) {
+  const double level = light.light;
+  const double d = distance * light.falloffScale;
+  double value;
+  if (light.falloff == Falloff::Linear || light.falloff == Falloff::LocalMinimum) {
+    value = light.falloffDistance > 0 ? level * (1 - distance / light.falloffDistance) : level - d;
+  } else if (distance > FalloffReach(light)) {
+    return -1;
+  } else if (light.falloff == Falloff::None) {
+    value = level;
+  } else if (light.falloff == Falloff::Inverse) {
+    value = (level - 128) * 128 / std::max(d, 1.0);
+  } else if (light.falloff == Falloff::InverseSquare) {
+    const double ratio = 128 / std::max(d, 1.0);
+    value = (level - 128) * ratio * ratio;
+  } else {
+    const double ratio = 129 / (d + 1);
+    value = (level - 128) * ratio * ratio;
+  }
+  return value;
+}
+
+namespace {
+
+uint8_t OutputByte(const double* light, const int32_t* floors, const FaceLightWork& work, int s, int t,
+                   const LightSettings& settings) {
   double value;
   int64_t floor;
   if (settings.extraSampling) {
@@ -170,44 +281,58 @@ uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
   return static_cast<uint8_t>(byte);
 }
 
+}  // namespace
+
+uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
+                        const LightSettings& settings) {
+  return OutputByte(work.mapLight[slot], work.mapFloor[slot], work, s, t, settings);
+}
+
+uint8_t OutputColorByte(const FaceLightWork& work, int slot, int channel, int s, int t,
+                        const LightSettings& settings) {
+  return OutputByte(work.mapColor[slot][channel], work.mapFloor[slot], work, s, t, settings);
+}
+
 void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, FaceLightWork& work,
                     int& styleWarnings) {
   const LightSettings& settings = inputs.settings;
   const double planeDistance =
       (DotProduct(light.origin, work.planeNormal) - work.planeDistance) * settings.scaledist;
-  if (planeDistance <= 0 || planeDistance > light.light) {
+  const double lightReach = FalloffReach(light);
+  if (planeDistance <= 0 || planeDistance > lightReach) {
     return;  // behind the face, on its plane or out of reach
   }
 
-  const bool spotlight = light.targetEntity >= 0;
+  const bool spotlight = light.targetEntity >= 0 || light.hasMangle;
   double spotDirection[3] = {0, 0, 0};
   double cutoff = 0;
+  double softCosine = -2;  // below every cosine: no soft edge
   if (spotlight) {
-    const EntityRecord& target =
-        inputs.entities.entities[static_cast<std::size_t>(light.targetEntity)];
-    for (int i = 0; i < 3; ++i) {
-      spotDirection[i] = target.origin[i] - light.origin[i];
+    if (light.targetEntity >= 0) {
+      const EntityRecord& target =
+          inputs.entities.entities[static_cast<std::size_t>(light.targetEntity)];
+      for (int i = 0; i < 3; ++i) {
+        spotDirection[i] = target.origin[i] - light.origin[i];
+      }
+      Normalize(spotDirection);
+    } else {
+      MangleDirection(light.mangle, spotDirection);
     }
-    Normalize(spotDirection);
     const double half = light.angle == 0 ? kDefaultSpotHalfAngle : light.angle * 0.5 * kPi / 180;
     cutoff = -std::cos(half);
-  }
-
-  int slot = 0;
-  while (slot < work.mapCount && work.mapStyles[slot] != light.style) {
-    ++slot;
-  }
-  const bool newSlot = slot == work.mapCount;
-  double* values = work.mapLight[slot < kMaxLightMaps ? slot : 0];
-  int32_t* floors = work.mapFloor[slot < kMaxLightMaps ? slot : 0];
-  if (newSlot) {
-    if (work.mapCount == kMaxLightMaps) {
-      ++styleWarnings;
-      return;
+    if (light.softAngle > 0 && light.softAngle * 0.5 * kPi / 180 < half) {
+      softCosine = std::cos(light.softAngle * 0.5 * kPi / 180);
     }
-    std::fill(values, values + work.pointCount, 0.0);
-    std::fill(floors, floors + work.pointCount, 0);
   }
+  const bool laysFloor = light.falloff == Falloff::LocalMinimum;
+
+  bool newSlot;
+  const int slot = StyleSlot(work, light.style, styleWarnings, newSlot);
+  if (slot < 0) {
+    return;
+  }
+  double* values = work.mapLight[slot];
+  int32_t* floors = work.mapFloor[slot];
 
   const double weightBase = 1.0 - static_cast<double>(settings.angleWeight);
   const double weightCosine = settings.angleWeight;
@@ -238,7 +363,9 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   for (int i = 0; i < 3; ++i) {
     normalAxis[i] = spotlight || work.planeNormal[i] != 0;
   }
-  auto inCone = [&](const Incoming& incoming, double length, double& cosine) {
+  // edge: the share of the light a point in a soft-edged cone receives, smoothly from 1 at
+  // the inner cone to 0 at the outer one.
+  auto inCone = [&](const Incoming& incoming, double length, double& cosine, double& edge) {
     double direction[3] = {0, 0, 0};
     cosine = 0;
     for (int i = 0; i < 3; ++i) {
@@ -247,18 +374,27 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
         cosine += direction[i] * work.planeNormal[i];
       }
     }
-    return !(spotlight && DotProduct(spotDirection, direction) > cutoff);
+    edge = 1;
+    if (!spotlight) {
+      return true;
+    }
+    const double offAxis = DotProduct(spotDirection, direction);
+    if (-offAxis < softCosine) {
+      const double x = (-offAxis + cutoff) / (softCosine + cutoff);
+      edge = x * x * (3 - 2 * x);
+    }
+    return !(offAxis > cutoff);
   };
   // Most points of a face lie out of a light's reach: they are skipped without normalizing,
   // with margins that keep every byte as the full path makes it (docs/lumora-reach-tests.md).
   const bool skipsOutOfReach =
-      light.wait == 0 && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
+      !laysFloor && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
   const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
                                        std::fabs(work.planeNormal[1]) +
                                        std::fabs(work.planeNormal[2]));
   // The squared length spares the square root of the skipped points; the bound's margin is
   // far above rounding.
-  const double reach = light.light / scale;
+  const double reach = lightReach / scale;
   const double reachSquared = reach * reach * (1 + 1e-9);
   if (skipsOutOfReach && FaceOutOfReach(light.origin, work, reachSquared, facingMargin)) {
     return;  // what every point would do below
@@ -268,7 +404,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   int tests = 0;
   for (int p = 0; p < work.pointCount; ++p) {
     const double* point = work.points[p];
-    if (light.wait == 0) {
+    if (!laysFloor) {
       // Without a floor to lay, a point receives nothing when it lies outside the cone, or
       // when a clear line would leave it out of reach (with a positive scale, a blocked one
       // gives a negative distance): such points need no line test.
@@ -279,11 +415,12 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
       }
       const double length = incoming.Length();
       double cosine;
-      if (!inCone(incoming, length, cosine)) {
+      double edge;
+      if (!inCone(incoming, length, cosine, edge)) {
         continue;
       }
-      const double weight = weightBase + weightCosine * cosine;
-      if (scale > 0 && length * scale > light.light && weight > 0) {
+      const double weight = (weightBase + weightCosine * cosine) * edge;
+      if (scale > 0 && length * scale > lightReach && weight > 0) {
         continue;  // its add would be below 0
       }
       work.testLength[tests] = length;
@@ -314,7 +451,7 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
     const bool clear = work.testClear[k];
     double distance;
     double weight;
-    if (light.wait == 0) {
+    if (!laysFloor) {
       // RayLength, with the length already known.
       distance = (clear ? work.testLength[k] : -1) * scale;
       if (distance < 0) {
@@ -332,16 +469,17 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
         floors[p] = light.light;  // seen: the floor needs only visibility
       }
       double cosine;
-      if (!inCone(incoming, length, cosine)) {
+      double edge;
+      if (!inCone(incoming, length, cosine, edge)) {
         continue;
       }
-      weight = weightBase + weightCosine * cosine;
+      weight = (weightBase + weightCosine * cosine) * edge;
     }
-    const double add = (light.light - distance) * weight;
+    const double add = FalloffValue(light, distance) * weight;
     if (add < 0) {
       continue;
     }
-    values[p] += add;
+    AddColoredLight(work, slot, p, add, light.color);
     if (values[p] > 1) {
       hit = true;  // lights that add next to nothing claim no map
     }
@@ -349,6 +487,44 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
 
   if (newSlot && hit) {
     work.mapStyles[slot] = light.style;
+    ++work.mapCount;
+  }
+}
+
+void AddSunsToFace(const LightingInputs& inputs, FaceLightWork& work, int& styleWarnings) {
+  const std::vector<DistantLight>& suns = inputs.entities.world.suns;
+  if (suns.empty()) {
+    return;
+  }
+  bool newSlot;
+  const int slot = StyleSlot(work, 0, styleWarnings, newSlot);
+  if (slot < 0) {
+    return;
+  }
+  double* values = work.mapLight[slot];
+  const double weightBase = 1.0 - static_cast<double>(inputs.settings.angleWeight);
+  const double weightCosine = inputs.settings.angleWeight;
+  bool hit = false;
+  for (const DistantLight& sun : suns) {
+    const double cosine = -DotProduct(sun.direction, work.planeNormal);
+    if (cosine <= 0) {
+      continue;  // the face turns away from it
+    }
+    const double add = sun.light * (weightBase + weightCosine * cosine);
+    for (int p = 0; p < work.pointCount; ++p) {
+      const double* point = work.points[p];
+      // Far beyond any map: the line ends in the solid outside unless it meets the sky first.
+      const double end[3] = {point[0] - sun.direction[0] * kSunDistance, point[1] - sun.direction[1] * kSunDistance,
+                             point[2] - sun.direction[2] * kSunDistance};
+      ++work.lineTests;
+      if (inputs.tree.FirstSolidOrSky(point, end) == CONTENTS_SKY) {
+        AddColoredLight(work, slot, p, add, sun.color);
+        hit = hit || values[p] > 1;
+      }
+    }
+  }
+  if (newSlot && hit) {
+    work.mapStyles[slot] = 0;
     ++work.mapCount;
   }
 }
@@ -369,6 +545,11 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
     // The slot's floors stay as they are: a light that reached the face without claiming
     // the slot may have left floors there, and they take effect.
     std::fill(values, values + work.pointCount, static_cast<double>(minimumLight));
+    if (work.colored) {
+      for (int c = 0; c < 3; ++c) {
+        std::fill(work.mapColor[slot][c], work.mapColor[slot][c] + work.pointCount, static_cast<double>(minimumLight));
+      }
+    }
     work.mapStyles[slot] = 0;
     ++work.mapCount;
     return;
@@ -376,6 +557,9 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
   for (int p = 0; p < work.pointCount; ++p) {
     if (values[p] < minimumLight) {
       values[p] = minimumLight;
+    }
+    for (int c = 0; work.colored && c < 3; ++c) {
+      work.mapColor[slot][c][p] = std::max(work.mapColor[slot][c][p], static_cast<double>(minimumLight));
     }
   }
 }
@@ -386,6 +570,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   result.mapSize = 0;
   std::fill(std::begin(result.styles), std::end(result.styles), uint8_t{255});
   result.maps.clear();
+  result.colorMaps.clear();
   result.takesBlock = false;
   result.styleWarnings = 0;
   result.failed = false;
@@ -406,6 +591,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   SetupFaceVectors(map, work);
   MeasureFaceExtents(map, work);
   PlaceSamplePoints(inputs.tree, inputs.settings.extraSampling, work);
+  work.colored = inputs.settings.colored;
   result.lineTests = work.lineTests;
 
   const int size = (work.gridSize[0] + 1) * (work.gridSize[1] + 1);
@@ -417,6 +603,7 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
     // Only the placed points are ever read; floors of a slot no light has touched must be 0.
     std::fill(work.mapLight[slot], work.mapLight[slot] + work.pointCount, 0.0);
     std::fill(work.mapFloor[slot], work.mapFloor[slot] + work.pointCount, 0);
+    ClearColor(work, slot);
   }
   work.mapCount = 0;
 
@@ -425,7 +612,11 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
       AddLightToFace(inputs, entity, work, result.styleWarnings);
     }
   }
-  ApplyMinimumLight(inputs.settings.minimumLight, work);
+  AddSunsToFace(inputs, work, result.styleWarnings);
+  // Every byte is raised to the face's minimum, as the command line's minimum raises it.
+  LightSettings settings = inputs.settings;
+  settings.minimumLight = FaceMinimumLight(inputs, faceIndex);
+  ApplyMinimumLight(settings.minimumLight, work);
   result.lineTests = work.lineTests;
   if (work.mapCount == 0) {
     return;
@@ -438,14 +629,28 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
   }
   result.takesBlock = true;
   result.maps.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(work.mapCount));
+  if (work.colored) {
+    result.colorMaps.resize(3 * result.maps.size());
+  }
   uint8_t* out = result.maps.data();
+  uint8_t* colorOut = result.colorMaps.data();
   for (int slot = 0; slot < work.mapCount; ++slot) {
     if (work.mapStyles[slot] == 255) {
       FatalError("Wrote empty lightmap");
     }
     for (int t = 0; t <= work.gridSize[1]; ++t) {
       for (int s = 0; s <= work.gridSize[0]; ++s) {
-        *out++ = OutputLightByte(work, slot, s, t, inputs.settings);
+        if (!work.colored) {
+          *out++ = OutputLightByte(work, slot, s, t, settings);
+          continue;
+        }
+        // The monochrome sample of a coloured map is the mean of its channels, rounded.
+        int sum = 0;
+        for (int c = 0; c < 3; ++c) {
+          *colorOut = OutputColorByte(work, slot, c, s, t, settings);
+          sum += *colorOut++;
+        }
+        *out++ = static_cast<uint8_t>((sum + 1) / 3);
       }
     }
   }
@@ -463,13 +668,29 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
       std::clamp(settings.threadCount, 1, std::clamp(faceCount, 1, kMostLightingThreads));
 
   std::vector<FaceLightResult> results(static_cast<std::size_t>(faceCount));
-  const LightingInputs inputs{map, entities, tree, settings};
+  // Coloured lights are lit in colour even without a .lit: the monochrome samples are the
+  // means of the channels.
+  LightSettings run = settings;
+  run.colored = settings.colored || entities.HasColor();
+  const LightingInputs inputs{map, entities, tree, run};
   std::atomic<int> nextFace{0};
   std::atomic<int> firstFailedFace{faceCount};
 
   // Faces are handed out one at a time in face order: their costs differ by orders of
   // magnitude, and a face is far dearer than taking it.
   statistics.threadSeconds.assign(static_cast<std::size_t>(statistics.threadsUsed), 0);
+  // On a terminal the calling thread shows how many faces are lit, at most ten times a second.
+  std::atomic<int> facesLit{0};
+  auto shown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  auto showProgress = [&](bool always) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!always && now - shown < std::chrono::milliseconds(100)) {
+      return;
+    }
+    shown = now;
+    std::printf("\r%d / %d faces lit", facesLit.load(), faceCount);
+    std::fflush(stdout);
+  };
   auto lightFaces = [&](int thread) {
     const double started = ThreadProcessorSeconds();
     ScopedFatalErrorThrows errorsAreReported;
@@ -492,6 +713,10 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
         result.error = "Not enough memory to light face " + std::to_string(faceIndex);
         LowerAtomically(firstFailedFace, faceIndex);
       }
+      facesLit.fetch_add(1, std::memory_order_relaxed);
+      if (thread == 0 && settings.progress) {
+        showProgress(false);
+      }
     }
     statistics.threadSeconds[static_cast<std::size_t>(thread)] = ThreadProcessorSeconds() - started;
   };
@@ -511,10 +736,14 @@ LightingStatistics LightFaces(BspTables& map, const EntityTable& entities, const
   for (std::thread& helper : helpers) {
     helper.join();
   }
+  if (settings.progress) {
+    showProgress(true);
+    std::printf("\n");
+  }
   statistics.threadSeconds.resize(static_cast<std::size_t>(statistics.threadsUsed));
 
   const auto lit = std::chrono::steady_clock::now();
-  CommitFaceResults(map, results, statistics);
+  CommitFaceResults(map, results, run.colored, statistics);
   map.lightdatasize = static_cast<int32_t>(map.LightDataNext - map.LightDataBase);
   std::printf("lightdatasize: %i\n", map.lightdatasize);
   statistics.commitSeconds = SecondsSince(lit);

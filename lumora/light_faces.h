@@ -25,6 +25,7 @@ struct FaceLightResult {
   int mapSize = 0;  // bytes per map: (gridSize[0] + 1) x (gridSize[1] + 1)
   uint8_t styles[kMaxLightMaps] = {255, 255, 255, 255};
   std::vector<uint8_t> maps;  // mapCount maps back to back, in slot order
+  std::vector<uint8_t> colorMaps;  // lit in colour: red, green, blue for every byte of maps
   bool takesBlock = false;    // the face reached the point where it takes its block
   int styleWarnings = 0;      // "Too many light styles on a face", printed in face order
   bool failed = false;        // the face stopped the run with this message
@@ -54,6 +55,7 @@ struct LightingStatistics {
 };
 
 // The whole phase: rebuilds the lighting lump from empty (the bytes between blocks are zero),
+// and in colour (settings.colored, or coloured lights) the .lit samples in litdata,
 // sets every face's styles and lightOffset, and prints "lightdatasize: %i\n". A fatal error
 // of a face stops the run through FatalError exactly as the one-thread run would: the
 // warnings of the faces before it are printed, nothing after it is.
@@ -71,10 +73,22 @@ void LightOneFace(const LightingInputs& inputs, int faceIndex, FaceLightWork& wo
 void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, FaceLightWork& work,
                     int& styleWarnings);
 
+// How far a light reaches, in scaled distance, and what it brings at a scaled distance before
+// the angle weight (below 0 past its reach), by its falloff kind, falloff scale and colour.
+double FalloffReach(const EntityRecord& light);
+double FalloffValue(const EntityRecord& light, double distance);
+
+// Adds the sun and the sky dome to the face's style 0, at the points that see the sky toward
+// them.
+void AddSunsToFace(const LightingInputs& inputs, FaceLightWork& work, int& styleWarnings);
+
 void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work);
 
 // The output byte of sample (s, t) of a slot. Stops through FatalError with "light < 0".
 uint8_t OutputLightByte(const FaceLightWork& work, int slot, int s, int t,
+                        const LightSettings& settings);
+// The same for one channel (0 red, 1 green, 2 blue) of a face lit in colour.
+uint8_t OutputColorByte(const FaceLightWork& work, int slot, int channel, int s, int t,
                         const LightSettings& settings);
 
 }  // namespace lumora

@@ -12,6 +12,9 @@ struct LightSettings {
   float rangescale = 0.5f;     // -range: multiplies every light value at output
   int32_t minimumLight = 0;    // -light: lowest output byte, 0 to 255
   float angleWeight = 0.5f;    // fixed: share of the cosine term in the light weight
+  bool colored = false;        // light in red, green and blue as well (always with coloured lights)
+  bool litFile = true;         // -nolit: false, no .lit file beside the map
+  bool progress = false;       // standard output is a terminal: show the faces lit
 };
 
 }  // namespace lumora

@@ -155,6 +155,32 @@ void TraceTree::Prepare() {
   root_ = nodes_.empty() || code[0] == kMixed ? 0 : code[0];
 }
 
+int32_t TraceTree::FirstSolidOrSky(const double start[3], const double end[3]) const {
+  return nodes_.empty() ? CONTENTS_EMPTY : FirstSolidOrSkyBelow(0, start, end);
+}
+
+int32_t TraceTree::FirstSolidOrSkyBelow(int32_t node, const double start[3], const double end[3]) const {
+  if (node < 0) {
+    return node == kContentsSolid || node == CONTENTS_SKY ? node : CONTENTS_EMPTY;
+  }
+  const TraceNode& n = nodes_[static_cast<std::size_t>(node)];
+  auto side = [&](const double* p) {
+    return (n.axisType < 3 ? p[n.axisType] : p[0] * n.normal[0] + p[1] * n.normal[1] + p[2] * n.normal[2]) -
+           n.distance;
+  };
+  const double d1 = side(start);
+  const double d2 = side(end);
+  if (d1 >= 0 && d2 >= 0) return FirstSolidOrSkyBelow(n.child[0], start, end);
+  if (d1 < 0 && d2 < 0) return FirstSolidOrSkyBelow(n.child[1], start, end);
+  // Crossing the plane: the near side first, then the far one from the crossing.
+  const double fraction = d1 / (d1 - d2);
+  double middle[3];
+  for (int i = 0; i < 3; ++i) middle[i] = start[i] + (end[i] - start[i]) * fraction;
+  const int near = d1 < 0 ? 1 : 0;
+  const int32_t hit = FirstSolidOrSkyBelow(n.child[near], start, middle);
+  return hit != CONTENTS_EMPTY ? hit : FirstSolidOrSkyBelow(n.child[1 - near], middle, end);
+}
+
 bool TraceTree::LineIsClear(const double start[3], const double end[3]) const {
   return LineIsClearFrom(start, end, root_);
 }

@@ -77,6 +77,10 @@ class TraceTree {
   void LinesAreClearFrom(const double start[3], const double (*points)[3], const int32_t* which,
                          int count, int32_t from, bool* clear, Lanes lanes = Lanes::Widest) const;
 
+  // The contents of the first solid or sky leaf the segment enters from start, or -1 (empty)
+  // when it enters neither: what tells whether a line toward the sun reaches the sky.
+  int32_t FirstSolidOrSky(const double start[3], const double end[3]) const;
+
   // -1 when the segment is blocked, else its length (1 for two equal points).
   double RayLength(const double start[3], const double end[3]) const;
 
@@ -105,6 +109,7 @@ class TraceTree {
   bool Walk(TraceStackEntry* stack, const double start[3], const double end[3],
             int32_t from) const;
   void Prepare();
+  int32_t FirstSolidOrSkyBelow(int32_t node, const double start[3], const double end[3]) const;
 
   std::vector<TraceNode> nodes_;
   std::vector<WalkNode> walkNodes_;                    // kLeafEntries, then the nodes

@@ -7,6 +7,9 @@
 //                                                   everything; program: the steps of a run and
 //                                                   the whole program only)
 //   lumora_light_bench --write-map PATH              writes the map only, to relight by hand
+//   lumora_light_bench --write-sun-map PATH          the same map under a sun and a sky dome,
+//                                                   seen through sky patches, a fifth of its
+//                                                   lights coloured
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,8 +40,8 @@ using namespace lumora::testmaps;
 namespace {
 
 struct LightCounts {
-  int plain = 0, wait = 0, spot = 0, switchable = 0;
-  int Total() const { return plain + wait + spot + switchable; }
+  int plain = 0, floor = 0, spot = 0, switchable = 0;
+  int Total() const { return plain + floor + spot + switchable; }
 };
 
 // A hall of 4096 x 4096 x 192 with 32 x 32 pillars every 128 units, faces cut to at most 64
@@ -68,8 +71,8 @@ MapSpec BenchmarkMap(LightCounts& counts) {
     const double z = 40 + next(140);
     const int level = 350 + next(300);
     if (n % 10 == 3) {
-      spec.entities.push_back(Light(x, y, z, level, {{"wait", "1"}}));
-      ++counts.wait;
+      spec.entities.push_back(Light(x, y, z, level, {{"delay", "4"}}));
+      ++counts.floor;
     } else if (n % 10 == 6) {
       const std::string target = "spot" + std::to_string(n);
       const char* angles[] = {"0", "45", "90", "120"};
@@ -90,6 +93,27 @@ MapSpec BenchmarkMap(LightCounts& counts) {
   }
   for (int k = 0; k < 4; ++k) {
     spec.entities.push_back(Entity("func_button", {{"target", "switch" + std::to_string(k)}}));
+  }
+  return spec;
+}
+
+// The benchmark map with 64 patches of sky in its ceiling, a sun, a sky dome and coloured lights.
+MapSpec SunMap(LightCounts& counts) {
+  MapSpec spec = BenchmarkMap(counts);
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 8; ++j) {
+      const float x = 512.0f * i + 96, y = 512.0f * j + 96;
+      spec.boxes.push_back({{x, y, 176}, {x + 256, y + 256, 192}, CONTENTS_SKY});
+    }
+  }
+  spec.entities[0].pairs.insert(spec.entities[0].pairs.end(), {{"_sunlight", "250"},
+                                                                {"_sun_mangle", "30 -60 0"},
+                                                                {"_sunlight2", "100"},
+                                                                {"_sunlight_color", "255 240 200"}});
+  const char* colors[] = {"255 128 64", "64 128 255", "255 255 128"};
+  for (std::size_t e = 1; e < spec.entities.size(); e += 5) {
+    if (spec.entities[e].pairs[0].second.compare(0, 5, "light") == 0)
+      spec.entities[e].pairs.push_back({"_color", colors[e % 3]});
   }
   return spec;
 }
@@ -396,6 +420,11 @@ int main(int argc, char** argv) {
     WriteMap(argv[2], spec);
     return 0;
   }
+  if (argc == 3 && std::string(argv[1]) == "--write-sun-map") {
+    LightCounts sunCounts;
+    WriteMap(argv[2], SunMap(sunCounts));
+    return 0;
+  }
   const auto buildStart = std::chrono::steady_clock::now();
   const std::vector<uint8_t> mapBytes = BuildMapBytes(spec);
   auto tables = BuildMapTables(spec);
@@ -407,9 +436,9 @@ int main(int argc, char** argv) {
   TraceTree tree;
   tree.Build(*tables);
   std::printf(
-      "map: %d faces, %d nodes (depth %d), %d lights: %d plain, %d wait, %d spotlights, %d "
+      "map: %d faces, %d nodes (depth %d), %d lights: %d plain, %d flat floor, %d spotlights, %d "
       "switchable (4 styles); built in %.2f s\n",
-      tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.wait,
+      tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.floor,
       counts.spot, counts.switchable, buildSeconds);
   std::printf("cores used: %d of %u hardware threads\n", threads, hardware);
   if (only == "program") {

@@ -178,9 +178,9 @@ TEST(LoadEntities, KeysSetTheLightFieldsCaseSensitively) {
     EXPECT_EQ(p.table.entities[0].light, c.light) << c.pairs;
     EXPECT_EQ(p.table.entities[0].style, c.style) << c.pairs;
   }
-  const Parsed spot = Parse("{ \"angle\" \"37.5\" \"wait\" \"2.9\" }");
+  const Parsed spot = Parse("{ \"classname\" \"light\" \"angle\" \"37.5\" \"wait\" \"2.9\" }");
   EXPECT_EQ(spot.table.entities[0].angle, 37.5f);
-  EXPECT_EQ(spot.table.entities[0].wait, 2);
+  EXPECT_EQ(spot.table.entities[0].falloffScale, 2.9);
 }
 
 TEST(LoadEntities, AnUnmatchedTargetWarnsWithTheOriginTruncatedTowardZero) {
@@ -264,8 +264,8 @@ TEST(LoadEntities, ALumpWithoutNulIsRefused) {
 }
 
 TEST(LoadEntities, AnyNumberOfEntitiesAndAnyLengthOfTextAreRead) {
-  // 2,700 entities in 120 KiB of text, 2,600 of them lights.
-  std::string text, expected;
+  // 2,700 entities in 120 KiB of text, 2,600 of them lights, whose message is not used.
+  std::string text, expected, warnings;
   for (int i = 0; i < 2700; ++i) {
     const std::string origin = std::to_string(i) + " 0 8";
     const std::string message(24, static_cast<char>('a' + i % 26));
@@ -274,10 +274,11 @@ TEST(LoadEntities, AnyNumberOfEntitiesAndAnyLengthOfTextAreRead) {
             message + "\" }\n";
     expected +=
         "{\n\"message\" \"" + message + "\"\n\"origin\" \"" + origin + "\"\n\"classname\" \"" + classname + "\"\n}\n";
+    if (i < 2600) warnings += "WARNING: light at (" + std::to_string(i) + ",0,8): key \"message\" is not used\n";
   }
   ASSERT_GT(text.size(), 120u * 1024);
   const Parsed p = Parse(text);
-  EXPECT_EQ(p.printed, "2700 entities read\n");
+  EXPECT_EQ(p.printed, warnings + "2700 entities read\n");
   ASSERT_EQ(p.table.EntityCount(), 2700);
   EXPECT_EQ(p.table.entities[2599].light, 300);
   EXPECT_EQ(p.table.entities[2599].origin[0], 2599);

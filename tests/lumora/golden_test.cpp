@@ -1,6 +1,8 @@
 // Maps that fit the smallest sizes a map could ever have come out of the built program byte for
 // byte as they did before those sizes were lifted: the relit files and the printed lines are
-// pinned by hashes taken from that build, along with the maps they were made from.
+// pinned by hashes taken from that build, along with the maps they were made from. Since
+// "wait" became a falloff scale, the flat-floor lights of the local_minimum and sample maps are
+// "delay" "4": their lighting is as that build's with "wait" "1", only the entity text differs.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -60,9 +62,9 @@ TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
       {"spot_90", {}, "58fbe6635d2a6b26", "c5681716e10f8d25", "abed8f30f7d01361"},
       {"spot_90", {"-extra"}, "58fbe6635d2a6b26", "4908ff2b8e817c58", "6a92e27c1be9b7bb"},
       {"spot_90", {"-light", "20"}, "58fbe6635d2a6b26", "fa84fada186dee03", "bab4a5110cb15b28"},
-      {"wait", {}, "313aed51999bed4a", "f4c535340a76b3f2", "d6e025e64b98aaed"},
-      {"wait", {"-extra"}, "313aed51999bed4a", "b5ef4a5c04f41e2c", "e56d716b3f458a0b"},
-      {"wait", {"-light", "20"}, "313aed51999bed4a", "d19f323a8668cef6", "6d1188f0f1c83d1d"},
+      {"local_minimum", {}, "d8f3ae7cf52d30d0", "49b11451eba4d2b4", "d6e025e64b98aaed"},
+      {"local_minimum", {"-extra"}, "d8f3ae7cf52d30d0", "882fa57bbaee760e", "e56d716b3f458a0b"},
+      {"local_minimum", {"-light", "20"}, "d8f3ae7cf52d30d0", "7c2e8afa66c57008", "6d1188f0f1c83d1d"},
       {"five_styles", {}, "c8c60b16fef0b92e", "5f5eaa181b68db56", "94d72d8b2e896357"},
       {"five_styles", {"-extra"}, "c8c60b16fef0b92e", "cd2735a62164087f", "b156eca3fead6464"},
       {"five_styles", {"-light", "20"}, "c8c60b16fef0b92e", "aa88949c0498c830", "d3811e5ed905e09b"},
@@ -75,11 +77,15 @@ TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
       {"unlit_pillar", {}, "b0b092208d9708e3", "152a700ed022c351", "e3de6cdbb593b294"},
       {"unlit_pillar", {"-extra"}, "b0b092208d9708e3", "3020f89120b535ef", "6db571b5044b582e"},
       {"unlit_pillar", {"-light", "20"}, "b0b092208d9708e3", "1b30c164c62570d4", "f5710f477c6fb3c0"},
-      {"sample", {"-light", "16"}, "b6adb11733dccad6", "2c9e1529393ddf73", "8862500c5a112376"},
-      {"sample", {"-extra", "-dist", "0.8"}, "b6adb11733dccad6", "cc3545a7d4ab04ee", "8011af622caf0fc3"},
-      {"sample", {"-range", "0.7", "-light", "5"}, "b6adb11733dccad6", "9ad3f6943498c947", "b0fc950cb15f9dc7"},
+      {"sample", {"-light", "16"}, "dd31c0a8e551450c", "d630fd73edeebfe7", "8862500c5a112376"},
+      {"sample", {"-extra", "-dist", "0.8"}, "dd31c0a8e551450c", "d4f3860a09be7bf2", "8011af622caf0fc3"},
+      {"sample", {"-range", "0.7", "-light", "5"}, "dd31c0a8e551450c", "12dfa08ca6158243", "b0fc950cb15f9dc7"},
       {"style_hall", {}, "01cef71f41e3a8be", "3ff012884461dfa0", "4999d0a80ac18be9"},
       {"style_hall", {"-extra"}, "01cef71f41e3a8be", "882746ef44f15683", "a889d4ef0c848c8e"},
+      // Taken after light maps were sized from extents in single precision.
+      {"slanted room", {}, "521f32a3640ac532", "0ee7f19214a8c0a3", "2514efbdc7e03813"},
+      {"slanted room", {"-extra", "-light", "8"}, "521f32a3640ac532", "6d37b41eb97da819", "7141bc9c6b683423"},
+      {"slanted hall", {"-light", "3"}, "9cadf8a9e87627b9", "29710b411b9b48da", "89a8f59f032e273b"},
   };
   TemporaryFolder folder;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> maps;
@@ -87,8 +93,10 @@ TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
     maps.emplace_back(named.name, testmaps::BuildMapBytes(named.spec));
   maps.emplace_back("sample", SampleMap(folder));
   maps.emplace_back("style_hall", testmaps::BuildMapBytes(lighttest::LightStyleHall(980)));
+  for (const lighttest::NamedMap& named : lighttest::SlantedMaps())
+    maps.emplace_back(named.name, testmaps::BuildMapBytes(named.spec));
 
-  static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n$");
+  static const std::regex elapsed(" *[0-9]+\\.[0-9] seconds elapsed\n$");
   size_t checked = 0;
   for (const auto& [name, bytes] : maps) {
     for (const Golden& golden : table) {

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lumora/bsp_file.h"
 #include "lumora/entities.h"
@@ -187,8 +190,8 @@ TEST(LightFaces, SpotlightConesFollowTheirAngle) {
   }
 }
 
-TEST(LightFaces, WaitLightsLayAFlatFloor) {
-  const MapSpec spec = EmptyRoom({Light(256, 256, 64, 300, {{"wait", "1"}})});
+TEST(LightFaces, LocalMinimumLightsLayAFlatFloor) {
+  const MapSpec spec = EmptyRoom({Light(256, 256, 64, 300, {{"delay", "4"}})});
   LightSettings settings;
   const LitMap lit = Relight(spec, settings);
   EXPECT_EQ(SampleAt(lit, {256, 256, 0}, kUp), 255);  // the floor level 300, capped
@@ -416,6 +419,199 @@ TEST(LightFaces, LightDataPastOneMebibyteIsWhatItsPartsGiveAlone) {
     EXPECT_EQ(StylesOf(part), StylesOf(all.faces[f])) << f;
     EXPECT_EQ(part.lightOffset + (f < half ? 0 : shift), all.faces[f].lightOffset) << f;
   }
+}
+
+// Every light key of today's maps in one table: a light of 300 at 128 above the floor's
+// middle, with worldspawn's keys and its own, and what it must give floor samples along a line
+// (the rule written out: what the light brings at a distance before the angle weight, below 0
+// where it brings nothing), with the warning it must print.
+TEST(LightFaces, TodaysLightKeysLightAsTheirMakersMeanThem) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  using Rule = std::function<double(double)>;
+  const Rule linear = [](double d) { return 300 - d; };
+  const double at128 = 300 - 128;
+  struct Case {
+    const char* name;
+    Pairs world;
+    Pairs light;
+    Rule rule;
+    int minimum;
+    std::string warning;
+    std::array<double, 3> color = {1, 1, 1};  // coloured: the sample is the mean of the channels
+  };
+  const std::vector<Case> cases = {
+      {"no keys", {}, {}, linear, 0, ""},
+      {"delay 1: inverse distance", {}, {{"delay", "1"}}, [&](double d) { return at128 * 128 / d; }, 0, ""},
+      {"delay 2: inverse square", {}, {{"delay", "2"}}, [&](double d) { return at128 * (128 / d) * (128 / d); }, 0, ""},
+      {"delay 3: no falloff", {}, {{"delay", "3"}}, [](double d) { return d <= 300 ? 300 : -1; }, 0, ""},
+      {"delay 5: inverse square from 1",
+       {},
+       {{"delay", "5"}},
+       [&](double d) { return at128 * (129 / (d + 1)) * (129 / (d + 1)); },
+       0,
+       ""},
+      {"wait 0.5", {}, {{"wait", "0.5"}}, [](double d) { return 300 - d * 0.5; }, 0, ""},
+      {"wait 2", {}, {{"wait", "2"}}, [](double d) { return 300 - d * 2; }, 0, ""},
+      {"wait 0 is 1", {}, {{"wait", "0"}}, linear, 0, ""},
+      {"_falloff 200", {}, {{"_falloff", "200"}}, [](double d) { return 300 * (1 - d / 200); }, 0, ""},
+      {"_color red", {}, {{"_color", "255 0 0"}}, linear, 0, "", {1, 0, 0}},
+      {"color in 0-1", {}, {{"color", "0.5 1 0.5"}}, linear, 0, "", {0.5, 1, 0.5}},
+      {"coloured with a minimum", {{"light", "20"}}, {{"_color", "0 0 128"}}, linear, 20, "", {0, 0, 1}},
+      {"worldspawn light", {{"light", "40"}}, {}, linear, 40, ""},
+      {"worldspawn _minlight wins", {{"_minlight", "60"}, {"light", "40"}}, {}, linear, 60, ""},
+      {"_tb_ keys are an editor's", {{"_tb_def", "x"}}, {{"_tb_layer", "1"}}, linear, 0, ""},
+      {"unknown key", {}, {{"_foo", "1"}}, linear, 0, "WARNING: light at (256,256,128): key \"_foo\" is not used\n"},
+      {"comment-form key",
+       {},
+       {{"//_color", "1 0 0"}},
+       linear,
+       0,
+       "WARNING: light at (256,256,128): key \"//_color\" is not used\n"},
+      {"light abc",
+       {},
+       {{"light", "abc"}},
+       linear,
+       0,
+       "WARNING: light at (256,256,128): key \"light\": \"abc\" cannot be read, the default is used\n"},
+      {"delay 7",
+       {},
+       {{"delay", "7"}},
+       linear,
+       0,
+       "WARNING: light at (256,256,128): key \"delay\": \"7\" cannot be read, the default is used\n"},
+      {"wait -1",
+       {},
+       {{"wait", "-1"}},
+       linear,
+       0,
+       "WARNING: light at (256,256,128): key \"wait\": \"-1\" cannot be read, the default is used\n"},
+      {"no colour",
+       {},
+       {{"_color", "0 0 0"}},
+       linear,
+       0,
+       "WARNING: light at (256,256,128): key \"_color\": \"0 0 0\" is no colour, white is used\n"},
+      {"worldspawn light 12abc",
+       {{"light", "12abc"}},
+       {},
+       linear,
+       0,
+       "WARNING: worldspawn: key \"light\": \"12abc\" cannot be read, the default is used\n"},
+  };
+  for (const Case& c : cases) {
+    MapSpec spec = EmptyRoom({});
+    spec.entities[0].pairs.insert(spec.entities[0].pairs.end(), c.world.begin(), c.world.end());
+    // The light's own "light" key comes first, so a later one overrides it.
+    spec.entities.push_back(Light(256, 256, 128, 300, c.light));
+    const LitMap lit = Relight(spec);
+    ASSERT_EQ(lit.error, "") << c.name;
+    std::string warnings;
+    for (std::size_t at = lit.output.find("WARNING"); at != std::string::npos; at = lit.output.find("WARNING", at + 1))
+      warnings += lit.output.substr(at, lit.output.find('\n', at) + 1 - at);
+    EXPECT_EQ(warnings, c.warning) << c.name;
+    for (const double x : {256.0, 320.0, 400.0, 448.0, 496.0}) {
+      const double dx = x - 256;
+      const double distance = std::sqrt(dx * dx + 127 * 127);  // points lie one unit above the floor
+      const double brought = c.rule(distance) * (0.5 + 0.5 * 127 / distance);
+      auto byte = [&](double scale) {
+        return std::max(c.minimum, static_cast<int>(std::clamp(brought * scale * 0.5, 0.0, 255.0)));
+      };
+      const bool white = c.color == std::array<double, 3>{1, 1, 1};
+      const int expected = white ? byte(1) : (byte(c.color[0]) + byte(c.color[1]) + byte(c.color[2]) + 1) / 3;
+      EXPECT_EQ(SampleAt(lit, {static_cast<float>(x), 256, 0}, kUp).value_or(0), expected) << c.name << " at " << x;
+    }
+  }
+}
+
+TEST(LightFaces, AMinimumLightAloneKeepsItsFloorOnEveryFace) {
+  MapSpec spec = EmptyRoom({});
+  spec.entities[0].pairs.push_back({"light", "40"});
+  const LitMap lit = Relight(spec);
+  const BspTables& tables = *lit.tables;
+  ASSERT_GT(tables.faceCount, 0);
+  for (int f = 0; f < tables.faceCount; ++f) EXPECT_GE(tables.faces[f].lightOffset, 0) << f;
+  for (int i = 0; i < tables.lightdatasize; ++i) EXPECT_TRUE(tables.lightdata[i] == 40 || tables.lightdata[i] == 0) << i;
+  EXPECT_EQ(SampleAt(lit, {256, 256, 256}, {0, 0, -1}), 40);
+
+  // A brush entity's _minlight raises the faces of its model (here the only one) above it.
+  spec.entities.push_back(Entity("func_wall", {{"model", "*0"}, {"_minlight", "50"}}));
+  EXPECT_EQ(SampleAt(Relight(spec), {256, 256, 256}, {0, 0, -1}), 50);
+}
+
+TEST(LightFaces, AMangleAimsASpotLightAndASoftAngleFadesItsEdge) {
+  // A spot light aimed at a target below it, and by its mangle straight down; dim enough that
+  // no sample is capped.
+  const LitMap targeted =
+      Relight(EmptyRoom({Light(256, 256, 200, 500, {{"target", "down"}, {"angle", "90"}}),
+                         Entity("info_null", {{"origin", "256 256 0"}, {"targetname", "down"}})}));
+  const LitMap aimed = Relight(EmptyRoom({Light(256, 256, 200, 500, {{"mangle", "0 -90 0"}, {"angle", "90"}})}));
+  const LitMap soft = Relight(
+      EmptyRoom({Light(256, 256, 200, 500, {{"mangle", "0 -90 0"}, {"angle", "90"}, {"_softangle", "30"}})}));
+  for (const float r : {0.0f, 32.0f, 96.0f, 144.0f, 176.0f, 224.0f}) {
+    const Point at = {256 + r, 256, 0};
+    const int hard = SampleAt(targeted, at, kUp).value_or(0);
+    EXPECT_EQ(SampleAt(aimed, at, kUp).value_or(0), hard) << r;
+    const int faded = SampleAt(soft, at, kUp).value_or(0);
+    // Within 15 degrees of the axis (r up to 53) full; beyond, less, down to nothing at 45.
+    if (r <= 53) EXPECT_EQ(faded, hard) << r;
+    else if (hard > 0) EXPECT_LT(faded, hard) << r;
+    else EXPECT_EQ(faded, 0) << r;
+  }
+  EXPECT_GT(SampleAt(soft, {256 + 96, 256, 0}, kUp).value_or(0), 0);
+}
+
+// The room with a patch of sky in its ceiling (x and y 128 to 384, from 224 up), lit by
+// worldspawn's sun keys alone.
+LitMap SunLit(std::vector<std::pair<std::string, std::string>> world) {
+  MapSpec spec = EmptyRoom({});
+  spec.boxes.push_back({{128, 128, 224}, {384, 384, 256}, CONTENTS_SKY});
+  spec.entities[0].pairs.insert(spec.entities[0].pairs.end(), world.begin(), world.end());
+  return Relight(spec);
+}
+
+TEST(LightFaces, TheSunLightsWhatSeesTheSkyTowardIt) {
+  const double down = 200 * 0.5;  // straight down: full weight, halved by the range scale
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> world;
+    std::vector<std::pair<float, int>> samples;  // floor x (y 256), byte (-1: lit, not pinned)
+  };
+  const std::vector<Case> cases = {
+      {"sun straight down", {{"_sunlight", "200"}}, {{256, static_cast<int>(down)}, {128, 100}, {400, 0}, {48, 0}}},
+      // Travelling toward +x and down at 45 degrees: the sky is seen 223 units back in x.
+      {"_sun_mangle", {{"_sunlight", "200"}, {"_sun_mangle", "0 -45 0"}}, {{256, 0}, {400, 85}, {496, 85}}},
+      {"_sunlight_mangle", {{"_sunlight", "200"}, {"_sunlight_mangle", "0 -45 0"}}, {{256, 0}, {400, 85}}},
+      {"_sunlight_color", {{"_sunlight", "300"}, {"_sunlight_color", "255 0 0"}}, {{256, 50}, {400, 0}}},
+  };
+  for (const Case& c : cases) {
+    const LitMap lit = SunLit(c.world);
+    EXPECT_EQ(lit.output.find("WARNING"), std::string::npos) << c.name << "\n" << lit.output;
+    EXPECT_GT(lit.tables->lightdatasize, 0) << c.name;
+    for (const auto& [x, byte] : c.samples)
+      EXPECT_EQ(SampleAt(lit, {x, 256, 0}, kUp).value_or(0), byte) << c.name << " at " << x;
+  }
+
+  // A penumbra softens the edge: light just past the patch's edge, the middle as bright.
+  const LitMap hard = SunLit({{"_sunlight", "200"}});
+  const LitMap soft = SunLit({{"_sunlight", "200"}, {"_sunlight_penumbra", "20"}});
+  EXPECT_EQ(SampleAt(hard, {400, 256, 0}, kUp).value_or(0), 0);
+  EXPECT_GT(SampleAt(soft, {400, 256, 0}, kUp).value_or(0), 0);
+  EXPECT_LT(SampleAt(soft, {368, 256, 0}, kUp).value_or(0), SampleAt(hard, {368, 256, 0}, kUp).value_or(0));
+  EXPECT_GE(SampleAt(soft, {256, 256, 0}, kUp).value_or(0), 99);
+
+  // The dome lights the floor under the patch from every direction that sees it, the walls'
+  // feet least; nothing on the ceiling.
+  const LitMap dome = SunLit({{"_sunlight2", "200"}});
+  const int middle = SampleAt(dome, {256, 256, 0}, kUp).value_or(0);
+  // Seen from the middle the patch spans 30 degrees around the vertical, an eighth of the dome.
+  EXPECT_GT(middle, 10);
+  EXPECT_LT(middle, 25);
+  EXPECT_LT(SampleAt(dome, {16, 16, 0}, kUp).value_or(0), middle / 3);
+  EXPECT_EQ(SampleAt(dome, {48, 48, 256}, {0, 0, -1}).value_or(0), 0);
+
+  EXPECT_NE(SunLit({{"_sunlight", "200"}, {"_sun_mangle", "down"}}).output.find(
+                "WARNING: worldspawn: key \"_sun_mangle\": \"down\" is no direction, it is not used\n"),
+            std::string::npos);
 }
 
 }  // namespace

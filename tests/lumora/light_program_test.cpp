@@ -2,6 +2,8 @@
 // the same lines on every lighting test map and the sample map; a failing map is left as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <regex>
 #include <string>
@@ -23,9 +25,9 @@ ProgramResult Lumora(const std::vector<std::string>& arguments) {
   return testmaps::RunProgram(testmaps::LumoraProgram(), arguments);
 }
 
-// The elapsed time is whole seconds of the wall clock and may differ between two runs.
+// The elapsed time may differ between two runs.
 std::string WithoutElapsedTime(const std::string& output) {
-  static const std::regex line(" *[0-9]+\\.0 seconds elapsed\n$");
+  static const std::regex line(" *[0-9]+\\.[0-9] seconds elapsed\n$");
   return std::regex_replace(output, line, "");
 }
 
@@ -116,6 +118,67 @@ TEST(LightProgram, AFailingMapIsLeftUntouched) {
       EXPECT_TRUE(relit.map == c.map) << c.name;
     }
   }
+}
+
+// The .lit beside a relit map: its header, and for every byte of the lighting lump three, whose
+// mean (rounded) the lump holds.
+void ExpectLitMatchesMap(const std::string& litPath, const std::vector<uint8_t>& map, const std::string& name) {
+  const std::vector<uint8_t> lit = testmaps::ReadFileBytes(litPath);
+  const std::vector<uint8_t> lump = testmaps::ReadMapLumps(map).lumps.lumps[LUMP_LIGHTING];
+  ASSERT_GT(lump.size(), 0u) << name;
+  ASSERT_EQ(lit.size(), 8 + 3 * lump.size()) << name;
+  EXPECT_EQ(std::vector<uint8_t>(lit.begin(), lit.begin() + 8), (std::vector<uint8_t>{0x51, 0x4c, 0x49, 0x54, 1, 0, 0, 0}))
+      << name;
+  for (std::size_t i = 0; i < lump.size(); ++i) {
+    const int sum = lit[8 + 3 * i] + lit[9 + 3 * i] + lit[10 + 3 * i];
+    ASSERT_EQ(lump[i], (sum + 1) / 3) << name << " byte " << i;
+  }
+}
+
+TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
+  const std::vector<uint8_t> red = testmaps::BuildMapBytes(lighttest::EmptyRoom({testmaps::Light(256, 256, 64, 300, {{"_color", "255 0 0"}})}));
+  const std::vector<uint8_t> white = testmaps::BuildMapBytes(lighttest::PillarRoom());
+  const std::vector<uint8_t> stale(100, 7);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& map;
+    bool litBefore;
+    std::vector<std::string> options;
+    bool litAfter;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"coloured light", red, false, {}, true, ""},
+      {"coloured light, stale .lit", red, true, {}, true, ""},
+      {"white lights", white, false, {}, false, ""},
+      {"white lights, stale .lit", white, true, {}, true, ""},
+      {"-nolit", red, false, {"-nolit"}, false, ""},
+      {"-nolit, stale .lit", white, true, {"-nolit"}, false, "Removed LIT: with -nolit it would no longer match the map\n"},
+  };
+  for (const Case& c : cases) {
+    TemporaryFolder folder;
+    const std::string litPath = folder.File("map.lit");
+    if (c.litBefore) testmaps::WriteFileBytes(litPath, stale);
+    const Relit relit = RelightCopy(c.map, folder.File("map.bsp"), c.options);
+    ASSERT_EQ(relit.result.exitCode, 0) << c.name << "\n" << relit.result.output;
+    EXPECT_EQ(access(litPath.c_str(), F_OK) == 0, c.litAfter) << c.name;
+    if (c.litAfter) ExpectLitMatchesMap(litPath, relit.map, c.name);
+    if (!c.note.empty())
+      EXPECT_NE(relit.result.output.find(std::regex_replace(c.note, std::regex("LIT"), litPath)), std::string::npos)
+          << c.name << "\n" << relit.result.output;
+  }
+
+  // The red light's samples are red: no green, no blue beyond the floor of 0.
+  TemporaryFolder folder;
+  RelightCopy(red, folder.File("map.bsp"), {});
+  const std::vector<uint8_t> lit = testmaps::ReadFileBytes(folder.File("map.lit"));
+  int reds = 0;
+  for (std::size_t i = 8; i < lit.size(); i += 3) {
+    EXPECT_EQ(lit[i + 1], 0);
+    EXPECT_EQ(lit[i + 2], 0);
+    reds += lit[i] > 0;
+  }
+  EXPECT_GT(reds, 100);
 }
 
 }  // namespace

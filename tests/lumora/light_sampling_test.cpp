@@ -152,7 +152,7 @@ TEST(AddLightToFace, LightsThatCannotReachThePlaneDoNothing) {
     Scene scene;
     auto work = FloorWork({{0, 0, 0}, {400, 0, 0}});
     EntityRecord light = c.light;
-    light.wait = 1;  // not even a floor
+    light.falloff = Falloff::LocalMinimum;  // not even a floor
     scene.Add(*work, light);
     EXPECT_EQ(work->mapCount, 0) << c.name;
     EXPECT_EQ(work->lineTests, 0u) << c.name;
@@ -164,7 +164,7 @@ TEST(AddLightToFace, BlockedPointsGetNeitherLightNorFloor) {
   scene.tree = tracetest::WallAtX(10);  // solid where x < 10
   auto work = FloorWork({{20, 0, 0}, {0, 0, 0}});
   EntityRecord light = LightAt(30, 0, 50, 300);
-  light.wait = 1;
+  light.falloff = Falloff::LocalMinimum;
   scene.Add(*work, light);
   ASSERT_EQ(work->mapCount, 1);
   EXPECT_GT(work->mapLight[0][0], 0);
@@ -211,11 +211,11 @@ TEST(AddLightToFace, SpotlightConesAreHalfTheAngleAroundTheTarget) {
   }
 }
 
-TEST(AddLightToFace, WaitFloorsNeedOnlyVisibility) {
+TEST(AddLightToFace, LocalMinimumFloorsNeedOnlyVisibility) {
   // Outside the cone and beyond the light's reach, the point still gets the floor level.
   Scene scene;
   EntityRecord light = LightAt(0, 0, 100, 300);
-  light.wait = 1;
+  light.falloff = Falloff::LocalMinimum;
   light.targetEntity = 1;
   scene.entities.entities.push_back(light);
   EntityRecord target;
@@ -276,7 +276,7 @@ TEST(ApplyMinimumLight, FloorsLeftByALightThatClaimedNoMapTakeEffect) {
   Scene scene;
   auto work = FloorWork({{0, 0, 0}});
   EntityRecord light = LightAt(0, 0, 299, 300);
-  light.wait = 1;
+  light.falloff = Falloff::LocalMinimum;
   scene.Add(*work, light);
   ASSERT_EQ(work->mapCount, 0);
   ApplyMinimumLight(20, *work);

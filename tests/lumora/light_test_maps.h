@@ -94,12 +94,36 @@ inline std::vector<NamedMap> LightingTestMaps() {
       {"out_of_reach", EmptyRoom({Light(256, 256, 200, 100)})},
       {"spot_0", Spotlight("0")},
       {"spot_90", Spotlight("90")},
-      {"wait", EmptyRoom({Light(256, 256, 64, 300, {{"wait", "1"}})})},
+      {"local_minimum", EmptyRoom({Light(256, 256, 64, 300, {{"delay", "4"}})})},
       {"five_styles", FiveStyles()},
       {"unlit", EmptyRoom({})},
       {"switchable", SwitchableRoom()},
       {"unlit_pillar", PillarRoom({Light(128, 256, 128, 500)}, TEX_SPECIAL)},
   };
+}
+
+// A room and a large hall whose faces' texture axes are turned by eight angles, each with the
+// lighting lump a map compiler would lay out.
+inline std::vector<NamedMap> SlantedMaps() {
+  MapSpec room;
+  room.maxFaceSpan = 144;
+  room.textureScale = 1.125f;
+  room.boxes = {{{100, 131, 0}, {173, 259, 256}}, {{301, 37, 40}, {389, 97, 201}}};
+  MapSpec hall = room;
+  hall.textureScale = 1;
+  hall.maxFaceSpan = 176;
+  hall.worldMin[0] = -6000;
+  hall.worldMin[1] = -5000;
+  hall.worldMin[2] = -300;
+  hall.worldMax[0] = 6000;
+  hall.worldMax[1] = 5000;
+  hall.worldMax[2] = 700;
+  for (MapSpec* spec : {&room, &hall}) {
+    spec->textureTurns = {0, 7.5f, 15, 30, 45, 90, 180, 270};
+    spec->laysOutLighting = true;
+    spec->entities = {Worldspawn(), Light(256, 256, 128, 300)};
+  }
+  return {{"slanted room", room}, {"slanted hall", hall}};
 }
 
 }  // namespace lumora::lighttest

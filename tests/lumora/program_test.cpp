@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,7 +45,7 @@ testmaps::MapSpec UnlitRoom() {
 // Splits a complete run's output into what comes before the elapsed-time line and checks
 // that line.
 std::string WithoutElapsedLine(const std::string& output) {
-  static const std::regex line(" *[0-9]+\\.0 seconds elapsed\n$");
+  static const std::regex line(" *[0-9]+\\.[0-9] seconds elapsed\n$");
   std::smatch match;
   EXPECT_TRUE(std::regex_search(output, match, line)) << output;
   return match.empty() ? output : output.substr(0, static_cast<size_t>(match.position(0)));
@@ -142,7 +143,7 @@ TEST(Program, SeveralMapsAreRelitInTurnAndAFailingOneIsLeftAsItWas) {
 
   const ProgramResult result = Lumora({"-light", "8", folder.File("a"), folder.File("b"), folder.File("c.bsp")});
   EXPECT_EQ(result.exitCode, 1);
-  static const std::regex elapsed(" *[0-9]+\\.0 seconds elapsed\n");
+  static const std::regex elapsed(" *[0-9]+\\.[0-9] seconds elapsed\n");
   EXPECT_EQ(std::regex_replace(result.output, elapsed, ""),
             kBanner + "minimum light level adjusted\n" + folder.File("a.bsp") + "\n" + block + folder.File("b.bsp") +
                 "\n" + kErrorBanner + "Bad light style 300 (must be 0-254)\n" + folder.File("c.bsp") + "\n" + block);
@@ -297,6 +298,141 @@ TEST(Program, TheSampleMapToolWritesAMapThatLumoraRelights) {
   const std::string body = WithoutElapsedLine(result.output);
   ASSERT_EQ(body.substr(0, kBanner.size()), kBanner);
   EXPECT_TRUE(std::regex_match(body.substr(kBanner.size()), lines)) << result.output;
+}
+
+TEST(Program, HelpPrintsTheUsageAndNumberOptionsAreRefusedBeforeTheMapIsTouched) {
+  for (const char* help : {"-help", "--help", "-h"}) {
+    const ProgramResult result = Lumora({help});
+    EXPECT_EQ(result.exitCode, 0) << help;
+    EXPECT_EQ(result.output, kBanner + std::string(kUsageText + 1) + "\n") << help;
+  }
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(path);
+  struct stat was;
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"-dist", "abc", path}, {"-light", "12abc", path}, {"-threads", "abc", path}, {"-range", "-1", path}}) {
+    const ProgramResult result = Lumora(arguments);
+    EXPECT_EQ(result.exitCode, 1) << arguments[0];
+    EXPECT_NE(result.output.find(kErrorBanner + "Invalid " + arguments[0] + " value"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("entities read"), std::string::npos) << arguments[0];
+  }
+  struct stat now;
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(testmaps::ReadFileBytes(path), before);
+}
+
+TEST(Program, ASymbolicLinkStaysALinkAndItsTargetIsRelit) {
+  TemporaryFolder folder;
+  const std::string target = folder.File("real.bsp");
+  const std::string link = folder.File("link.bsp");
+  testmaps::WriteMap(target, UnlitRoom());
+  ASSERT_EQ(symlink("real.bsp", link.c_str()), 0);
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(target);
+  const ProgramResult result = Lumora({"-light", "10", link});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  struct stat status;
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_NE(testmaps::ReadFileBytes(target), before);
+  EXPECT_EQ(testmaps::ReadFileBytes(link), testmaps::ReadFileBytes(target));
+}
+
+TEST(Program, TheElapsedTimeHasOneDecimal) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  const ProgramResult result = Lumora({path});
+  EXPECT_TRUE(std::regex_search(result.output, std::regex("\n *[0-9]+\\.[0-9] seconds elapsed\n$"))) << result.output;
+}
+
+TEST(Program, MinusOWritesAnotherFileAndMinusCheckWritesNothing) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::MapSpec spec = UnlitRoom();
+  spec.entities.push_back(testmaps::Light(64, 64, 64, 300, {{"_color", "255 0 0"}, {"_foo", "1"}}));
+  testmaps::WriteMap(path, spec);
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(path);
+
+  const ProgramResult check = Lumora({"-check", path});
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  const std::string faces = std::to_string(testmaps::BuildMapTables(spec)->faceCount);
+  EXPECT_EQ(check.output, kBanner + "WARNING: light at (64,64,64): key \"_foo\" is not used\n3 entities read\n" + faces +
+                              " faces, " + faces + " to light\n1 lights, 0 sun directions, coloured\n"
+                              "0 switchable light styles\n" + folder.File("map.lit") +
+                              " would be written\nnothing written\n");
+  EXPECT_EQ(testmaps::ReadFileBytes(path), before);
+  EXPECT_NE(access(folder.File("map.lit").c_str(), F_OK), 0);
+
+  const std::string out = folder.File("out.bsp");
+  const ProgramResult written = Lumora({"-o", out, path});
+  EXPECT_EQ(written.exitCode, 0) << written.output;
+  EXPECT_EQ(testmaps::ReadFileBytes(path), before);
+  EXPECT_EQ(access(folder.File("out.lit").c_str(), F_OK), 0);
+  EXPECT_NE(access(folder.File("map.lit").c_str(), F_OK), 0);
+  ASSERT_EQ(Lumora({path}).exitCode, 0);
+  EXPECT_EQ(testmaps::ReadFileBytes(out), testmaps::ReadFileBytes(path));  // as relit in place
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("out.lit")), testmaps::ReadFileBytes(folder.File("map.lit")));
+}
+
+TEST(Program, AProgressLineShowsOnATerminalOnly) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  const std::string faces = std::to_string(testmaps::BuildMapTables(UnlitRoom())->faceCount);
+  EXPECT_EQ(Lumora({path}).output.find("faces lit"), std::string::npos);
+
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string program = testmaps::LumoraProgram();
+    execl(program.c_str(), program.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+  EXPECT_NE(shown.find("\r" + faces + " / " + faces + " faces lit\r\nlightdatasize: 0"), std::string::npos) << shown;
+}
+
+TEST(Program, AHardLinkedMapKeepsItsInodeAndAnotherUsersMapItsOwner) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  const std::string other = folder.File("other-name.bsp");
+  testmaps::WriteMap(path, UnlitRoom());
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  struct stat was;
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  const std::vector<uint8_t> before = testmaps::ReadFileBytes(path);
+  ASSERT_EQ(Lumora({"-light", "10", path}).exitCode, 0);
+  struct stat now;
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_nlink, 2u);
+  EXPECT_NE(testmaps::ReadFileBytes(other), before);
+  EXPECT_EQ(testmaps::ReadFileBytes(other), testmaps::ReadFileBytes(path));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator{}), 2);
+
+  if (geteuid() != 0) GTEST_SKIP() << "the owner is kept only for a run as root";
+  const std::string owned = folder.File("owned.bsp");
+  testmaps::WriteMap(owned, UnlitRoom());
+  ASSERT_EQ(chown(owned.c_str(), 1234, 5678), 0);
+  ASSERT_EQ(chmod(owned.c_str(), 0640), 0);
+  ASSERT_EQ(Lumora({"-light", "10", owned}).exitCode, 0);
+  ASSERT_EQ(stat(owned.c_str(), &now), 0);
+  EXPECT_EQ(now.st_uid, 1234u);
+  EXPECT_EQ(now.st_gid, 5678u);
+  EXPECT_EQ(now.st_mode & 07777, 0640u);
 }
 
 }  // namespace

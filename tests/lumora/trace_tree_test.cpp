@@ -296,5 +296,24 @@ TEST(BuildTraceTree, RefusesMapsItCannotTrace) {
   }
 }
 
+TEST(TraceTree, FirstSolidOrSkyNamesTheFirstSuchLeafAlongTheSegment) {
+  // Along x: open below 100, sky from 100 to 200, solid from 200 on; water below 0.
+  constexpr int32_t water = -3;
+  const TraceTree tree = tracetest::TreeOf({tracetest::Axial(0, 100, 1, 2),
+                                            tracetest::Axial(0, 200, CONTENTS_SOLID, CONTENTS_SKY),
+                                            tracetest::Axial(0, 0, CONTENTS_EMPTY, water)});
+  struct Case {
+    double from, to;
+    int32_t first;
+  };
+  const Case cases[] = {{50, 150, CONTENTS_SKY}, {50, 300, CONTENTS_SKY}, {250, 50, CONTENTS_SOLID},
+                        {50, 90, CONTENTS_EMPTY}, {-50, 60, CONTENTS_EMPTY}, {150, 160, CONTENTS_SKY}};
+  for (const Case& c : cases) {
+    const double start[3] = {c.from, 0, 0};
+    const double end[3] = {c.to, 0, 0};
+    EXPECT_EQ(tree.FirstSolidOrSky(start, end), c.first) << c.from << " to " << c.to;
+  }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -1,5 +1,5 @@
 // Writes the sample map that the demo relights: two rooms joined by a doorway, a pillar, a
-// platform, an unlit sky patch, and lights of several kinds (plain, flat-floor "wait",
+// platform, an unlit sky patch, and lights of several kinds (plain, flat-floor "delay 4",
 // spotlight, switchable, fluorescent).
 #include <cstdio>
 #include <exception>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   spec.entities = {
       Worldspawn(),
       Light(128, 128, 192, 300),
-      Light(400, 420, 160, 200, {{"wait", "1"}}),
+      Light(400, 420, 160, 200, {{"delay", "4"}}),
       Light(760, 256, 220, 350, {{"target", "spot1"}, {"angle", "60"}}),
       Entity("info_null", {{"origin", "760 256 0"}, {"targetname", "spot1"}}),
       Light(940, 420, 128, 250, {{"targetname", "hall"}}),

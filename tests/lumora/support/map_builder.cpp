@@ -214,26 +214,57 @@ class Builder {
     return leaf;
   }
 
-  int TexInfoIndex(int axis, int32_t flags) {
-    const auto key = std::make_pair(axis, flags);
+  int TexInfoIndex(int axis, int32_t flags, int turn) {
+    const auto key = std::make_tuple(axis, flags, turn);
     auto found = texinfoIndex_.find(key);
     if (found != texinfoIndex_.end()) return found->second;
-    BspTexInfo ti{};
     // Axes whose texture normal (T x S) is the face axis, as map compilers lay them.
+    double s[3] = {0, 0, 0}, t[3] = {0, 0, 0};
     if (axis == 0) {
-      ti.axisS[1] = 1;
-      ti.axisT[2] = -1;
+      s[1] = 1;
+      t[2] = -1;
     } else if (axis == 1) {
-      ti.axisS[0] = 1;
-      ti.axisT[2] = -1;
+      s[0] = 1;
+      t[2] = -1;
     } else {
-      ti.axisS[0] = 1;
-      ti.axisT[1] = -1;
+      s[0] = 1;
+      t[1] = -1;
+    }
+    BspTexInfo ti{};
+    const double angle = turn < 0 ? 0 : spec_.textureTurns[static_cast<size_t>(turn)] * 3.14159265358979323846 / 180;
+    const double scale = spec_.textureScale;
+    for (int i = 0; i < 3; ++i) {
+      ti.axisS[i] = static_cast<float>((std::cos(angle) * s[i] + std::sin(angle) * t[i]) * scale);
+      ti.axisT[i] = static_cast<float>((std::cos(angle) * t[i] - std::sin(angle) * s[i]) * scale);
+    }
+    if (turn >= 0) {
+      ti.axisS[3] = static_cast<float>(5 * (turn + 1));
+      ti.axisT[3] = static_cast<float>(-3 * (turn + 1));
     }
     ti.textureIndex = (flags & TEX_SPECIAL) ? 1 : 0;
     ti.flags = flags;
     texinfo_.push_back(ti);
     return texinfoIndex_[key] = static_cast<int>(texinfo_.size()) - 1;
+  }
+
+  // One map of style 0 for a lit face, sized from its texture extents the compilers' way.
+  void LayOutLightMap(BspFace& face, const std::array<std::array<float, 3>, 4>& corners) {
+    const BspTexInfo& ti = texinfo_[static_cast<size_t>(face.texInfoIndex)];
+    if (ti.flags & TEX_SPECIAL) return;
+    int samples = 1;
+    for (const float* axis : {ti.axisS, ti.axisT}) {
+      float low = std::numeric_limits<float>::max(), high = -low;
+      for (const auto& c : corners) {
+        const float value = static_cast<float>(static_cast<double>(c[0]) * axis[0] + static_cast<double>(c[1]) * axis[1] +
+                                               static_cast<double>(c[2]) * axis[2] + axis[3]);
+        low = std::min(low, value);
+        high = std::max(high, value);
+      }
+      samples *= static_cast<int>(std::ceil(high / 16) - std::floor(low / 16)) + 1;
+    }
+    face.styles[0] = 0;
+    face.lightOffset = static_cast<int32_t>(lighting_.size());
+    lighting_.resize(lighting_.size() + static_cast<size_t>(samples), static_cast<uint8_t>(64 + faces_.size() % 128));
   }
 
   int VertexIndex(const std::array<float, 3>& p) {
@@ -280,9 +311,13 @@ class Builder {
     face.side = towardPlus ? 0 : 1;
     face.firstEdge = static_cast<int32_t>(surfedges_.size());
     face.edgeCount = 4;
-    face.texInfoIndex = static_cast<int16_t>(TexInfoIndex(axis, flags));
+    const int turn = spec_.textureTurns.empty()
+                         ? -1
+                         : static_cast<int>(faces_.size() % spec_.textureTurns.size());
+    face.texInfoIndex = static_cast<int16_t>(TexInfoIndex(axis, flags, turn));
     std::memset(face.styles, 255, sizeof face.styles);
     face.lightOffset = -1;
+    if (spec_.laysOutLighting) LayOutLightMap(face, corners);
     int ids[4];
     for (int i = 0; i < 4; ++i) ids[i] = VertexIndex(corners[static_cast<size_t>(i)]);
     for (int i = 0; i < 4; ++i) surfedges_.push_back(SurfEdge(ids[i], ids[(i + 1) % 4]));
@@ -436,6 +471,7 @@ class Builder {
     out.lumps[LUMP_NODES] = records(nodes_);
     out.lumps[LUMP_TEXINFO] = records(texinfo_);
     out.lumps[LUMP_FACES] = records(faces_);
+    out.lumps[LUMP_LIGHTING] = lighting_;
     out.lumps[LUMP_CLIPNODES] = records(clipnodes);
     std::vector<uint16_t> marksurfaces;
     for (size_t i = 0; i < leafs_.size(); ++i) {
@@ -460,7 +496,7 @@ class Builder {
   std::vector<BspNode> nodes_;
   std::vector<BspLeaf> leafs_;
   std::vector<BspTexInfo> texinfo_;
-  std::map<std::pair<int, int32_t>, int> texinfoIndex_;
+  std::map<std::tuple<int, int32_t, int>, int> texinfoIndex_;
   std::vector<BspVertex> vertexes_;
   std::map<std::array<float, 3>, int> vertexIndex_;
   std::vector<BspEdge> edges_;
@@ -468,6 +504,7 @@ class Builder {
   std::vector<int32_t> surfedges_;
   std::vector<BspFace> faces_;
   std::vector<std::vector<int>> leafFaces_;  // faces bounding each leaf, in face order
+  std::vector<uint8_t> lighting_;
 };
 
 }  // namespace

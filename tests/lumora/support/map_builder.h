@@ -9,7 +9,8 @@
 //  - clipnodes mirroring the node tree;
 //  - one face on every boundary between a solid and an open cell, merged into rectangles and
 //    then cut so that no face spans more than maxFaceSpan texture units on either axis;
-//    texture coordinates are world coordinates (unit axes, offset 0);
+//    texture coordinates are world coordinates (unit axes, offset 0) unless the spec turns
+//    the axes;
 //  - texinfo per face orientation and flags, edges (edge 0 unused), surfedges, vertexes,
 //    model 0 over all faces, and a textures lump of two small textures with its directory.
 //  - marksurfaces: each open leaf lists the faces that bound it.
@@ -47,6 +48,15 @@ struct MapSpec {
   std::optional<std::string> entityText;  // used verbatim (plus a NUL) instead of entities
   int32_t outerTextureFlags = 0;       // flags of the faces on the outer walls
   float maxFaceSpan = 240;
+  // Slanted texture axes: face i has its axes turned in the face plane by textureTurns[i %
+  // size] degrees (in double, so a quarter turn leaves a trace of the other axis, as editors'
+  // turns do), scaled to textureScale texture units per world unit and shifted by whole
+  // units; empty keeps the plain world axes.
+  std::vector<float> textureTurns;
+  float textureScale = 1;
+  // A lighting lump as map compilers lay it: one map of style 0 per lit face, back to back,
+  // sized from texture extents in double rounded to single precision.
+  bool laysOutLighting = false;
 };
 
 MapEntity Worldspawn();
