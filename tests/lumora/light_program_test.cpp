@@ -163,9 +163,10 @@ TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
     ASSERT_EQ(relit.result.exitCode, 0) << c.name << "\n" << relit.result.output;
     EXPECT_EQ(access(litPath.c_str(), F_OK) == 0, c.litAfter) << c.name;
     if (c.litAfter) ExpectLitMatchesMap(litPath, relit.map, c.name);
-    if (!c.note.empty())
+    if (!c.note.empty()) {
       EXPECT_NE(relit.result.output.find(std::regex_replace(c.note, std::regex("LIT"), litPath)), std::string::npos)
           << c.name << "\n" << relit.result.output;
+    }
   }
 
   // The red light's samples are red: no green, no blue beyond the floor of 0.
