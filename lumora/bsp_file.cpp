@@ -26,10 +26,10 @@ bool forceByteSwap = false;  // test seam: load and save as a host of the other 
 
 bool FileOrderDiffers() { return HostIsBigEndian() || forceByteSwap; }
 
-const char* const kLumpNames[kLumpCount] = {
-    "entities", "planes",    "textures", "vertexes",  "visibility",
-    "nodes",    "texinfo",   "faces",    "lighting",  "clipnodes",
-    "leafs",    "marksurfaces", "edges", "surfedges", "models"};
+const char* const kLumpNames[kLumpCount] = {"entities",   "planes",    "textures", "vertexes",
+                                            "visibility", "nodes",     "texinfo",  "faces",
+                                            "lighting",   "clipnodes", "leafs",    "marksurfaces",
+                                            "edges",      "surfedges", "models"};
 
 template <typename T>
 T SwapBytes(T value) {
@@ -219,7 +219,6 @@ void ReadExactly(int descriptor, void* buffer, size_t count, int64_t offset) {
   }
 }
 
-
 void LoadBSPFile(BspTables& t, const std::string& path) {
   // Only the header and the lumps are read, each straight into its table: a file holding
   // anything else, however large, costs no more than its header.
@@ -264,9 +263,10 @@ void LoadBSPFile(BspTables& t, const std::string& path) {
     }
     if (t.texdatasize < 4 || count < 0 ||
         4 + 4 * static_cast<int64_t>(count) > static_cast<int64_t>(t.texdatasize))
-      FatalError("LoadBSPFile: textures lump of %d bytes is shorter than its directory of %d "
-                 "textures",
-                 t.texdatasize, t.texdatasize < 4 ? 0 : count);
+      FatalError(
+          "LoadBSPFile: textures lump of %d bytes is shorter than its directory of %d "
+          "textures",
+          t.texdatasize, t.texdatasize < 4 ? 0 : count);
   }
   ConvertBspByteOrder(t, false, swap);
 }
@@ -369,7 +369,8 @@ void WriteBackInPlace(const std::string& path, const std::function<void(int)>& f
   } held{fd, temporary};
   fill(fd);
   const off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0 || ::fsync(fd) != 0) throw common::SaveError(common::SaveError::Step::Write, errno, {});
+  if (size < 0 || ::fsync(fd) != 0)
+    throw common::SaveError(common::SaveError::Step::Write, errno, {});
   const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (out < 0) throw common::SaveError(common::SaveError::Step::Create, errno, {});
   held.keep = true;
@@ -384,8 +385,8 @@ void WriteBackInPlace(const std::string& path, const std::function<void(int)>& f
   const int error = errno;
   ::close(out);
   if (!written)
-    FatalError("Error writing %s: %s; its new content is kept in %s", path.c_str(), SystemErrorText(error).c_str(),
-               temporary.c_str());
+    FatalError("Error writing %s: %s; its new content is kept in %s", path.c_str(),
+               SystemErrorText(error).c_str(), temporary.c_str());
   held.keep = false;
 }
 
@@ -448,7 +449,8 @@ void SaveBSPFile(BspTables& t, const std::string& path) {
 std::string LitPathOf(const std::string& mapPath) {
   const size_t slash = mapPath.rfind('/');
   const size_t dot = mapPath.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
+  const bool hasExtension =
+      dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash + 1);
   return (hasExtension ? mapPath.substr(0, dot) : mapPath) + ".lit";
 }
 

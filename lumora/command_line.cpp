@@ -69,19 +69,21 @@ float RealOption(const std::string& option, const std::string& text, double low,
 }
 
 // What a run would do to the map, printed by -check.
-void ReportCheck(const BspTables& tables, const EntityTable& entities, const std::string& litPath, bool writesLit,
-                 bool litThere) {
+void ReportCheck(const BspTables& tables, const EntityTable& entities, const std::string& litPath,
+                 bool writesLit, bool litThere) {
   int lit = 0;
   for (int f = 0; f < tables.faceCount; ++f) {
     const int texinfo = tables.faces[f].texInfoIndex;
-    lit += texinfo >= 0 && texinfo < tables.texinfoCount && !(tables.texinfo[texinfo].flags & TEX_SPECIAL);
+    lit += texinfo >= 0 && texinfo < tables.texinfoCount &&
+           !(tables.texinfo[texinfo].flags & TEX_SPECIAL);
   }
   int lights = 0;
   for (const EntityRecord& e : entities.entities) lights += e.light != 0;
   std::printf("%d faces, %d to light\n", tables.faceCount, lit);
   std::printf("%d lights, %zu sun directions%s\n", lights, entities.world.suns.size(),
               entities.HasColor() ? ", coloured" : "");
-  std::printf("%i switchable light styles\n", static_cast<int>(entities.switchableStyleNames.size()));
+  std::printf("%i switchable light styles\n",
+              static_cast<int>(entities.switchableStyleNames.size()));
   if (writesLit)
     std::printf("%s would be written\n", litPath.c_str());
   else if (litThere)
@@ -117,8 +119,8 @@ RunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       const std::string& text = value();
       const int64_t n = WholeNumber(text, 1, kMostThreads);
       if (n < 1)
-        FatalError("Invalid -threads value \"%s\": a whole number from 1 to %d%s", text.c_str(), kMostThreads,
-                   kUsageText);
+        FatalError("Invalid -threads value \"%s\": a whole number from 1 to %d%s", text.c_str(),
+                   kMostThreads, kUsageText);
       options.settings.threadCount = static_cast<int32_t>(n);
     } else if (argument == "-o") {
       options.output.path = value();
@@ -176,7 +178,8 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
   return path + extension;
 }
 
-void RelightMap(const std::string& mapPath, const LightSettings& settings, const MapOutput& output) {
+void RelightMap(const std::string& mapPath, const LightSettings& settings,
+                const MapOutput& output) {
   const auto start = std::chrono::steady_clock::now();
   // A symbolic link stays a link: its target is relit in place. The .lit goes beside the name
   // the map is opened by.
@@ -220,7 +223,8 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings, const
     if (std::remove(litPath.c_str()) == 0)
       std::printf("Removed %s: with -nolit it would no longer match the map\n", litPath.c_str());
     else
-      FatalError("Cannot remove %s, which no longer matches the map: %s", litPath.c_str(), std::strerror(errno));
+      FatalError("Cannot remove %s, which no longer matches the map: %s", litPath.c_str(),
+                 std::strerror(errno));
   }
   std::printf("%5.1f seconds elapsed\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

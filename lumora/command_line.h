@@ -37,7 +37,8 @@ std::string AppendDefaultExtension(const std::string& path, const std::string& e
 // One map: load, entities, lighting, entity text, save, .lit, elapsed time (one decimal, from
 // a steady clock). Errors stop through
 // FatalError before the map is replaced.
-void RelightMap(const std::string& mapPath, const LightSettings& settings, const MapOutput& output = {});
+void RelightMap(const std::string& mapPath, const LightSettings& settings,
+                const MapOutput& output = {});
 
 // The whole run: banner, options, then every map in turn (its path printed first when there
 // are several). Returns 0 when every map was relit, 1 when any failed; an error of the

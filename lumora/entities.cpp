@@ -18,8 +18,8 @@ bool IsSingleByteToken(unsigned char c) {
 
 void CheckFieldLength(int entity, const char* key, const std::string& value, size_t limit) {
   if (value.size() > limit)
-    FatalError("LoadEntities: entity %d, key \"%s\": value longer than %zu characters", entity,
-               key, limit);
+    FatalError("LoadEntities: entity %d, key \"%s\": value longer than %zu characters", entity, key,
+               limit);
 }
 
 constexpr double kPi = 3.14159265358979323846;
@@ -43,7 +43,9 @@ bool StartsWith(const std::string& text, const char* prefix) {
 class EntityReader {
  public:
   EntityReader(EntityTable& table, EntityRecord& e, int index)
-      : table_(table), e_(e), index_(index),
+      : table_(table),
+        e_(e),
+        index_(index),
         isWorld_(index == 0 && e.classname == "worldspawn"),
         isLight_(StartsWith(e.classname, "light")) {}
 
@@ -67,16 +69,21 @@ class EntityReader {
       } else if (StartsWith(key, "light")) {
         // Lights fall back on their default level (0 here) for a value that cannot be read.
         double level = 0;
-        if (!isLight_) level = LeadingReal(value);
-        else Number(key, value, level, -2147483648.0, 2147483647.0, false);
+        if (!isLight_)
+          level = LeadingReal(value);
+        else
+          Number(key, value, level, -2147483648.0, 2147483647.0, false);
         e_.light = TruncateToInt32(level);
       } else if (key == "style") {
         e_.style = TruncateToInt32(LeadingReal(value));
-        if (e_.style < 0 || e_.style > 254) FatalError("Bad light style %i (must be 0-254)", e_.style);
+        if (e_.style < 0 || e_.style > 254)
+          FatalError("Bad light style %i (must be 0-254)", e_.style);
       } else if (key == "angle") {
         double angle = 0;
-        if (!isLight_) angle = LeadingReal(value);
-        else Number(key, value, angle, 0, 360, true);
+        if (!isLight_)
+          angle = LeadingReal(value);
+        else
+          Number(key, value, angle, 0, 360, true);
         e_.angle = static_cast<float>(angle);
       } else if (key == "_minlight" && !isLight_) {
         double level = 0;
@@ -107,8 +114,10 @@ class EntityReader {
       Number(key, value, sun_.light, 0, 1e6, true);
     } else if (key == "_sun_mangle" || key == "_sunlight_mangle") {
       double mangle[3];
-      if (ReadReals(value, mangle, 3)) MangleDirection(mangle, sun_.direction);
-      else Warn("key \"%s\": \"%s\" is no direction, it is not used", key, value);
+      if (ReadReals(value, mangle, 3))
+        MangleDirection(mangle, sun_.direction);
+      else
+        Warn("key \"%s\": \"%s\" is no direction, it is not used", key, value);
     } else if (key == "_sunlight_penumbra") {
       Number(key, value, sunPenumbra_, 0, 90, true);
     } else if (key == "_sunlight_color") {
@@ -133,8 +142,10 @@ class EntityReader {
     double v[3];
     if (key == "delay") {
       if (Number(key, value, v[0], 0, 5, true)) {
-        if (v[0] == std::floor(v[0])) e_.falloff = static_cast<Falloff>(static_cast<int>(v[0]));
-        else Warn("key \"%s\": \"%s\" is no falloff kind, linear is used", key, value);
+        if (v[0] == std::floor(v[0]))
+          e_.falloff = static_cast<Falloff>(static_cast<int>(v[0]));
+        else
+          Warn("key \"%s\": \"%s\" is no falloff kind, linear is used", key, value);
       }
     } else if (key == "wait") {
       // 0 is how many maps write "as usual".
@@ -188,7 +199,8 @@ class EntityReader {
         const double turn = k * kGoldenAngle;
         DistantLight sun{{0, 0, 0}, sun_.light / count, {sunColor_[0], sunColor_[1], sunColor_[2]}};
         for (int i = 0; i < 3; ++i)
-          sun.direction[i] = sun_.direction[i] + radius * (std::cos(turn) * u[i] + std::sin(turn) * w[i]);
+          sun.direction[i] =
+              sun_.direction[i] + radius * (std::cos(turn) * u[i] + std::sin(turn) * w[i]);
         Normalize(sun.direction);
         suns.push_back(sun);
       }
@@ -207,8 +219,8 @@ class EntityReader {
 
   // Reads one real within [low, high] (or [low, high)) into number; otherwise warns and leaves
   // number as it was, the default.
-  bool Number(const std::string& key, const std::string& value, double& number, double low, double high,
-              bool inclusive) {
+  bool Number(const std::string& key, const std::string& value, double& number, double low,
+              double high, bool inclusive) {
     double read = 0;
     if (ReadReals(value, &read, 1) && read >= low && (inclusive ? read <= high : read < high)) {
       number = read;
@@ -223,7 +235,8 @@ class EntityReader {
       std::printf("WARNING: worldspawn: ");
     } else {
       std::printf("WARNING: %s at (%i,%i,%i): ", isLight_ ? "light" : e_.classname.c_str(),
-                  TruncateToInt32(e_.origin[0]), TruncateToInt32(e_.origin[1]), TruncateToInt32(e_.origin[2]));
+                  TruncateToInt32(e_.origin[0]), TruncateToInt32(e_.origin[1]),
+                  TruncateToInt32(e_.origin[2]));
     }
     std::printf(format, key.c_str(), value.c_str());
     std::printf("\n");
@@ -245,12 +258,11 @@ class EntityReader {
 
 // Takes one token inside or before an entity and stops the run on a damaged one; where
 // says what the token was meant to be, for the message.
-bool TakeToken(const char*& position, const char* end, std::string& token, const std::string& where) {
+bool TakeToken(const char*& position, const char* end, std::string& token,
+               const std::string& where) {
   switch (ParseToken(position, end, token)) {
-    case TokenResult::Token:
-      return true;
-    case TokenResult::EndOfText:
-      return false;
+    case TokenResult::Token: return true;
+    case TokenResult::EndOfText: return false;
     case TokenResult::UnterminatedQuote:
       FatalError("LoadEntities: %s: quoted text without its closing quote", where.c_str());
     case TokenResult::TooLong:
@@ -264,7 +276,9 @@ bool TakeToken(const char*& position, const char* end, std::string& token, const
 TokenResult ParseToken(const char*& position, const char* end, std::string& token) {
   token.clear();
   const char* p = position;
-  auto at = [&](const char* q) -> unsigned char { return q < end ? static_cast<unsigned char>(*q) : 0; };
+  auto at = [&](const char* q) -> unsigned char {
+    return q < end ? static_cast<unsigned char>(*q) : 0;
+  };
   for (;;) {
     while (at(p) != 0 && at(p) <= 32) ++p;
     if (at(p) == 0) {
@@ -304,7 +318,8 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
   table.entities.clear();
   const char* text = reinterpret_cast<const char*>(tables.entdata.data());
   const char* end = text + tables.entdatasize;
-  if (tables.entdatasize > 0 && std::memchr(text, 0, static_cast<size_t>(tables.entdatasize)) == nullptr)
+  if (tables.entdatasize > 0 &&
+      std::memchr(text, 0, static_cast<size_t>(tables.entdatasize)) == nullptr)
     FatalError("LoadEntities: the entities lump of %d bytes has no terminating NUL",
                tables.entdatasize);
 
@@ -349,7 +364,9 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
 }
 
 bool EntityTable::HasColor() const {
-  auto white = [](const double color[3]) { return color[0] == 1 && color[1] == 1 && color[2] == 1; };
+  auto white = [](const double color[3]) {
+    return color[0] == 1 && color[1] == 1 && color[2] == 1;
+  };
   for (const EntityRecord& e : entities)
     if (e.light != 0 && !white(e.color)) return true;
   for (const DistantLight& sun : world.suns)
@@ -370,10 +387,11 @@ int StyleForTargetname(EntityTable& table, const std::string& targetname, int en
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == targetname) return kFirstSwitchableStyle + static_cast<int>(i);
   if (names.size() == static_cast<size_t>(kMaxSwitchableStyles))
-    FatalError("LoadEntities: entity %d: targetname \"%s\" would be switchable light style %d; "
-               "at most %d switchable styles are possible",
-               entityIndex, targetname.c_str(), kFirstSwitchableStyle + kMaxSwitchableStyles,
-               kMaxSwitchableStyles);
+    FatalError(
+        "LoadEntities: entity %d: targetname \"%s\" would be switchable light style %d; "
+        "at most %d switchable styles are possible",
+        entityIndex, targetname.c_str(), kFirstSwitchableStyle + kMaxSwitchableStyles,
+        kMaxSwitchableStyles);
   names.push_back(targetname);
   return kFirstSwitchableStyle + static_cast<int>(names.size()) - 1;
 }

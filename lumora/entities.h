@@ -10,12 +10,12 @@
 
 namespace lumora {
 
-constexpr int kMaxKeyLength = 31;          // key field of 32 bytes with its NUL
-constexpr int kMaxValueLength = 1023;      // value field of 1024 bytes with its NUL
-constexpr int kMaxTokenLength = 1023;      // token of at most 1023 bytes and a NUL
-constexpr int kMaxClassnameLength = 63;    // classname field of 64 bytes with its NUL
-constexpr int kMaxTargetLength = 31;       // target and targetname fields of 32 bytes
-constexpr int kMaxSwitchableStyles = 32;   // names for styles 32 to 63
+constexpr int kMaxKeyLength = 31;         // key field of 32 bytes with its NUL
+constexpr int kMaxValueLength = 1023;     // value field of 1024 bytes with its NUL
+constexpr int kMaxTokenLength = 1023;     // token of at most 1023 bytes and a NUL
+constexpr int kMaxClassnameLength = 63;   // classname field of 64 bytes with its NUL
+constexpr int kMaxTargetLength = 31;      // target and targetname fields of 32 bytes
+constexpr int kMaxSwitchableStyles = 32;  // names for styles 32 to 63
 constexpr int kFirstSwitchableStyle = 32;
 
 struct EntityPair {
@@ -24,7 +24,14 @@ struct EntityPair {
 };
 
 // How a light fades with distance ("delay").
-enum class Falloff { Linear = 0, Inverse = 1, InverseSquare = 2, None = 3, LocalMinimum = 4, InverseSquareFromOne = 5 };
+enum class Falloff {
+  Linear = 0,
+  Inverse = 1,
+  InverseSquare = 2,
+  None = 3,
+  LocalMinimum = 4,
+  InverseSquareFromOne = 5
+};
 
 struct EntityRecord {
   std::string classname;
@@ -34,13 +41,13 @@ struct EntityRecord {
   bool hasMangle = false;
   double mangle[3] = {0, 0, 0};  // yaw, pitch, roll of a spot light's direction, in degrees
   Falloff falloff = Falloff::Linear;
-  double falloffScale = 1;     // "wait": distances count this many times over
-  double falloffDistance = 0;  // "_falloff": where a linear light reaches zero; 0 = its level
+  double falloffScale = 1;      // "wait": distances count this many times over
+  double falloffDistance = 0;   // "_falloff": where a linear light reaches zero; 0 = its level
   double color[3] = {1, 1, 1};  // red, green, blue, the brightest being 1
-  int32_t minimumLight = 0;    // "_minlight" of a brush entity: floor of its faces
-  std::string model;           // "*N" of a brush entity
-  int32_t light = 0;  // light level; nonzero makes the entity a light source
-  int32_t style = 0;  // 0 to 254; switchable lights get 32 and up
+  int32_t minimumLight = 0;     // "_minlight" of a brush entity: floor of its faces
+  std::string model;            // "*N" of a brush entity
+  int32_t light = 0;            // light level; nonzero makes the entity a light source
+  int32_t style = 0;            // 0 to 254; switchable lights get 32 and up
   std::string target;
   std::string targetname;
   std::vector<EntityPair> pairs;  // newest first: pairs[0] is the last pair of the text
@@ -71,7 +78,7 @@ void MangleDirection(const double mangle[3], double direction[3]);
 
 struct EntityTable {
   WorldLight world;
-  std::vector<EntityRecord> entities;  // in text order; EntityCount is entities.size()
+  std::vector<EntityRecord> entities;             // in text order; EntityCount is entities.size()
   std::vector<std::string> switchableStyleNames;  // index i stands for style 32 + i
   int EntityCount() const { return static_cast<int>(entities.size()); }
   // True when a light or the sky is not white.

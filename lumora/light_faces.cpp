@@ -187,14 +187,10 @@ double FalloffReach(const EntityRecord& light) {
     case Falloff::Linear:
     case Falloff::LocalMinimum:
       return light.falloffDistance > 0 ? light.falloffDistance : level / scale;
-    case Falloff::None:
-      return level / scale;
-    case Falloff::Inverse:
-      return at128 > 0 ? 128 * at128 / scale : 0;
-    case Falloff::InverseSquare:
-      return at128 > 0 ? 128 * std::sqrt(at128) / scale : 0;
-    case Falloff::InverseSquareFromOne:
-      return at128 > 0 ? (129 * std::sqrt(at128) - 1) / scale : 0;
+    case Falloff::None: return level / scale;
+    case Falloff::Inverse: return at128 > 0 ? 128 * at128 / scale : 0;
+    case Falloff::InverseSquare: return at128 > 0 ? 128 * std::sqrt(at128) / scale : 0;
+    case Falloff::InverseSquareFromOne: return at128 > 0 ? (129 * std::sqrt(at128) - 1) / scale : 0;
   }
   return 0;
 }
@@ -223,8 +219,8 @@ double FalloffValue(const EntityRecord& light, double distance) {
 
 namespace {
 
-uint8_t OutputByte(const double* light, const int32_t* floors, const FaceLightWork& work, int s, int t,
-                   const LightSettings& settings) {
+uint8_t OutputByte(const double* light, const int32_t* floors, const FaceLightWork& work, int s,
+                   int t, const LightSettings& settings) {
   double value;
   int64_t floor;
   if (settings.extraSampling) {
@@ -389,9 +385,9 @@ void AddLightToFace(const LightingInputs& inputs, const EntityRecord& light, Fac
   // with margins that keep every byte as the full path makes it (docs/lumora-reach-tests.md).
   const bool skipsOutOfReach =
       !laysFloor && scale > 0 && !spotlight && weightBase > 0 && weightCosine >= 0;
-  const double facingMargin = 1e-12 * (std::fabs(work.planeNormal[0]) +
-                                       std::fabs(work.planeNormal[1]) +
-                                       std::fabs(work.planeNormal[2]));
+  const double facingMargin =
+      1e-12 * (std::fabs(work.planeNormal[0]) + std::fabs(work.planeNormal[1]) +
+               std::fabs(work.planeNormal[2]));
   // The squared length spares the square root of the skipped points; the bound's margin is
   // far above rounding.
   const double reach = lightReach / scale;
@@ -514,7 +510,8 @@ void AddSunsToFace(const LightingInputs& inputs, FaceLightWork& work, int& style
     for (int p = 0; p < work.pointCount; ++p) {
       const double* point = work.points[p];
       // Far beyond any map: the line ends in the solid outside unless it meets the sky first.
-      const double end[3] = {point[0] - sun.direction[0] * kSunDistance, point[1] - sun.direction[1] * kSunDistance,
+      const double end[3] = {point[0] - sun.direction[0] * kSunDistance,
+                             point[1] - sun.direction[1] * kSunDistance,
                              point[2] - sun.direction[2] * kSunDistance};
       ++work.lineTests;
       if (inputs.tree.FirstSolidOrSky(point, end) == CONTENTS_SKY) {
@@ -547,7 +544,8 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
     std::fill(values, values + work.pointCount, static_cast<double>(minimumLight));
     if (work.colored) {
       for (int c = 0; c < 3; ++c) {
-        std::fill(work.mapColor[slot][c], work.mapColor[slot][c] + work.pointCount, static_cast<double>(minimumLight));
+        std::fill(work.mapColor[slot][c], work.mapColor[slot][c] + work.pointCount,
+                  static_cast<double>(minimumLight));
       }
     }
     work.mapStyles[slot] = 0;
@@ -559,7 +557,8 @@ void ApplyMinimumLight(int32_t minimumLight, FaceLightWork& work) {
       values[p] = minimumLight;
     }
     for (int c = 0; work.colored && c < 3; ++c) {
-      work.mapColor[slot][c][p] = std::max(work.mapColor[slot][c][p], static_cast<double>(minimumLight));
+      work.mapColor[slot][c][p] =
+          std::max(work.mapColor[slot][c][p], static_cast<double>(minimumLight));
     }
   }
 }

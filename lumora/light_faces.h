@@ -24,11 +24,11 @@ struct FaceLightResult {
   int mapCount = 0;
   int mapSize = 0;  // bytes per map: (gridSize[0] + 1) x (gridSize[1] + 1)
   uint8_t styles[kMaxLightMaps] = {255, 255, 255, 255};
-  std::vector<uint8_t> maps;  // mapCount maps back to back, in slot order
+  std::vector<uint8_t> maps;       // mapCount maps back to back, in slot order
   std::vector<uint8_t> colorMaps;  // lit in colour: red, green, blue for every byte of maps
-  bool takesBlock = false;    // the face reached the point where it takes its block
-  int styleWarnings = 0;      // "Too many light styles on a face", printed in face order
-  bool failed = false;        // the face stopped the run with this message
+  bool takesBlock = false;         // the face reached the point where it takes its block
+  int styleWarnings = 0;           // "Too many light styles on a face", printed in face order
+  bool failed = false;             // the face stopped the run with this message
   std::string error;
   uint64_t lineTests = 0;
 };

@@ -148,8 +148,7 @@ void TraceTree::Prepare() {
     const bool axial = node.axisType >= 0 && node.axisType <= 2;
     walkNode.distance = node.distance;
     walkAxes_[i + kLeafEntries] = axial ? static_cast<uint8_t>(node.axisType) : kGeneralPlane;
-    if (!axial)
-      generalNormals_[i] = {node.normal[0], node.normal[1], node.normal[2]};
+    if (!axial) generalNormals_[i] = {node.normal[0], node.normal[1], node.normal[2]};
   }
   depth_ = nodes_.empty() ? 0 : depth[0];
   root_ = nodes_.empty() || code[0] == kMixed ? 0 : code[0];
@@ -159,13 +158,15 @@ int32_t TraceTree::FirstSolidOrSky(const double start[3], const double end[3]) c
   return nodes_.empty() ? CONTENTS_EMPTY : FirstSolidOrSkyBelow(0, start, end);
 }
 
-int32_t TraceTree::FirstSolidOrSkyBelow(int32_t node, const double start[3], const double end[3]) const {
+int32_t TraceTree::FirstSolidOrSkyBelow(int32_t node, const double start[3],
+                                        const double end[3]) const {
   if (node < 0) {
     return node == kContentsSolid || node == CONTENTS_SKY ? node : CONTENTS_EMPTY;
   }
   const TraceNode& n = nodes_[static_cast<std::size_t>(node)];
   auto side = [&](const double* p) {
-    return (n.axisType < 3 ? p[n.axisType] : p[0] * n.normal[0] + p[1] * n.normal[1] + p[2] * n.normal[2]) -
+    return (n.axisType < 3 ? p[n.axisType]
+                           : p[0] * n.normal[0] + p[1] * n.normal[1] + p[2] * n.normal[2]) -
            n.distance;
   };
   const double d1 = side(start);

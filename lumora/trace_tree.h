@@ -106,8 +106,7 @@ class TraceTree {
   // can read a child's entry before it knows whether the child is a leaf.
   static constexpr std::size_t kLeafEntries = 2;
 
-  bool Walk(TraceStackEntry* stack, const double start[3], const double end[3],
-            int32_t from) const;
+  bool Walk(TraceStackEntry* stack, const double start[3], const double end[3], int32_t from) const;
   void Prepare();
   int32_t FirstSolidOrSkyBelow(int32_t node, const double start[3], const double end[3]) const;
 

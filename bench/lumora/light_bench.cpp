@@ -76,11 +76,10 @@ MapSpec BenchmarkMap(LightCounts& counts) {
     } else if (n % 10 == 6) {
       const std::string target = "spot" + std::to_string(n);
       const char* angles[] = {"0", "45", "90", "120"};
-      spec.entities.push_back(
-          Light(x, y, z, level, {{"target", target}, {"angle", angles[n % 4]}}));
-      spec.entities.push_back(Entity("info_null", {{"origin", std::to_string(x + next(64) - 32) +
-                                                                  " " + std::to_string(y) + " 0"},
-                                                   {"targetname", target}}));
+      spec.entities.push_back(Light(x, y, z, level, {{"target", target}, {"angle", angles[n % 4]}}));
+      spec.entities.push_back(Entity(
+          "info_null",
+          {{"origin", std::to_string(x + next(64) - 32) + " " + std::to_string(y) + " 0"}, {"targetname", target}}));
       ++counts.spot;
     } else if (n % 15 == 9) {
       const std::string name = "switch" + std::to_string(n % 4);
@@ -106,10 +105,9 @@ MapSpec SunMap(LightCounts& counts) {
       spec.boxes.push_back({{x, y, 176}, {x + 256, y + 256, 192}, CONTENTS_SKY});
     }
   }
-  spec.entities[0].pairs.insert(spec.entities[0].pairs.end(), {{"_sunlight", "250"},
-                                                                {"_sun_mangle", "30 -60 0"},
-                                                                {"_sunlight2", "100"},
-                                                                {"_sunlight_color", "255 240 200"}});
+  spec.entities[0].pairs.insert(
+      spec.entities[0].pairs.end(),
+      {{"_sunlight", "250"}, {"_sun_mangle", "30 -60 0"}, {"_sunlight2", "100"}, {"_sunlight_color", "255 240 200"}});
   const char* colors[] = {"255 128 64", "64 128 255", "255 255 128"};
   for (std::size_t e = 1; e < spec.entities.size(); e += 5) {
     if (spec.entities[e].pairs[0].second.compare(0, 5, "light") == 0)
@@ -118,9 +116,7 @@ MapSpec SunMap(LightCounts& counts) {
   return spec;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct Run {
   double seconds = 0;
@@ -152,8 +148,7 @@ class QuietStandardOutput {
 };
 
 // Lights the map; the stdout lines of the phase are kept out of the report.
-Run LightOnce(BspTables& tables, const EntityTable& entities, const TraceTree& tree,
-              LightSettings settings) {
+Run LightOnce(BspTables& tables, const EntityTable& entities, const TraceTree& tree, LightSettings settings) {
   Run run;
   {
     const QuietStandardOutput quiet;
@@ -323,16 +318,14 @@ void ReportRawLineTests(const TraceTree& tree) {
     const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
     seconds = round == 0 ? elapsed : std::min(seconds, elapsed);
   }
-  std::printf(
-      "raw line tests, one at a time: %zu in %.3f s on one thread: %.2f M tests/s (%.0f%% clear)\n",
-      segments.size(), seconds, segments.size() / seconds / 1e6, 100.0 * clear / segments.size());
+  std::printf("raw line tests, one at a time: %zu in %.3f s on one thread: %.2f M tests/s (%.0f%% clear)\n",
+              segments.size(), seconds, segments.size() / seconds / 1e6, 100.0 * clear / segments.size());
 }
 
 // The best of several runs on one thread and on many, taken in turns so that both see the
 // same spells of other work on the machine (which only ever slows a run down).
-std::pair<Run, Run> BestInTurns(int rounds, int threads, BspTables& tables,
-                                const EntityTable& entities, const TraceTree& tree,
-                                LightSettings settings) {
+std::pair<Run, Run> BestInTurns(int rounds, int threads, BspTables& tables, const EntityTable& entities,
+                                const TraceTree& tree, LightSettings settings) {
   std::pair<Run, Run> best;
   for (int round = 0; round < rounds; ++round) {
     for (Run* kept : {&best.first, &best.second}) {
@@ -400,11 +393,9 @@ void Report(const char* mode, int threads, const Run& run, const Run& single) {
   const double faces = run.statistics.faceCount;
   const double tests = static_cast<double>(run.statistics.lineTests);
   const double processor = Sum(run.statistics.threadSeconds);
-  std::printf("%-6s %7d %8.3f %8.3f %9.0f %11.0f %8.2f %8.2f %8.2f %8.2f\n", mode, threads,
-              run.seconds, processor, faces / run.seconds, tests,
-              tests / run.seconds / threads / 1e6, tests / processor / 1e6,
-              single.seconds / run.seconds,
-              threads * Sum(single.statistics.threadSeconds) / processor);
+  std::printf("%-6s %7d %8.3f %8.3f %9.0f %11.0f %8.2f %8.2f %8.2f %8.2f\n", mode, threads, run.seconds, processor,
+              faces / run.seconds, tests, tests / run.seconds / threads / 1e6, tests / processor / 1e6,
+              single.seconds / run.seconds, threads * Sum(single.statistics.threadSeconds) / processor);
 }
 
 }  // namespace
@@ -438,8 +429,8 @@ int main(int argc, char** argv) {
   std::printf(
       "map: %d faces, %d nodes (depth %d), %d lights: %d plain, %d flat floor, %d spotlights, %d "
       "switchable (4 styles); built in %.2f s\n",
-      tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.floor,
-      counts.spot, counts.switchable, buildSeconds);
+      tables->faceCount, tables->nodeCount, tree.Depth(), counts.Total(), counts.plain, counts.floor, counts.spot,
+      counts.switchable, buildSeconds);
   std::printf("cores used: %d of %u hardware threads\n", threads, hardware);
   if (only == "program") {
     ReportRunParts(mapBytes, threads, true, 9);
@@ -447,21 +438,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   ReportRawLineTests(tree);
-  if (only == "raw")
-    return 0;
+  if (only == "raw") return 0;
   std::printf(
       "machine: arithmetic alone on %d threads against one: %.2f x with 1 chain a thread, %.2f x "
       "with 8\n\n",
       threads, ArithmeticSpeedUp<1>(threads), ArithmeticSpeedUp<8>(threads));
-  std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "", "", "wall", "cpu", "", "",
-              "M tests", "M tests", "speed-up", "speed-up");
-  std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "mode", "threads", "(s)", "sum (s)",
-              "faces/s", "line tests", "/s/core", "/cpu-s", "wall", "free");
+  std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "", "", "wall", "cpu", "", "", "M tests", "M tests",
+              "speed-up", "speed-up");
+  std::printf("%-6s %7s %8s %8s %9s %11s %8s %8s %8s %8s\n", "mode", "threads", "(s)", "sum (s)", "faces/s",
+              "line tests", "/s/core", "/cpu-s", "wall", "free");
 
   bool identical = true;
   for (const bool extra : {false, true}) {
-    if ((extra && only == "plain") || (!extra && only == "extra"))
-      continue;
+    if ((extra && only == "plain") || (!extra && only == "extra")) continue;
     LightSettings settings;
     settings.extraSampling = extra;
     const auto [single, all] = BestInTurns(5, threads, *tables, entities, tree, settings);
@@ -470,8 +459,8 @@ int main(int argc, char** argv) {
     Report(mode, threads, all, single);
     identical = identical && SameResult(single, all);
     if (!extra) {
-      std::printf("       light data %zu bytes, %d faces with light maps\n",
-                  single.lightdata.size(), single.statistics.facesWithLightMaps);
+      std::printf("       light data %zu bytes, %d faces with light maps\n", single.lightdata.size(),
+                  single.statistics.facesWithLightMaps);
     }
   }
   std::printf("\nresults of 1 and %d threads identical: %s\n", threads, identical ? "yes" : "NO");

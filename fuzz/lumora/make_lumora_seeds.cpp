@@ -35,8 +35,9 @@ std::vector<MapSpec> SeedMaps() {
   maps.push_back(boxes);
 
   MapSpec text = room;
-  text.entityText = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"light\"\n"
-                    "\"origin\" \"30 30 30\"\n\"light\" \"100\"\n}\n";
+  text.entityText =
+      "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"light\"\n"
+      "\"origin\" \"30 30 30\"\n\"light\" \"100\"\n}\n";
   maps.push_back(text);
   return maps;
 }

@@ -36,8 +36,7 @@ std::string FatalMessageOf(const std::function<void()>& action) {
 
 TEST(BspFile, LoadAndSaveKeepEveryLumpAndASecondSaveKeepsTheDirectory) {
   TemporaryFolder folder;
-  const std::string built = folder.File("built.bsp"), once = folder.File("once.bsp"),
-                    twice = folder.File("twice.bsp");
+  const std::string built = folder.File("built.bsp"), once = folder.File("once.bsp"), twice = folder.File("twice.bsp");
   const auto builtBytes = testmaps::BuildMapBytes(SmallRoom());
   testmaps::WriteFileBytes(built, builtBytes);
   {
@@ -53,8 +52,7 @@ TEST(BspFile, LoadAndSaveKeepEveryLumpAndASecondSaveKeepsTheDirectory) {
   const auto original = testmaps::ReadMapLumps(builtBytes);
   const auto onceBytes = testmaps::ReadFileBytes(once);
   const auto saved = testmaps::ReadMapLumps(onceBytes);
-  for (int i = 0; i < kLumpCount; ++i)
-    EXPECT_EQ(saved.lumps.lumps[i], original.lumps.lumps[i]) << "lump " << i;
+  for (int i = 0; i < kLumpCount; ++i) EXPECT_EQ(saved.lumps.lumps[i], original.lumps.lumps[i]) << "lump " << i;
   EXPECT_EQ(saved.header.version, 29);
   EXPECT_EQ(testmaps::ReadFileBytes(twice), onceBytes);
   // The saved order: planes right after the header, textures last.
@@ -175,8 +173,7 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
     }
     EXPECT_EQ(testmaps::ReadFileBytes(path), original) << failAfter;
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
-      ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++files;
     EXPECT_EQ(files, 1) << "the temporary file is removed after " << failAfter;
   }
   // A folder that takes no new file: the map itself opened, so the message names the folder.
@@ -191,9 +188,8 @@ TEST(BspFile, AFailedSaveLeavesTheOriginalMapUntouched) {
   }
   // The tables are still usable: a later save succeeds.
   SaveBSPFile(*tables, path);
-  EXPECT_EQ(testmaps::ReadFileBytes(path)[testmaps::ReadMapLumps(testmaps::ReadFileBytes(path))
-                                              .header.lumps[LUMP_ENTITIES]
-                                              .offset],
+  EXPECT_EQ(testmaps::ReadFileBytes(
+                path)[testmaps::ReadMapLumps(testmaps::ReadFileBytes(path)).header.lumps[LUMP_ENTITIES].offset],
             'X');
 }
 
@@ -238,9 +234,7 @@ TEST(BspFile, GetFileSpaceHandsOutBlocksAtMultiplesOfFour) {
   EXPECT_EQ(FatalMessageOf([&] { GetFileSpace(*tables, 1001); }), "GetFileSpace: overrun");
 }
 
-uint32_t Swapped(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24);
-}
+uint32_t Swapped(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24); }
 
 template <typename T>
 uint32_t Bits(T value) {
@@ -272,8 +266,8 @@ TEST(BspFile, ByteOrderConversionOfABigEndianHost) {
   EXPECT_EQ(tables->faces[0].edgeCount, static_cast<int16_t>(0x0400));  // 4 as big-endian
   EXPECT_EQ(Bits(tables->faces[0].lightOffset), Swapped(Bits(copy->faces[0].lightOffset)));
   EXPECT_EQ(0, std::memcmp(tables->faces[0].styles, copy->faces[0].styles, 4));
-  EXPECT_EQ(tables->edges[1].vertex[1], static_cast<uint16_t>(copy->edges[1].vertex[1] << 8 |
-                                                              copy->edges[1].vertex[1] >> 8));
+  EXPECT_EQ(tables->edges[1].vertex[1],
+            static_cast<uint16_t>(copy->edges[1].vertex[1] << 8 | copy->edges[1].vertex[1] >> 8));
   EXPECT_EQ(Bits(tables->models[0].faceCount), Swapped(Bits(copy->models[0].faceCount)));
   EXPECT_EQ(tables->entdata, copy->entdata);
   // The textures directory (count 2 and two offsets) turns; the texture data does not.
@@ -307,17 +301,14 @@ TEST(BspFile, LoadAndSaveOfAHostOfTheOtherByteOrder) {
   const auto swapped = testmaps::ReadFileBytes(folder.File("swapped.bsp"));
   // Every header word is turned: the version 29 reads as 00 00 00 1d, and the planes,
   // written first, start at 00 00 00 7c.
-  EXPECT_EQ(std::vector<uint8_t>(swapped.begin(), swapped.begin() + 4),
-            (std::vector<uint8_t>{0, 0, 0, 29}));
-  EXPECT_EQ(std::vector<uint8_t>(swapped.begin() + 12, swapped.begin() + 16),
-            (std::vector<uint8_t>{0, 0, 0, 124}));
+  EXPECT_EQ(std::vector<uint8_t>(swapped.begin(), swapped.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 29}));
+  EXPECT_EQ(std::vector<uint8_t>(swapped.begin() + 12, swapped.begin() + 16), (std::vector<uint8_t>{0, 0, 0, 124}));
   auto reloaded = AllocateBspTables();
   LoadBSPFile(*reloaded, folder.File("swapped.bsp"));
   testing::SetForceByteSwap(false);
 
   SaveBSPFile(*reloaded, folder.File("again.bsp"));
-  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("again.bsp")),
-            testmaps::ReadFileBytes(folder.File("plain.bsp")));
+  EXPECT_EQ(testmaps::ReadFileBytes(folder.File("again.bsp")), testmaps::ReadFileBytes(folder.File("plain.bsp")));
 }
 
 TEST(BspFile, ByteOrderConversionNeverPassesATexturesLumpWhoseCountIsTooLarge) {

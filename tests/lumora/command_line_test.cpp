@@ -55,9 +55,8 @@ TEST(CommandLine, DefaultsAndOptionsInArgumentOrder) {
   const unsigned hardware = std::thread::hardware_concurrency();
   EXPECT_EQ(plain.options.settings.threadCount, hardware == 0 ? 1 : static_cast<int>(hardware));
 
-  const Outcome all =
-      Parse({"-range", "0.75", "-extra", "-dist", "2.5", "-light", "20", "-light", "30",
-             "-threads", "3", "-nolit", "maps/x.bsp"});
+  const Outcome all = Parse({"-range", "0.75", "-extra", "-dist", "2.5", "-light", "20", "-light", "30", "-threads",
+                             "3", "-nolit", "maps/x.bsp"});
   EXPECT_EQ(all.fatal, "");
   EXPECT_EQ(all.printed,
             "rangescale adjusted\nextra sampling enabled\nscaledist adjusted\n"
@@ -135,8 +134,7 @@ TEST(CommandLine, DefaultExtensionLooksOnlyAtTheLastPathComponent) {
       {"a.", "a."},
       {"", ".bsp"},
   };
-  for (const auto& [path, expected] : cases)
-    EXPECT_EQ(AppendDefaultExtension(path, ".bsp"), expected) << path;
+  for (const auto& [path, expected] : cases) EXPECT_EQ(AppendDefaultExtension(path, ".bsp"), expected) << path;
   const std::string longPath = std::string(5000, 'd') + "/" + std::string(3000, 'm');
   EXPECT_EQ(Parse({longPath}).options.mapPaths, std::vector<std::string>{longPath + ".bsp"});
 }

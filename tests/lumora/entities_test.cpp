@@ -73,7 +73,7 @@ TEST(ParseToken, SplitsWordsQuotesSingleBytesAndSkipsComments) {
   std::vector<std::string> tokens;
   std::string token;
   while (ParseToken(position, end, token) == TokenResult::Token) tokens.push_back(token);
-  const std::vector<std::string> expected = {"word\"with//quote", "{", "}", "(", ")", "'", ":",
+  const std::vector<std::string> expected = {"word\"with//quote",  "{",          "}",  "(", ")", "'", ":",
                                              "quoted // text\n x", "\x80\xff//", "end"};
   EXPECT_EQ(tokens, expected);
 }
@@ -86,15 +86,13 @@ TEST(ParseToken, StopsAtTheEndOfTheTextEvenWithoutANul) {
   EXPECT_EQ(token, "abc");
   EXPECT_EQ(ParseToken(position, text.data() + 3, token), TokenResult::EndOfText);
   position = text.data() + 3;
-  EXPECT_EQ(ParseToken(position, text.data() + text.size(), token),
-            TokenResult::UnterminatedQuote);
+  EXPECT_EQ(ParseToken(position, text.data() + text.size(), token), TokenResult::UnterminatedQuote);
   const std::string longWord(1024, 'a');
   position = longWord.data();
   EXPECT_EQ(ParseToken(position, longWord.data() + longWord.size(), token), TokenResult::TooLong);
   const std::string longestWord(1023, 'a');
   position = longestWord.data();
-  EXPECT_EQ(ParseToken(position, longestWord.data() + longestWord.size(), token),
-            TokenResult::Token);
+  EXPECT_EQ(ParseToken(position, longestWord.data() + longestWord.size(), token), TokenResult::Token);
 }
 
 TEST(LoadEntities, EmptyTextGivesNoEntitiesAndALumpOfOneNul) {
@@ -184,8 +182,7 @@ TEST(LoadEntities, KeysSetTheLightFieldsCaseSensitively) {
 }
 
 TEST(LoadEntities, AnUnmatchedTargetWarnsWithTheOriginTruncatedTowardZero) {
-  const Parsed p = Parse(
-      "{ \"classname\" \"trigger\" \"origin\" \"-3.7 0.2 12.9\" \"target\" \"nowhere\" }");
+  const Parsed p = Parse("{ \"classname\" \"trigger\" \"origin\" \"-3.7 0.2 12.9\" \"target\" \"nowhere\" }");
   EXPECT_EQ(p.printed,
             "1 entities read\n"
             "WARNING: entity at (-3,0,12) (trigger) has unmatched target\n");
@@ -199,8 +196,7 @@ struct FailureCase {
 
 std::string SwitchableLights(int count) {
   std::string text;
-  for (int i = 0; i < count; ++i)
-    text += "{ \"classname\" \"light\" \"targetname\" \"t" + std::to_string(i) + "\" }\n";
+  for (int i = 0; i < count; ++i) text += "{ \"classname\" \"light\" \"targetname\" \"t" + std::to_string(i) + "\" }\n";
   return text;
 }
 
@@ -215,35 +211,31 @@ TEST(LoadEntities, DamagedTextStopsWithAMessage) {
       {"{ \"style\" \"-1\" }", "Bad light style -1 (must be 0-254)"},
       {"{ \"style\" \"255\" }", "Bad light style 255 (must be 0-254)"},
       // Fields that the text overfills.
-      {"{ }{ \"" + key32 + "\" \"v\" }",
-       "LoadEntities: entity 1: key \"" + key32 + "\" longer than 31 characters"},
+      {"{ }{ \"" + key32 + "\" \"v\" }", "LoadEntities: entity 1: key \"" + key32 + "\" longer than 31 characters"},
       {"{ \"classname\" \"" + value64 + "\" }",
        "LoadEntities: entity 0, key \"classname\": value longer than 63 characters"},
-      {"{ \"target\" \"" + value32 + "\" }",
-       "LoadEntities: entity 0, key \"target\": value longer than 31 characters"},
+      {"{ \"target\" \"" + value32 + "\" }", "LoadEntities: entity 0, key \"target\": value longer than 31 characters"},
       {"{ \"targetname\" \"" + value32 + "\" }",
        "LoadEntities: entity 0, key \"targetname\": value longer than 31 characters"},
       {"{ \"message\" \"" + std::string(1024, 'm') + "\" }",
        "LoadEntities: entity 0, key \"message\": token longer than 1023 bytes"},
-      {"{ " + std::string(1024, 'k') + " \"v\" }",
-       "LoadEntities: entity 0 key: token longer than 1023 bytes"},
+      {"{ " + std::string(1024, 'k') + " \"v\" }", "LoadEntities: entity 0 key: token longer than 1023 bytes"},
       {std::string(1024, 'x'), "LoadEntities: where entity 0 should begin: token longer than 1023 bytes"},
       {"{ } \"" + std::string(1024, 'x') + "\"",
        "LoadEntities: where entity 1 should begin: token longer than 1023 bytes"},
       {SwitchableLights(33),
        "LoadEntities: entity 32: targetname \"t32\" would be switchable light style 64; at most "
        "32 switchable styles are possible"},
-      {"{ \"message\" \"open", "LoadEntities: entity 0, key \"message\": quoted text without "
-                               "its closing quote"},
+      {"{ \"message\" \"open",
+       "LoadEntities: entity 0, key \"message\": quoted text without "
+       "its closing quote"},
       {"{ \"mess", "LoadEntities: entity 0 key: quoted text without its closing quote"},
       {"\"", "LoadEntities: where entity 0 should begin: quoted text without its closing quote"},
   };
-  for (const FailureCase& c : cases)
-    EXPECT_EQ(ParseFailure(c.text), c.message) << c.text.substr(0, 80);
+  for (const FailureCase& c : cases) EXPECT_EQ(ParseFailure(c.text), c.message) << c.text.substr(0, 80);
   // 32 switchable names and longest fields still fit.
-  EXPECT_EQ(ParseFailure(SwitchableLights(32) + "{ \"" + std::string(31, 'k') +
-                         "\" \"v\" \"classname\" \"" + std::string(63, 'c') + "\" \"target\" \"" +
-                         std::string(31, 't') + "\" }"),
+  EXPECT_EQ(ParseFailure(SwitchableLights(32) + "{ \"" + std::string(31, 'k') + "\" \"v\" \"classname\" \"" +
+                         std::string(63, 'c') + "\" \"target\" \"" + std::string(31, 't') + "\" }"),
             "(no fatal error)");
 }
 

@@ -22,8 +22,8 @@ struct Corner {
 };
 
 // Tables holding one face: a polygon through the corners on plane 0, with texinfo 0.
-std::unique_ptr<BspTables> OneFace(const BspPlane& plane, int16_t side, const float axisS[4],
-                                   const float axisT[4], const std::vector<Corner>& corners) {
+std::unique_ptr<BspTables> OneFace(const BspPlane& plane, int16_t side, const float axisS[4], const float axisT[4],
+                                   const std::vector<Corner>& corners) {
   auto tables = AllocateBspTables();
   const size_t n = corners.size();
   tables->planes = {plane};
@@ -73,16 +73,13 @@ constexpr float kAxisMinusZ[4] = {0, 0, -1, 0};
 constexpr float kNoAxis[4] = {0, 0, 0, 0};
 
 // A wall on y = 0 facing -y (plane normal +y, face side 1), s = x and t = -z.
-std::unique_ptr<BspTables> Wall(float s0, float s1, float t0, float t1,
-                                const float* axisS = kAxisX) {
-  return OneFace({{0, 1, 0}, 0, 1}, 1, axisS, kAxisMinusZ,
-                 {{s0, 0, -t0}, {s1, 0, -t0}, {s1, 0, -t1}, {s0, 0, -t1}});
+std::unique_ptr<BspTables> Wall(float s0, float s1, float t0, float t1, const float* axisS = kAxisX) {
+  return OneFace({{0, 1, 0}, 0, 1}, 1, axisS, kAxisMinusZ, {{s0, 0, -t0}, {s1, 0, -t0}, {s1, 0, -t1}, {s0, 0, -t1}});
 }
 
 // A floor on z = 0 facing up, s = x and t = y.
 std::unique_ptr<BspTables> Floor(float size) {
-  return OneFace({{0, 0, 1}, 0, 2}, 0, kAxisX, kAxisY,
-                 {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}});
+  return OneFace({{0, 0, 1}, 0, 2}, 0, kAxisX, kAxisY, {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}});
 }
 
 std::unique_ptr<FaceLightWork> Measured(const BspTables& tables) {
@@ -125,14 +122,12 @@ TEST(FaceGeometry, StepsStayInTheFacePlaneForSlantedTextureAxes) {
   // which the ratio of the two normals is kept).
   const float axisS[4] = {2, 1, 0, 8};
   const float axisT[4] = {0, 0.5f, -2, 4};
-  const auto tables =
-      OneFace({{0, 1, 0}, 0, 1}, 1, axisS, axisT, {{0, 0, 0}, {32, 0, 0}, {32, 0, -32}});
+  const auto tables = OneFace({{0, 1, 0}, 0, 1}, 1, axisS, axisT, {{0, 0, 0}, {32, 0, 0}, {32, 0, -32}});
   const auto work = Measured(*tables);
   for (int axis = 0; axis < 2; ++axis) {
     EXPECT_NEAR(work->sampleSteps[axis][1], 0, 1e-7) << axis;
     const float* texAxis = axis == 0 ? axisS : axisT;
-    const double moved = work->sampleSteps[axis][0] * texAxis[0] +
-                         work->sampleSteps[axis][1] * texAxis[1] +
+    const double moved = work->sampleSteps[axis][0] * texAxis[0] + work->sampleSteps[axis][1] * texAxis[1] +
                          work->sampleSteps[axis][2] * texAxis[2];
     EXPECT_NEAR(moved, 1, 1e-12) << axis;
   }

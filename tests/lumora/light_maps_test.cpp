@@ -2,11 +2,11 @@
 // always the same for one thread and for fifteen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,12 +41,10 @@ struct LitMap {
 
 using Damage = std::function<void(BspTables&)>;
 
-LitMap LightWithThreads(const MapSpec& spec, LightSettings settings, int threads,
-                        const Damage& damage) {
+LitMap LightWithThreads(const MapSpec& spec, LightSettings settings, int threads, const Damage& damage) {
   LitMap lit;
   lit.tables = testmaps::BuildMapTables(spec);
-  if (damage)
-    damage(*lit.tables);
+  if (damage) damage(*lit.tables);
   settings.threadCount = threads;
   EntityTable entities;
   ::testing::internal::CaptureStdout();
@@ -105,25 +103,20 @@ FaceGrid GridAt(const BspTables& tables, int face, const Point& point) {
   FaceGrid grid;
   grid.width = work->gridSize[0] + 1;
   grid.size = grid.width * (work->gridSize[1] + 1);
-  const double s =
-      point[0] * tex.axisS[0] + point[1] * tex.axisS[1] + point[2] * tex.axisS[2] + tex.axisS[3];
-  const double t =
-      point[0] * tex.axisT[0] + point[1] * tex.axisT[1] + point[2] * tex.axisT[2] + tex.axisT[3];
+  const double s = point[0] * tex.axisS[0] + point[1] * tex.axisS[1] + point[2] * tex.axisS[2] + tex.axisS[3];
+  const double t = point[0] * tex.axisT[0] + point[1] * tex.axisT[1] + point[2] * tex.axisT[2] + tex.axisT[3];
   grid.column = static_cast<int>(std::lround(s / 16)) - work->gridMin[0];
   grid.row = static_cast<int>(std::lround(t / 16)) - work->gridMin[1];
   return grid;
 }
 
 // The byte of a map slot at the sample nearest to a point; none when the face has no maps.
-std::optional<int> SampleAt(const LitMap& lit, const Point& point, const Point& normal,
-                            int slot = 0) {
+std::optional<int> SampleAt(const LitMap& lit, const Point& point, const Point& normal, int slot = 0) {
   const BspTables& tables = *lit.tables;
   const int face = FaceAt(tables, point, normal);
-  if (face < 0 || tables.faces[face].lightOffset < 0)
-    return std::nullopt;
+  if (face < 0 || tables.faces[face].lightOffset < 0) return std::nullopt;
   const FaceGrid grid = GridAt(tables, face, point);
-  return tables.lightdata[tables.faces[face].lightOffset + slot * grid.size +
-                          grid.row * grid.width + grid.column];
+  return tables.lightdata[tables.faces[face].lightOffset + slot * grid.size + grid.row * grid.width + grid.column];
 }
 
 // The light a single unblocked light gives a floor sample point, by the rules.
@@ -157,8 +150,7 @@ TEST(LightFaces, ThePillarCastsAShadow) {
   const int expected = static_cast<int>(FloorLight(light, 500, open) * 0.5);
   EXPECT_GT(expected, 20);
   EXPECT_EQ(SampleAt(lit, {400, 64, 0}, kUp), expected);
-  EXPECT_NE(lit.output.find("lightdatasize: " + std::to_string(lit.tables->lightdatasize) + "\n"),
-            std::string::npos);
+  EXPECT_NE(lit.output.find("lightdatasize: " + std::to_string(lit.tables->lightdatasize) + "\n"), std::string::npos);
 }
 
 TEST(LightFaces, FacesBehindALightOrOutOfReachGetNoMap) {
@@ -301,8 +293,7 @@ TEST(LightFaces, TheLumpIsRebuiltFromEmpty) {
   std::vector<bool> inBlock(static_cast<size_t>(tables.lightdatasize), false);
   for (int f = 0; f < tables.faceCount; ++f) {
     const BspFace& face = tables.faces[f];
-    if (face.lightOffset < 0)
-      continue;
+    if (face.lightOffset < 0) continue;
     EXPECT_EQ(face.lightOffset % 4, 0);
     int maps = 0;
     while (maps < 4 && face.styles[maps] != 255) ++maps;
@@ -311,8 +302,7 @@ TEST(LightFaces, TheLumpIsRebuiltFromEmpty) {
   }
   int gaps = 0;
   for (int i = 0; i < tables.lightdatasize; ++i) {
-    if (inBlock[static_cast<size_t>(i)])
-      continue;
+    if (inBlock[static_cast<size_t>(i)]) continue;
     ++gaps;
     EXPECT_EQ(tables.lightdata[i], 0) << "byte " << i;
   }
@@ -325,9 +315,7 @@ TEST(LightFaces, TheFirstFailingFaceInFaceOrderStopsTheRun) {
   const int floor = FaceAt(*whole.tables, {256, 256, 0}, kUp);
   const int allWarnings = Count(whole.output, kStyleWarning);
 
-  auto withoutEdges = [](int face) {
-    return [face](BspTables& tables) { tables.faces[face].edgeCount = 0; };
-  };
+  auto withoutEdges = [](int face) { return [face](BspTables& tables) { tables.faces[face].edgeCount = 0; }; };
   auto withoutTextureAxes = [](int face) {
     return [face](BspTables& tables) {
       tables.texinfo.push_back(BspTexInfo{});
@@ -530,7 +518,8 @@ TEST(LightFaces, AMinimumLightAloneKeepsItsFloorOnEveryFace) {
   const BspTables& tables = *lit.tables;
   ASSERT_GT(tables.faceCount, 0);
   for (int f = 0; f < tables.faceCount; ++f) EXPECT_GE(tables.faces[f].lightOffset, 0) << f;
-  for (int i = 0; i < tables.lightdatasize; ++i) EXPECT_TRUE(tables.lightdata[i] == 40 || tables.lightdata[i] == 0) << i;
+  for (int i = 0; i < tables.lightdatasize; ++i)
+    EXPECT_TRUE(tables.lightdata[i] == 40 || tables.lightdata[i] == 0) << i;
   EXPECT_EQ(SampleAt(lit, {256, 256, 256}, {0, 0, -1}), 40);
 
   // A brush entity's _minlight raises the faces of its model (here the only one) above it.
@@ -541,21 +530,23 @@ TEST(LightFaces, AMinimumLightAloneKeepsItsFloorOnEveryFace) {
 TEST(LightFaces, AMangleAimsASpotLightAndASoftAngleFadesItsEdge) {
   // A spot light aimed at a target below it, and by its mangle straight down; dim enough that
   // no sample is capped.
-  const LitMap targeted =
-      Relight(EmptyRoom({Light(256, 256, 200, 500, {{"target", "down"}, {"angle", "90"}}),
-                         Entity("info_null", {{"origin", "256 256 0"}, {"targetname", "down"}})}));
+  const LitMap targeted = Relight(EmptyRoom({Light(256, 256, 200, 500, {{"target", "down"}, {"angle", "90"}}),
+                                             Entity("info_null", {{"origin", "256 256 0"}, {"targetname", "down"}})}));
   const LitMap aimed = Relight(EmptyRoom({Light(256, 256, 200, 500, {{"mangle", "0 -90 0"}, {"angle", "90"}})}));
-  const LitMap soft = Relight(
-      EmptyRoom({Light(256, 256, 200, 500, {{"mangle", "0 -90 0"}, {"angle", "90"}, {"_softangle", "30"}})}));
+  const LitMap soft =
+      Relight(EmptyRoom({Light(256, 256, 200, 500, {{"mangle", "0 -90 0"}, {"angle", "90"}, {"_softangle", "30"}})}));
   for (const float r : {0.0f, 32.0f, 96.0f, 144.0f, 176.0f, 224.0f}) {
     const Point at = {256 + r, 256, 0};
     const int hard = SampleAt(targeted, at, kUp).value_or(0);
     EXPECT_EQ(SampleAt(aimed, at, kUp).value_or(0), hard) << r;
     const int faded = SampleAt(soft, at, kUp).value_or(0);
     // Within 15 degrees of the axis (r up to 53) full; beyond, less, down to nothing at 45.
-    if (r <= 53) EXPECT_EQ(faded, hard) << r;
-    else if (hard > 0) EXPECT_LT(faded, hard) << r;
-    else EXPECT_EQ(faded, 0) << r;
+    if (r <= 53)
+      EXPECT_EQ(faded, hard) << r;
+    else if (hard > 0)
+      EXPECT_LT(faded, hard) << r;
+    else
+      EXPECT_EQ(faded, 0) << r;
   }
   EXPECT_GT(SampleAt(soft, {256 + 96, 256, 0}, kUp).value_or(0), 0);
 }
@@ -609,8 +600,8 @@ TEST(LightFaces, TheSunLightsWhatSeesTheSkyTowardIt) {
   EXPECT_LT(SampleAt(dome, {16, 16, 0}, kUp).value_or(0), middle / 3);
   EXPECT_EQ(SampleAt(dome, {48, 48, 256}, {0, 0, -1}).value_or(0), 0);
 
-  EXPECT_NE(SunLit({{"_sunlight", "200"}, {"_sun_mangle", "down"}}).output.find(
-                "WARNING: worldspawn: key \"_sun_mangle\": \"down\" is no direction, it is not used\n"),
+  EXPECT_NE(SunLit({{"_sunlight", "200"}, {"_sun_mangle", "down"}})
+                .output.find("WARNING: worldspawn: key \"_sun_mangle\": \"down\" is no direction, it is not used\n"),
             std::string::npos);
 }
 

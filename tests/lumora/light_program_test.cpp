@@ -36,8 +36,7 @@ struct Relit {
   std::vector<uint8_t> map;
 };
 
-Relit RelightCopy(const std::vector<uint8_t>& map, const std::string& path,
-                  std::vector<std::string> options) {
+Relit RelightCopy(const std::vector<uint8_t>& map, const std::string& path, std::vector<std::string> options) {
   testmaps::WriteFileBytes(path, map);
   options.push_back(path);
   Relit relit{Lumora(options), {}};
@@ -65,8 +64,7 @@ TEST(LightProgram, OneThreadAndFifteenGiveTheSameMapOnEveryTestMap) {
   for (const lighttest::NamedMap& named : lighttest::LightingTestMaps()) {
     const std::vector<uint8_t> map = testmaps::BuildMapBytes(named.spec);
     for (const auto& options : optionSets) {
-      ExpectSameRunOnOneAndFifteenThreads(
-          map, named.name + (options.empty() ? "" : " " + options[0]), options);
+      ExpectSameRunOnOneAndFifteenThreads(map, named.name + (options.empty() ? "" : " " + options[0]), options);
     }
   }
 }
@@ -74,8 +72,7 @@ TEST(LightProgram, OneThreadAndFifteenGiveTheSameMapOnEveryTestMap) {
 TEST(LightProgram, TheSampleMapIsRelitTheSameOnOneAndFifteenThreads) {
   TemporaryFolder folder;
   const std::string path = folder.File("sample.bsp");
-  const ProgramResult made =
-      testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
+  const ProgramResult made = testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
   ASSERT_EQ(made.exitCode, 0) << made.output;
   const std::vector<uint8_t> map = testmaps::ReadFileBytes(path);
   ExpectSameRunOnOneAndFifteenThreads(map, "sample", {"-light", "16"});
@@ -103,8 +100,8 @@ TEST(LightProgram, AFailingMapIsLeftUntouched) {
   // No nodes at all.
   auto noNodes = testmaps::BuildMapLumps(lighttest::PillarRoom());
   noNodes.lumps[LUMP_NODES].clear();
-  cases.push_back({"no nodes", testmaps::AssembleMap(noNodes),
-                   "BuildTraceTree: the map has no nodes, so light cannot be traced"});
+  cases.push_back(
+      {"no nodes", testmaps::AssembleMap(noNodes), "BuildTraceTree: the map has no nodes, so light cannot be traced"});
 
   for (const Case& c : cases) {
     for (const char* threads : {"1", "15"}) {
@@ -127,7 +124,8 @@ void ExpectLitMatchesMap(const std::string& litPath, const std::vector<uint8_t>&
   const std::vector<uint8_t> lump = testmaps::ReadMapLumps(map).lumps.lumps[LUMP_LIGHTING];
   ASSERT_GT(lump.size(), 0u) << name;
   ASSERT_EQ(lit.size(), 8 + 3 * lump.size()) << name;
-  EXPECT_EQ(std::vector<uint8_t>(lit.begin(), lit.begin() + 8), (std::vector<uint8_t>{0x51, 0x4c, 0x49, 0x54, 1, 0, 0, 0}))
+  EXPECT_EQ(std::vector<uint8_t>(lit.begin(), lit.begin() + 8),
+            (std::vector<uint8_t>{0x51, 0x4c, 0x49, 0x54, 1, 0, 0, 0}))
       << name;
   for (std::size_t i = 0; i < lump.size(); ++i) {
     const int sum = lit[8 + 3 * i] + lit[9 + 3 * i] + lit[10 + 3 * i];
@@ -136,7 +134,8 @@ void ExpectLitMatchesMap(const std::string& litPath, const std::vector<uint8_t>&
 }
 
 TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
-  const std::vector<uint8_t> red = testmaps::BuildMapBytes(lighttest::EmptyRoom({testmaps::Light(256, 256, 64, 300, {{"_color", "255 0 0"}})}));
+  const std::vector<uint8_t> red =
+      testmaps::BuildMapBytes(lighttest::EmptyRoom({testmaps::Light(256, 256, 64, 300, {{"_color", "255 0 0"}})}));
   const std::vector<uint8_t> white = testmaps::BuildMapBytes(lighttest::PillarRoom());
   const std::vector<uint8_t> stale(100, 7);
   struct Case {
@@ -153,7 +152,12 @@ TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
       {"white lights", white, false, {}, false, ""},
       {"white lights, stale .lit", white, true, {}, true, ""},
       {"-nolit", red, false, {"-nolit"}, false, ""},
-      {"-nolit, stale .lit", white, true, {"-nolit"}, false, "Removed LIT: with -nolit it would no longer match the map\n"},
+      {"-nolit, stale .lit",
+       white,
+       true,
+       {"-nolit"},
+       false,
+       "Removed LIT: with -nolit it would no longer match the map\n"},
   };
   for (const Case& c : cases) {
     TemporaryFolder folder;
@@ -165,7 +169,8 @@ TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
     if (c.litAfter) ExpectLitMatchesMap(litPath, relit.map, c.name);
     if (!c.note.empty()) {
       EXPECT_NE(relit.result.output.find(std::regex_replace(c.note, std::regex("LIT"), litPath)), std::string::npos)
-          << c.name << "\n" << relit.result.output;
+          << c.name << "\n"
+          << relit.result.output;
     }
   }
 

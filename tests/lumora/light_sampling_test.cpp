@@ -55,9 +55,7 @@ struct Scene {
   int warnings = 0;
 
   LightingInputs Inputs() const { return {*tables, entities, tree, settings}; }
-  void Add(FaceLightWork& work, const EntityRecord& light) {
-    AddLightToFace(Inputs(), light, work, warnings);
-  }
+  void Add(FaceLightWork& work, const EntityRecord& light) { AddLightToFace(Inputs(), light, work, warnings); }
 };
 
 TEST(AddLightToFace, LightStraightInFrontAddsLevelMinusDistance) {
@@ -92,18 +90,15 @@ TEST(AddLightToFace, FacesAtTheEdgeOfReachLightEachPointInReach) {
   int passed = 0;
   for (const auto& n : normals) {
     // Two axes in the plane for a 5 x 5 grid of points 16 apart.
-    const double helper[3] = {std::fabs(n[2]) < 0.9 ? 0.0 : 1.0, 0,
-                              std::fabs(n[2]) < 0.9 ? 1.0 : 0.0};
+    const double helper[3] = {std::fabs(n[2]) < 0.9 ? 0.0 : 1.0, 0, std::fabs(n[2]) < 0.9 ? 1.0 : 0.0};
     double u[3] = {n[1] * helper[2] - n[2] * helper[1], n[2] * helper[0] - n[0] * helper[2],
                    n[0] * helper[1] - n[1] * helper[0]};
     Normalize(u);
-    const double v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
-                         n[0] * u[1] - n[1] * u[0]};
+    const double v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
     std::vector<std::array<double, 3>> points;
     for (int row = 0; row < 5; ++row)
       for (int column = 0; column < 5; ++column)
-        points.push_back({column * 16 * u[0] + row * 16 * v[0],
-                          column * 16 * u[1] + row * 16 * v[1],
+        points.push_back({column * 16 * u[0] + row * 16 * v[0], column * 16 * u[1] + row * 16 * v[1],
                           column * 16 * u[2] + row * 16 * v[2]});
     for (int trial = 0; trial < 400; ++trial) {
       Scene scene;
@@ -123,8 +118,7 @@ TEST(AddLightToFace, FacesAtTheEdgeOfReachLightEachPointInReach) {
       bool anyInReach = false;
       for (std::size_t p = 0; p < points.size(); ++p) {
         const double length = SegmentLength(origin, points[p].data());
-        double incoming[3] = {origin[0] - points[p][0], origin[1] - points[p][1],
-                              origin[2] - points[p][2]};
+        double incoming[3] = {origin[0] - points[p][0], origin[1] - points[p][1], origin[2] - points[p][2]};
         Normalize(incoming);
         const double add = (level - length) * (0.5 + 0.5 * DotProduct(incoming, n));
         const double expected = add < 0 ? 0 : add;
@@ -293,10 +287,9 @@ TEST(OutputLightByte, FloorsAndPlainValues) {
     int byte;
   };
   const Case cases[] = {
-      {1, 200, 0, 0},      {1, 200, 30, 30},  {5, 200, 0, 50},   {7.9, 200, 0, 50},
-      {8, 200, 0, 100},    {10, 200, 0, 100}, {12, 200, 0, 200}, {14, 300, 0, 255},
-      {14, 200, 220, 220}, {200, 0, 0, 100},  {201, 0, 0, 100},  {600, 0, 0, 255},
-      {20, 0, 50, 50},     {1.9, 0, 0, 0},
+      {1, 200, 0, 0},    {1, 200, 30, 30},  {5, 200, 0, 50},   {7.9, 200, 0, 50},   {8, 200, 0, 100},
+      {10, 200, 0, 100}, {12, 200, 0, 200}, {14, 300, 0, 255}, {14, 200, 220, 220}, {200, 0, 0, 100},
+      {201, 0, 0, 100},  {600, 0, 0, 255},  {20, 0, 50, 50},   {1.9, 0, 0, 0},
   };
   for (const Case& c : cases) {
     auto work = FloorWork({{0, 0, 0}});
@@ -304,8 +297,7 @@ TEST(OutputLightByte, FloorsAndPlainValues) {
     work->mapFloor[0][0] = c.floor;
     LightSettings settings;
     settings.minimumLight = c.minimumLight;
-    EXPECT_EQ(OutputLightByte(*work, 0, 0, 0, settings), c.byte)
-        << c.value << " " << c.floor << " " << c.minimumLight;
+    EXPECT_EQ(OutputLightByte(*work, 0, 0, 0, settings), c.byte) << c.value << " " << c.floor << " " << c.minimumLight;
   }
 }
 

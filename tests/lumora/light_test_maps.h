@@ -51,8 +51,7 @@ inline MapSpec FiveStyles() {
 
 // The pillar room lit by a light that a door switches (style 32).
 inline MapSpec SwitchableRoom() {
-  return PillarRoom({Light(128, 256, 128, 500, {{"targetname", "door"}}),
-                     Entity("func_door", {{"target", "door"}})});
+  return PillarRoom({Light(128, 256, 128, 500, {{"targetname", "door"}}), Entity("func_door", {{"target", "door"}})});
 }
 
 // A hall of 4096 x depth x 256 with fifteen pillars, lit by 32 lights in four styles that

@@ -17,8 +17,7 @@ int32_t ContentsAt(const BspTables& t, float x, float y, float z) {
   for (;;) {
     const BspNode& n = t.nodes[node];
     const BspPlane& plane = t.planes[n.planeIndex];
-    const float d = plane.normal[0] * p[0] + plane.normal[1] * p[1] + plane.normal[2] * p[2] -
-                    plane.distance;
+    const float d = plane.normal[0] * p[0] + plane.normal[1] * p[1] + plane.normal[2] * p[2] - plane.distance;
     const int child = n.child[d >= 0 ? 0 : 1];
     if (child < 0) return t.leafs[-child - 1].contents;
     node = child;
@@ -109,7 +108,7 @@ TEST(MapBuilder, FacesPointIntoTheOpenSpace) {
   EXPECT_GE(FindFace(*t, {100, 100, 256}, {0, 0, -1}), 0);  // ceiling looks down
   EXPECT_GE(FindFace(*t, {200, 250, 100}, {-1, 0, 0}), 0);  // pillar side toward -x
   EXPECT_EQ(FindFace(*t, {200, 250, 100}, {1, 0, 0}), -1);
-  EXPECT_EQ(FindFace(*t, {250, 250, 0}, {0, 0, 1}), -1);    // no floor under the pillar
+  EXPECT_EQ(FindFace(*t, {250, 250, 0}, {0, 0, 1}), -1);  // no floor under the pillar
 }
 
 TEST(MapBuilder, BoxFlagsReachTheirFacesTexinfo) {

@@ -37,8 +37,7 @@ ProgramResult Lumora(const std::vector<std::string>& arguments) {
 testmaps::MapSpec UnlitRoom() {
   testmaps::MapSpec spec;
   spec.boxes = {{{200, 200, 0}, {260, 260, 256}}};
-  spec.entities = {testmaps::Worldspawn(),
-                   testmaps::Entity("info_player_start", {{"origin", "64 64 24"}})};
+  spec.entities = {testmaps::Worldspawn(), testmaps::Entity("info_player_start", {{"origin", "64 64 24"}})};
   return spec;
 }
 
@@ -57,8 +56,7 @@ TEST(Program, WrongCommandLinesPrintTheirErrorAndExitWithOne) {
       {{}, kBanner + kErrorBanner + usage},
       {{"mymap", "-extra"}, kBanner + kErrorBanner + usage},
       {{"-extra", "-dist"}, kBanner + "extra sampling enabled\n" + kErrorBanner + usage},
-      {{"-light", "256", "mymap"},
-       kBanner + kErrorBanner + "Invalid -light value.  Valid range (0 - 255)\n"},
+      {{"-light", "256", "mymap"}, kBanner + kErrorBanner + "Invalid -light value.  Valid range (0 - 255)\n"},
       {{"-LIGHT", "20", "mymap"}, kBanner + kErrorBanner + "Unknown option \"-LIGHT\"\n"},
       {{"/nonexistent/mymap"},
        kBanner + kErrorBanner + "Error opening /nonexistent/mymap.bsp: No such file or directory\n"},
@@ -82,8 +80,9 @@ TEST(Program, ACompleteRunRewritesOnlyTheEntitiesOfAnUnlitMap) {
   EXPECT_EQ(result.exitCode, 0) << result.output;
   // No light reaches the map, so the lighting lump comes out empty.
   EXPECT_EQ(WithoutElapsedLine(result.output),
-            kBanner + "extra sampling enabled\nminimum light level adjusted\n2 entities read\n"
-                      "lightdatasize: 0\n0 switchable light styles\n");
+            kBanner +
+                "extra sampling enabled\nminimum light level adjusted\n2 entities read\n"
+                "lightdatasize: 0\n0 switchable light styles\n");
 
   const auto before = testmaps::ReadMapLumps(built);
   const auto after = testmaps::ReadMapLumps(testmaps::ReadFileBytes(path));
@@ -91,8 +90,9 @@ TEST(Program, ACompleteRunRewritesOnlyTheEntitiesOfAnUnlitMap) {
     if (i == LUMP_ENTITIES) continue;
     EXPECT_EQ(after.lumps.lumps[i], before.lumps.lumps[i]) << "lump " << i;
   }
-  const std::string text = "{\n\"classname\" \"worldspawn\"\n}\n"
-                           "{\n\"origin\" \"64 64 24\"\n\"classname\" \"info_player_start\"\n}\n";
+  const std::string text =
+      "{\n\"classname\" \"worldspawn\"\n}\n"
+      "{\n\"origin\" \"64 64 24\"\n\"classname\" \"info_player_start\"\n}\n";
   std::vector<uint8_t> entities(text.begin(), text.end());
   entities.push_back(0);
   EXPECT_EQ(after.lumps.lumps[LUMP_ENTITIES], entities);
@@ -107,8 +107,10 @@ TEST(Program, FatalErrorsLeaveTheMapFileAsItWas) {
   };
   const std::vector<Case> cases = {
       {"{ \"classname\" \"light\" \"style\" \"300\" }", "Bad light style 300 (must be 0-254)", 29},
-      {"{ \"message\" \"no end", "LoadEntities: entity 0, key \"message\": quoted text without "
-                                 "its closing quote", 29},
+      {"{ \"message\" \"no end",
+       "LoadEntities: entity 0, key \"message\": quoted text without "
+       "its closing quote",
+       29},
       {"", "%s is version 30, not 29", 30},
   };
   for (const Case& c : cases) {
@@ -286,8 +288,7 @@ TEST(Program, MapPathsOfAnyLengthWork) {
 TEST(Program, TheSampleMapToolWritesAMapThatLumoraRelights) {
   TemporaryFolder folder;
   const std::string path = folder.File("sample.bsp");
-  const ProgramResult made =
-      testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
+  const ProgramResult made = testmaps::RunProgram(testmaps::BuiltProgram("lumora_make_sample_map"), {path});
   ASSERT_EQ(made.exitCode, 0) << made.output;
   EXPECT_EQ(made.output, "wrote " + path + "\n");
   const ProgramResult result = Lumora({"-threads", "2", "-light", "16", path});
@@ -361,10 +362,11 @@ TEST(Program, MinusOWritesAnotherFileAndMinusCheckWritesNothing) {
   const ProgramResult check = Lumora({"-check", path});
   EXPECT_EQ(check.exitCode, 0) << check.output;
   const std::string faces = std::to_string(testmaps::BuildMapTables(spec)->faceCount);
-  EXPECT_EQ(check.output, kBanner + "WARNING: light at (64,64,64): key \"_foo\" is not used\n3 entities read\n" + faces +
-                              " faces, " + faces + " to light\n1 lights, 0 sun directions, coloured\n"
-                              "0 switchable light styles\n" + folder.File("map.lit") +
-                              " would be written\nnothing written\n");
+  EXPECT_EQ(check.output, kBanner + "WARNING: light at (64,64,64): key \"_foo\" is not used\n3 entities read\n" +
+                              faces + " faces, " + faces +
+                              " to light\n1 lights, 0 sun directions, coloured\n"
+                              "0 switchable light styles\n" +
+                              folder.File("map.lit") + " would be written\nnothing written\n");
   EXPECT_EQ(testmaps::ReadFileBytes(path), before);
   EXPECT_NE(access(folder.File("map.lit").c_str(), F_OK), 0);
 
@@ -421,7 +423,8 @@ TEST(Program, AHardLinkedMapKeepsItsInodeAndAnotherUsersMapItsOwner) {
   EXPECT_NE(testmaps::ReadFileBytes(other), before);
   EXPECT_EQ(testmaps::ReadFileBytes(other), testmaps::ReadFileBytes(path));
   // Nothing is left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator{}), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator{}),
+            2);
 
   if (geteuid() != 0) GTEST_SKIP() << "the owner is kept only for a run as root";
   const std::string owned = folder.File("owned.bsp");

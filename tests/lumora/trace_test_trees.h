@@ -31,8 +31,6 @@ inline TraceTree WallAtX(float wallX, int32_t behind = CONTENTS_SOLID) {
 }
 
 // Open everywhere.
-inline TraceTree OpenSpace() {
-  return WallAtX(-100000, CONTENTS_EMPTY);
-}
+inline TraceTree OpenSpace() { return WallAtX(-100000, CONTENTS_EMPTY); }
 
 }  // namespace lumora::tracetest

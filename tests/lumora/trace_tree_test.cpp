@@ -158,9 +158,8 @@ TEST(LineIsClear, SideBySideWalksGiveEachSegmentsOwnAnswer) {
   slanted.axisType = 4;
   slanted.normal[0] = 0.6;
   slanted.normal[1] = 0.8;
-  const TraceTree tree =
-      TreeOf({Axial(0, 0, 1, kEmpty), Axial(1, 0, 2, kSolid), slanted, Axial(2, 8, kEmpty, 4),
-              Axial(0, 16, 5, kSolid), Axial(1, 16, kSolid, kEmpty)});
+  const TraceTree tree = TreeOf({Axial(0, 0, 1, kEmpty), Axial(1, 0, 2, kSolid), slanted, Axial(2, 8, kEmpty, 4),
+                                 Axial(0, 16, 5, kSolid), Axial(1, 16, kSolid, kEmpty)});
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> where(-4, 24);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -220,8 +219,7 @@ TEST(RayLength, DistanceOrMinusOneWhenBlocked) {
 }
 
 // Tables with planes x = 0 (0), y = 0 (1) and the given nodes and leaf contents.
-std::unique_ptr<BspTables> TablesWith(const std::vector<BspNode>& nodes,
-                                      const std::vector<int32_t>& leafContents) {
+std::unique_ptr<BspTables> TablesWith(const std::vector<BspNode>& nodes, const std::vector<int32_t>& leafContents) {
   auto tables = AllocateBspTables();
   tables->planes = {{{1, 0, 0}, 0, 0}, {{0, 1, 0}, 4, 1}};
   tables->planeCount = 2;
@@ -246,8 +244,8 @@ BspNode Node(int32_t plane, int16_t front, int16_t back) {
 TEST(BuildTraceTree, NumbersNodesDepthFirstFrontFirstAndFoldsInLeaves) {
   // Node 0's front is node 2, its back node 1; node 3 belongs to another model. Leaf 0 is
   // solid, leaf 1 empty, leaf 2 has the code 0, which blocks nothing.
-  const auto tables = TablesWith({Node(0, 2, 1), Node(1, -1, -2), Node(1, -2, -3), Node(0, -1, -1)},
-                                 {kSolid, kEmpty, 0});
+  const auto tables =
+      TablesWith({Node(0, 2, 1), Node(1, -1, -2), Node(1, -2, -3), Node(0, -1, -1)}, {kSolid, kEmpty, 0});
   TraceTree tree;
   tree.Build(*tables);
   ASSERT_EQ(tree.NodeCount(), 3u);
@@ -272,15 +270,9 @@ TEST(BuildTraceTree, RefusesMapsItCannotTrace) {
   };
   const Case cases[] = {
       {"no nodes", {}, "BuildTraceTree: the map has no nodes, so light cannot be traced"},
-      {"missing plane",
-       {Node(7, -1, -1)},
-       "BuildTraceTree: node 0 refers to plane 7, which does not exist"},
-      {"missing leaf",
-       {Node(0, -1, -9)},
-       "BuildTraceTree: node 0 refers to leaf 8, which does not exist"},
-      {"missing node",
-       {Node(0, 5, -1)},
-       "BuildTraceTree: node 0 refers to node 5, which does not exist"},
+      {"missing plane", {Node(7, -1, -1)}, "BuildTraceTree: node 0 refers to plane 7, which does not exist"},
+      {"missing leaf", {Node(0, -1, -9)}, "BuildTraceTree: node 0 refers to leaf 8, which does not exist"},
+      {"missing node", {Node(0, 5, -1)}, "BuildTraceTree: node 0 refers to node 5, which does not exist"},
       {"a loop", {Node(0, 1, -1), Node(0, 0, -1)}, "BuildTraceTree: node 0 is reached twice"},
   };
   for (const Case& c : cases) {
@@ -299,14 +291,14 @@ TEST(BuildTraceTree, RefusesMapsItCannotTrace) {
 TEST(TraceTree, FirstSolidOrSkyNamesTheFirstSuchLeafAlongTheSegment) {
   // Along x: open below 100, sky from 100 to 200, solid from 200 on; water below 0.
   constexpr int32_t water = -3;
-  const TraceTree tree = tracetest::TreeOf({tracetest::Axial(0, 100, 1, 2),
-                                            tracetest::Axial(0, 200, CONTENTS_SOLID, CONTENTS_SKY),
-                                            tracetest::Axial(0, 0, CONTENTS_EMPTY, water)});
+  const TraceTree tree =
+      tracetest::TreeOf({tracetest::Axial(0, 100, 1, 2), tracetest::Axial(0, 200, CONTENTS_SOLID, CONTENTS_SKY),
+                         tracetest::Axial(0, 0, CONTENTS_EMPTY, water)});
   struct Case {
     double from, to;
     int32_t first;
   };
-  const Case cases[] = {{50, 150, CONTENTS_SKY}, {50, 300, CONTENTS_SKY}, {250, 50, CONTENTS_SOLID},
+  const Case cases[] = {{50, 150, CONTENTS_SKY},  {50, 300, CONTENTS_SKY},   {250, 50, CONTENTS_SOLID},
                         {50, 90, CONTENTS_EMPTY}, {-50, 60, CONTENTS_EMPTY}, {150, 160, CONTENTS_SKY}};
   for (const Case& c : cases) {
     const double start[3] = {c.from, 0, 0};

@@ -13,8 +13,7 @@
 
 namespace lumora::testmaps {
 
-static_assert(std::endian::native == std::endian::little,
-              "the map builder writes its records as they lie in memory");
+static_assert(std::endian::native == std::endian::little, "the map builder writes its records as they lie in memory");
 
 namespace {
 
@@ -39,9 +38,7 @@ struct Grid {
   // Lower and upper coordinate of cell k on an axis; the outside cells reach a little past
   // the world so that bounds stay finite.
   float Low(int axis, int k) const { return k == 0 ? coords[axis].front() - 16 : coords[axis][k - 1]; }
-  float High(int axis, int k) const {
-    return k == cells[axis] - 1 ? coords[axis].back() + 16 : coords[axis][k];
-  }
+  float High(int axis, int k) const { return k == cells[axis] - 1 ? coords[axis].back() + 16 : coords[axis][k]; }
 };
 
 bool Inside(const Box& box, const float point[3]) {
@@ -58,8 +55,7 @@ Grid MakeGrid(const MapSpec& spec) {
     c.push_back(spec.worldMin[a]);
     c.push_back(spec.worldMax[a]);
     for (const Box& box : spec.boxes) {
-      for (float v : {box.min[a], box.max[a]})
-        c.push_back(std::clamp(v, spec.worldMin[a], spec.worldMax[a]));
+      for (float v : {box.min[a], box.max[a]}) c.push_back(std::clamp(v, spec.worldMin[a], spec.worldMax[a]));
     }
     std::sort(c.begin(), c.end());
     c.erase(std::unique(c.begin(), c.end()), c.end());
@@ -102,9 +98,7 @@ void AppendRecord(std::vector<uint8_t>& out, const T& record) {
   out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
-int16_t ClampToInt16(float v) {
-  return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
-}
+int16_t ClampToInt16(float v) { return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f)); }
 
 class Builder {
  public:
@@ -143,8 +137,7 @@ class Builder {
     bool uniform = true;
     for (int z = lo[2]; z < hi[2] && uniform; ++z)
       for (int y = lo[1]; y < hi[1] && uniform; ++y)
-        for (int x = lo[0]; x < hi[0] && uniform; ++x)
-          uniform = grid_.At(x, y, z).contents == first.contents;
+        for (int x = lo[0]; x < hi[0] && uniform; ++x) uniform = grid_.At(x, y, z).contents == first.contents;
     if (uniform) return -(MakeLeaf(lo, hi, first.contents) + 1);
 
     // Split only where the content changes between neighbouring slabs, as near the middle
@@ -153,8 +146,7 @@ class Builder {
     double bestBalance = 2;
     for (int a = 0; a < 3; ++a) {
       for (int k = lo[a] + 1; k < hi[a]; ++k) {
-        const double balance =
-            std::abs((k - lo[a]) - (hi[a] - k)) / static_cast<double>(hi[a] - lo[a]);
+        const double balance = std::abs((k - lo[a]) - (hi[a] - k)) / static_cast<double>(hi[a] - lo[a]);
         if (balance >= bestBalance || !SlabsDiffer(lo, hi, a, k)) continue;
         bestBalance = balance;
         axis = a;
@@ -255,8 +247,9 @@ class Builder {
     for (const float* axis : {ti.axisS, ti.axisT}) {
       float low = std::numeric_limits<float>::max(), high = -low;
       for (const auto& c : corners) {
-        const float value = static_cast<float>(static_cast<double>(c[0]) * axis[0] + static_cast<double>(c[1]) * axis[1] +
-                                               static_cast<double>(c[2]) * axis[2] + axis[3]);
+        const float value =
+            static_cast<float>(static_cast<double>(c[0]) * axis[0] + static_cast<double>(c[1]) * axis[1] +
+                               static_cast<double>(c[2]) * axis[2] + axis[3]);
         low = std::min(low, value);
         high = std::max(high, value);
       }
@@ -293,8 +286,7 @@ class Builder {
     return index;
   }
 
-  int AddFace(int axis, float distance, bool towardPlus, int32_t flags, float u0, float u1,
-              float v0, float v1) {
+  int AddFace(int axis, float distance, bool towardPlus, int32_t flags, float u0, float u1, float v0, float v1) {
     const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
     std::array<std::array<float, 3>, 4> corners;
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
@@ -311,9 +303,7 @@ class Builder {
     face.side = towardPlus ? 0 : 1;
     face.firstEdge = static_cast<int32_t>(surfedges_.size());
     face.edgeCount = 4;
-    const int turn = spec_.textureTurns.empty()
-                         ? -1
-                         : static_cast<int>(faces_.size() % spec_.textureTurns.size());
+    const int turn = spec_.textureTurns.empty() ? -1 : static_cast<int>(faces_.size() % spec_.textureTurns.size());
     face.texInfoIndex = static_cast<int16_t>(TexInfoIndex(axis, flags, turn));
     std::memset(face.styles, 255, sizeof face.styles);
     face.lightOffset = -1;
@@ -330,8 +320,7 @@ class Builder {
   // Cuts a rectangle so no piece spans more than the allowed texture units per axis, and
   // lists every piece in the leaves of the open cells it bounds (cells u..u1, v..v1 of the
   // slab open at index open along axis).
-  void AddCutFace(int axis, float distance, bool towardPlus, int32_t flags, int open, int u,
-                  int u1, int v, int v1) {
+  void AddCutFace(int axis, float distance, bool towardPlus, int32_t flags, int open, int u, int u1, int v, int v1) {
     const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
     const float span = spec_.maxFaceSpan;
     const float pu0 = grid_.Low(ua, u), pu1 = grid_.High(ua, u1);
@@ -393,16 +382,15 @@ class Builder {
             for (;;) {
               if (v1 + 1 >= nv - 1) break;
               bool rowMatches = true;
-              for (int x = u; x <= u1 && rowMatches; ++x)
-                rowMatches = label[static_cast<size_t>(v1 + 1) * nu + x] == l;
+              for (int x = u; x <= u1 && rowMatches; ++x) rowMatches = label[static_cast<size_t>(v1 + 1) * nu + x] == l;
               if (!rowMatches) break;
               ++v1;
             }
             for (int y = v; y <= v1; ++y)
               for (int x = u; x <= u1; ++x) label[static_cast<size_t>(y) * nu + x] = 0;
             const bool towardPlus = (l & 3) == 1;
-            AddCutFace(axis, grid_.coords[axis][static_cast<size_t>(k)], towardPlus,
-                       static_cast<int32_t>(l >> 2), towardPlus ? k + 1 : k, u, u1, v, v1);
+            AddCutFace(axis, grid_.coords[axis][static_cast<size_t>(k)], towardPlus, static_cast<int32_t>(l >> 2),
+                       towardPlus ? k + 1 : k, u, u1, v, v1);
           }
       }
     }
@@ -420,8 +408,7 @@ class Builder {
       char name[16] = {};
       std::strncpy(name, names[i], sizeof name - 1);
       out.insert(out.end(), name, name + 16);
-      for (uint32_t v : {16u, 16u, 40u, 40u + 256u, 40u + 256u + 64u, 40u + 256u + 64u + 16u})
-        AppendRecord(out, v);
+      for (uint32_t v : {16u, 16u, 40u, 40u + 256u, 40u + 256u + 64u, 40u + 256u + 64u + 16u}) AppendRecord(out, v);
       for (int p = 0; p < pixels; ++p) out.push_back(static_cast<uint8_t>(i * 16 + p % 16));
     }
     return out;
@@ -450,8 +437,8 @@ class Builder {
       BspClipNode c{};
       c.planeIndex = n.planeIndex;
       for (int i = 0; i < 2; ++i)
-        c.child[i] = n.child[i] >= 0 ? n.child[i]
-                                     : static_cast<int16_t>(leafs_[static_cast<size_t>(-n.child[i] - 1)].contents);
+        c.child[i] =
+            n.child[i] >= 0 ? n.child[i] : static_cast<int16_t>(leafs_[static_cast<size_t>(-n.child[i] - 1)].contents);
       clipnodes.push_back(c);
     }
     BspModel world{};
@@ -511,8 +498,7 @@ class Builder {
 
 MapEntity Worldspawn() { return MapEntity{{{"classname", "worldspawn"}}}; }
 
-MapEntity Light(double x, double y, double z, int level,
-                std::vector<std::pair<std::string, std::string>> extra,
+MapEntity Light(double x, double y, double z, int level, std::vector<std::pair<std::string, std::string>> extra,
                 const std::string& classname) {
   auto number = [](double v) {
     std::string s = std::to_string(v);
@@ -527,8 +513,7 @@ MapEntity Light(double x, double y, double z, int level,
   return e;
 }
 
-MapEntity Entity(const std::string& classname,
-                 std::vector<std::pair<std::string, std::string>> pairs) {
+MapEntity Entity(const std::string& classname, std::vector<std::pair<std::string, std::string>> pairs) {
   MapEntity e{{{"classname", classname}}};
   e.pairs.insert(e.pairs.end(), pairs.begin(), pairs.end());
   return e;
@@ -551,9 +536,7 @@ std::vector<uint8_t> AssembleMap(const MapLumps& lumps, int32_t version) {
   return out;
 }
 
-std::vector<uint8_t> BuildMapBytes(const MapSpec& spec) {
-  return AssembleMap(BuildMapLumps(spec));
-}
+std::vector<uint8_t> BuildMapBytes(const MapSpec& spec) { return AssembleMap(BuildMapLumps(spec)); }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -567,9 +550,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteMap(const std::string& path, const MapSpec& spec) {
-  WriteFileBytes(path, BuildMapBytes(spec));
-}
+void WriteMap(const std::string& path, const MapSpec& spec) { WriteFileBytes(path, BuildMapBytes(spec)); }
 
 std::unique_ptr<BspTables> BuildMapTables(const MapSpec& spec) {
   const MapLumps lumps = BuildMapLumps(spec);
@@ -606,14 +587,12 @@ MapFileLumps ReadMapLumps(const std::vector<uint8_t>& bytes) {
     const LumpEntry& l = out.header.lumps[i];
     if (l.offset < 0 || l.length < 0 || size_t(l.offset) + size_t(l.length) > bytes.size())
       throw std::runtime_error("lump outside the map");
-    out.lumps.lumps[static_cast<size_t>(i)].assign(bytes.begin() + l.offset,
-                                                   bytes.begin() + l.offset + l.length);
+    out.lumps.lumps[static_cast<size_t>(i)].assign(bytes.begin() + l.offset, bytes.begin() + l.offset + l.length);
   }
   return out;
 }
 
-int FindFace(const BspTables& t, const std::array<float, 3>& point,
-             const std::array<float, 3>& normal) {
+int FindFace(const BspTables& t, const std::array<float, 3>& point, const std::array<float, 3>& normal) {
   for (int f = 0; f < t.faceCount; ++f) {
     const BspFace& face = t.faces[f];
     const BspPlane& plane = t.planes[face.planeIndex];
@@ -621,8 +600,7 @@ int FindFace(const BspTables& t, const std::array<float, 3>& point,
     bool sameNormal = true;
     for (int a = 0; a < 3; ++a) sameNormal = sameNormal && plane.normal[a] * sign == normal[static_cast<size_t>(a)];
     if (!sameNormal) continue;
-    if (plane.normal[0] * point[0] + plane.normal[1] * point[1] + plane.normal[2] * point[2] !=
-        plane.distance)
+    if (plane.normal[0] * point[0] + plane.normal[1] * point[1] + plane.normal[2] * point[2] != plane.distance)
       continue;
     float lo[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                    std::numeric_limits<float>::max()};

@@ -43,10 +43,10 @@ struct MapEntity {
 struct MapSpec {
   float worldMin[3] = {0, 0, 0};
   float worldMax[3] = {512, 512, 256};
-  std::vector<Box> boxes;              // later boxes do not override earlier solid ones
-  std::vector<MapEntity> entities;     // written in this order; no worldspawn is added
+  std::vector<Box> boxes;                 // later boxes do not override earlier solid ones
+  std::vector<MapEntity> entities;        // written in this order; no worldspawn is added
   std::optional<std::string> entityText;  // used verbatim (plus a NUL) instead of entities
-  int32_t outerTextureFlags = 0;       // flags of the faces on the outer walls
+  int32_t outerTextureFlags = 0;          // flags of the faces on the outer walls
   float maxFaceSpan = 240;
   // Slanted texture axes: face i has its axes turned in the face plane by textureTurns[i %
   // size] degrees (in double, so a quarter turn leaves a trace of the other axis, as editors'
@@ -63,10 +63,8 @@ MapEntity Worldspawn();
 // A light of class "light" (or classname) at origin with the given level; extra pairs follow
 // in order.
 MapEntity Light(double x, double y, double z, int level = 300,
-                std::vector<std::pair<std::string, std::string>> extra = {},
-                const std::string& classname = "light");
-MapEntity Entity(const std::string& classname,
-                 std::vector<std::pair<std::string, std::string>> pairs = {});
+                std::vector<std::pair<std::string, std::string>> extra = {}, const std::string& classname = "light");
+MapEntity Entity(const std::string& classname, std::vector<std::pair<std::string, std::string>> pairs = {});
 
 // The fifteen lumps of a map as file bytes (little-endian), by lump index.
 struct MapLumps {
@@ -92,7 +90,6 @@ MapFileLumps ReadMapLumps(const std::vector<uint8_t>& bytes);
 
 // Index of the face whose plane holds point, that faces along normal (a unit axis, signed)
 // and whose rectangle contains point; -1 when there is none.
-int FindFace(const BspTables& tables, const std::array<float, 3>& point,
-             const std::array<float, 3>& normal);
+int FindFace(const BspTables& tables, const std::array<float, 3>& point, const std::array<float, 3>& normal);
 
 }  // namespace lumora::testmaps
