@@ -209,8 +209,8 @@ int RunFollow(CommandContext& c) {
       if (!RetakeLock(c, stop)) break;
       if (hooks.SavedByOthers()) {
         // Their save holds every level saved here; the follower goes on from its last
-        // position on their file, as after a restart.
-        LoadDatabase(s, c.dialogs);
+        // position on their file, as after a restart. A file it cannot read is never saved over.
+        if (LoadDatabase(s, c.dialogs) == LoadOutcome::Unreadable) return kExitRefused;
         hooks.KeepStamp();
         follower.emplace(context, options);
         if (!follower->Start()) return kExitRefused;

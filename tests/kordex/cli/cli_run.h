@@ -108,6 +108,19 @@ class Background {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The exit code once it has ended on its own within ms milliseconds (-1 when it died of a
+  // signal), std::nullopt while it still runs.
+  std::optional<int> WaitFor(int ms) {
+    for (int waited = 0; waited <= ms; waited += 5) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(5000);
+    }
+    return std::nullopt;
+  }
   std::string Err() const { return FileText(streams_.path() + "err"); }
 
  private:

@@ -271,6 +271,32 @@ TEST(FollowCli, ALogReplacedByNoRegularFileIsRefusedAndSigtermStillEndsIt) {
   }
 }
 
+// Another writer's save that the follower cannot read is never saved over: the follower
+// stops at once and leaves the file as it is.
+TEST(FollowCli, ADatabaseAnotherWriterLeftUnreadableStopsTheFollower) {
+  const TempDir logs, dir;
+  StartDatabase(dir.path());
+  const std::string log = logs.path() + "server.log";
+  PutFile(log, "");
+  Background follower(dir.path(), {"follow", log, "--game", "live", "--poll-ms", "20"});
+  for (int wait = 0; wait < 3000 && !CatchesSigterm(follower.pid()); ++wait) std::this_thread::sleep_for(1ms);
+  {
+    LockHolder holder;
+    std::optional<DataDirLock> writer;
+    for (int wait = 0; wait < 300 && !writer; ++wait) {
+      writer = DataDirLock::TryTake(dir.path(), "test", holder);
+      if (!writer) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(writer);
+    PutFile(dir.path() + "next.dat", "damaged\r\n");
+    std::filesystem::rename(dir.path() + "next.dat", dir.path() + "player.dat");
+  }
+  std::ofstream(log, std::ios::binary) << FileText(SampleLog("2026-12-20.log"));
+  EXPECT_EQ(follower.WaitFor(5000), std::optional<int>(1));
+  EXPECT_EQ(FileText(dir.path() + "player.dat"), "damaged\r\n");
+  EXPECT_NE(follower.Err().find("could not be read"), std::string::npos) << follower.Err();
+}
+
 // With --export-html the site follows every save: after the last one it is the site that
 // export-html writes from the same database.
 TEST(FollowCli, TheSiteIsExportedAfterTheSaves) {
