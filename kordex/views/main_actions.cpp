@@ -70,6 +70,9 @@ std::string JoinNewerFile(KordexSession& session) {
   MainSelection& selection = session.selection;
   const int game = selection.GameIndex(), map = selection.MapIndex();
   session.model = std::move(newer);
+  // The hide rules, as after a load; a fault of the file was said at the load already.
+  SilentDialogs quiet;
+  ApplyHideRules(session, quiet);
   selection.UpdateChooseDate();
   // The same game and map, which the other writer has most likely only added to.
   if (game < static_cast<int>(selection.GameEntries().size())) selection.SelectGame(game);

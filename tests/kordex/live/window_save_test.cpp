@@ -95,6 +95,7 @@ std::vector<std::string> GamesAndClans(const std::string& dir, const std::string
 TEST(WindowSave, ChangesMadeMeanwhileAreJoinedWithTheNewerFile) {
   const TempDir dir;
   ASSERT_EQ(RunCli(dir.path(), {"options"}).code, 0);
+  PutFile(dir.path() + "aliases.txt", "hide: Brisk\n");
   WindowOn window(dir.path());
   window.AddLog(SampleLog("2026-12-18.log"), "win");
   ASSERT_EQ(RunCli(dir.path(), {"add-log", SampleLog("2026-12-20.log"), "--game", "cli2"}).code, 0);
@@ -103,13 +104,15 @@ TEST(WindowSave, ChangesMadeMeanwhileAreJoinedWithTheNewerFile) {
   const std::vector<std::string> joined = GamesAndClans(dir.path());
   EXPECT_EQ(joined, (std::vector<std::string>{"cli2: 4 levels", "win: 3 levels", "clan QQ"}));
   EXPECT_TRUE(window.dialogs.questions.empty());
-  // The window holds what it saved, and the next save from another change joins again.
+  // The window holds what it saved, its hide rules still applied, and the next save from
+  // another change joins again.
   EXPECT_EQ(window.session.model.GameName(1), "cli2");
   ASSERT_EQ(RunCli(dir.path(), {"new-clan", "OX"}).code, 0);
   window.NewClan("ZZ");
   ASSERT_TRUE(SaveDatabaseAction(window.session, window.dialogs));
   EXPECT_EQ(GamesAndClans(dir.path()),
             (std::vector<std::string>{"cli2: 4 levels", "win: 3 levels", "clan QQ", "clan OX", "clan ZZ"}));
+  EXPECT_TRUE(window.session.model.PlayerHidden(window.session.model.FindSlot(AllDataRecord, "Brisk")));
 }
 
 // A game deleted with its maps in the window is deleted again from the newer file, which
