@@ -210,6 +210,7 @@ int RunFollow(CommandContext& c) {
       if (hooks.SavedByOthers()) {
         // Their save holds every level saved here; the follower goes on from its last
         // position on their file, as after a restart. A file it cannot read is never saved over.
+        follower.reset();
         if (LoadDatabase(s, c.dialogs) == LoadOutcome::Unreadable) return kExitRefused;
         hooks.KeepStamp();
         follower.emplace(context, options);

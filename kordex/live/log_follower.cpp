@@ -64,6 +64,8 @@ LogFollower::LogFollower(FollowContext context, FollowOptions options)
 
 LogFollower::~LogFollower() {
   if (fd_ >= 0) ::close(fd_);
+  // The model kept for Rewind is the follower's own.
+  context_.model.DropChangePoint();
 }
 
 bool LogFollower::Start() {
