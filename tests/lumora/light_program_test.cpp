@@ -1,5 +1,6 @@
 // The lighting through the built program: one thread and fifteen write the same map and print
-// the same lines on every lighting test map and the sample map; a failing map is left as it was.
+// the same lines on every lighting test map and the sample map; a failing map is left as it was;
+// the .lit beside it matches it, and a relit map relit again stays the same.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -185,6 +186,35 @@ TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
     reds += lit[i] > 0;
   }
   EXPECT_GT(reds, 100);
+}
+
+// The entity text is the map maker's: only the style of switchable lights is added, and a
+// second relight of the relit map changes no byte of it or of its .lit.
+TEST(LightProgram, RelightingARelitMapGivesTheSameBytes) {
+  const std::vector<testmaps::MapEntity> entities = {
+      testmaps::Light(128, 256, 128, 500, {{"targetname", "door"}, {"_color", "255 128 0"}}),
+      testmaps::Entity("func_door", {{"speed", "100"}, {"target", "door"}, {"speed", "400"}}),
+      testmaps::Entity("trigger_relay", {{"targetname", "relay"}, {"target", "door"}}),
+      testmaps::Light(400, 256, 128, 300, {{"target", "door"}}),
+  };
+  std::vector<testmaps::MapEntity> styled = entities;
+  styled[0].pairs.push_back({"style", "32"});
+  styled[3].pairs.push_back({"style", "32"});
+  const std::vector<uint8_t> expectedText = testmaps::BuildMapLumps(lighttest::PillarRoom(styled)).lumps[LUMP_ENTITIES];
+
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  const std::string litPath = folder.File("map.lit");
+  const Relit first = RelightCopy(testmaps::BuildMapBytes(lighttest::PillarRoom(entities)), path, {});
+  ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+  EXPECT_EQ(testmaps::ReadMapLumps(first.map).lumps.lumps[LUMP_ENTITIES], expectedText);
+  const std::vector<uint8_t> firstLit = testmaps::ReadFileBytes(litPath);
+  ExpectLitMatchesMap(litPath, first.map, "first run");
+
+  const ProgramResult second = Lumora({path});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(testmaps::ReadFileBytes(path) == first.map);
+  EXPECT_TRUE(testmaps::ReadFileBytes(litPath) == firstLit);
 }
 
 }  // namespace
