@@ -214,10 +214,11 @@ void RelightMap(const std::string& mapPath, const LightSettings& settings,
       ScopedFatalErrorThrows throws;
       SaveLitFile(*tables, litPath);
     } catch (const FatalErrorException& error) {
-      const bool removed = std::remove(litPath.c_str()) == 0;
-      FatalError("%s; %s", error.what(),
-                 removed ? "the old .lit, which no longer matches the map, is removed"
-                         : "the old .lit no longer matches the map");
+      if (std::remove(litPath.c_str()) == 0)
+        FatalError("%s; the old .lit, which no longer matches the map, is removed", error.what());
+      // Where no .lit was there, none is left to warn of.
+      if (errno == ENOENT) FatalError("%s", error.what());
+      FatalError("%s; the old .lit no longer matches the map", error.what());
     }
   } else if (litThere) {
     if (std::remove(litPath.c_str()) == 0)

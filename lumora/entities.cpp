@@ -50,13 +50,13 @@ class EntityReader {
         isLight_(StartsWith(e.classname, "light")) {}
 
   void Read() {
-    for (auto pair = e_.pairs.rbegin(); pair != e_.pairs.rend(); ++pair) {
-      if (pair->key == "origin") ReadOrigin(pair->value);
+    for (const EntityPair& pair : e_.pairs) {
+      if (pair.key == "origin") ReadOrigin(pair.value);
     }
     bool minlightGiven = false;
-    for (auto pair = e_.pairs.rbegin(); pair != e_.pairs.rend(); ++pair) {
-      const std::string& key = pair->key;
-      const std::string& value = pair->value;
+    for (const EntityPair& pair : e_.pairs) {
+      const std::string& key = pair.key;
+      const std::string& value = pair.value;
       if (key == "classname" || key == "origin") continue;  // taken already
       if (key == "target") {
         CheckFieldLength(index_, "target", value, kMaxTargetLength);
@@ -350,7 +350,7 @@ void LoadEntities(const BspTables& tables, EntityTable& table) {
         CheckFieldLength(index, "classname", value, kMaxClassnameLength);
         e.classname = value;
       }
-      e.pairs.insert(e.pairs.begin(), EntityPair{key, value});
+      e.pairs.push_back(EntityPair{key, value});
     }
     EntityReader(table, e, index).Read();
     if (e.classname.compare(0, 5, "light") == 0 && e.light == 0) e.light = 300;
@@ -397,13 +397,14 @@ int StyleForTargetname(EntityTable& table, const std::string& targetname, int en
 }
 
 void SetPairValue(EntityRecord& entity, const std::string& key, const std::string& value) {
-  for (EntityPair& pair : entity.pairs) {
-    if (pair.key == key) {
-      pair.value = value;
+  // The last of duplicate keys is the one that is read.
+  for (auto pair = entity.pairs.rbegin(); pair != entity.pairs.rend(); ++pair) {
+    if (pair->key == key) {
+      pair->value = value;
       return;
     }
   }
-  entity.pairs.insert(entity.pairs.begin(), EntityPair{key, value});
+  entity.pairs.push_back(EntityPair{key, value});
 }
 
 void ResolveTargets(EntityTable& table) {
@@ -424,8 +425,9 @@ void ResolveTargets(EntityTable& table) {
       continue;
     }
     e.targetEntity = found;
+    // A light aimed at a switchable light switches with it; other entities keep their text.
     const int32_t style = entities[static_cast<size_t>(found)].style;
-    if (style != 0) {
+    if (style != 0 && e.light != 0) {
       e.style = style;
       SetPairValue(e, "style", std::to_string(style));
     }

@@ -50,7 +50,7 @@ struct EntityRecord {
   int32_t style = 0;            // 0 to 254; switchable lights get 32 and up
   std::string target;
   std::string targetname;
-  std::vector<EntityPair> pairs;  // newest first: pairs[0] is the last pair of the text
+  std::vector<EntityPair> pairs;  // in text order, duplicates kept
   int targetEntity = -1;          // index of the targeted entity, -1 for none
 };
 
@@ -97,6 +97,7 @@ TokenResult ParseToken(const char*& position, const char* end, std::string& toke
 void LoadEntities(const BspTables& tables, EntityTable& table);
 // entityIndex only names the entity in the message when the 33rd name is refused.
 int StyleForTargetname(EntityTable& table, const std::string& targetname, int entityIndex = -1);
+// Changes the value of the last pair of key, or adds the pair at the end.
 void SetPairValue(EntityRecord& entity, const std::string& key, const std::string& value);
 void ResolveTargets(EntityTable& table);
 // Writes the records into the entities lump and sets its size.

@@ -102,20 +102,25 @@ TEST(LoadEntities, EmptyTextGivesNoEntitiesAndALumpOfOneNul) {
   EXPECT_EQ(p.rebuiltSize, 1);
 }
 
-TEST(LoadEntities, RebuiltTextReversesPairsAndDropsEmptyEntities) {
+TEST(LoadEntities, RebuiltTextKeepsPairsInOrderWithDuplicatesAndDropsEmptyEntities) {
   const Parsed p = Parse(
       "// the world\n"
       "{\n\"classname\" \"worldspawn\"\n\"wad\" \"a//b\" // not part of the value\n}\n"
       "{ }\n"
-      "{\n\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n}\n");
-  EXPECT_EQ(p.printed, "3 entities read\n");
+      "{\n\"classname\" \"light\"\n\"light\" \"100\"\n\"origin\" \"0 0 64\"\n\"light\" \"200\"\n}\n"
+      "{ \"speed\" \"100\" \"classname\" \"func_door\" \"speed\" \"400\" }\n");
+  EXPECT_EQ(p.printed, "4 entities read\n");
   EXPECT_EQ(p.rebuilt,
-            "{\n\"wad\" \"a//b\"\n\"classname\" \"worldspawn\"\n}\n"
-            "{\n\"origin\" \"0 0 64\"\n\"classname\" \"light\"\n}\n");
+            "{\n\"classname\" \"worldspawn\"\n\"wad\" \"a//b\"\n}\n"
+            "{\n\"classname\" \"light\"\n\"light\" \"100\"\n\"origin\" \"0 0 64\"\n\"light\" \"200\"\n}\n"
+            "{\n\"speed\" \"100\"\n\"classname\" \"func_door\"\n\"speed\" \"400\"\n}\n");
   EXPECT_EQ(p.rebuiltSize, static_cast<int>(p.rebuilt.size()) + 1);
+  // The last of duplicate keys is the one read.
   const EntityRecord& light = p.table.entities[2];
-  EXPECT_EQ(light.light, 300);
+  EXPECT_EQ(light.light, 200);
   EXPECT_EQ(light.origin[2], 64);
+  // Read again, the rebuilt text comes out the same.
+  EXPECT_EQ(Parse(p.rebuilt).rebuilt, p.rebuilt);
 }
 
 TEST(LoadEntities, TargetedLightsShareSwitchableStylesByTargetname) {
@@ -124,32 +129,40 @@ TEST(LoadEntities, TargetedLightsShareSwitchableStylesByTargetname) {
       "{ \"classname\" \"light\" \"targetname\" \"a\" }"
       "{ \"classname\" \"light\" \"targetname\" \"b\" }"
       "{ \"classname\" \"func_button\" \"target\" \"a\" }"
-      "{ \"classname\" \"light_fluoro\" \"targetname\" \"c\" }");
+      "{ \"classname\" \"light_fluoro\" \"targetname\" \"c\" }"
+      "{ \"classname\" \"trigger_relay\" \"targetname\" \"r\" \"target\" \"b\" }"
+      "{ \"classname\" \"light\" \"target\" \"b\" }");
   const auto& e = p.table.entities;
   EXPECT_EQ(e[0].style, 32);
   EXPECT_EQ(e[1].style, 32);
   EXPECT_EQ(e[2].style, 33);
-  EXPECT_EQ(e[3].style, 32);
   EXPECT_EQ(e[3].targetEntity, 0);
   EXPECT_EQ(e[4].style, 0);
   EXPECT_EQ(e[4].light, 300);
+  EXPECT_EQ(e[5].targetEntity, 2);
+  // A light aimed at a switchable light switches with it; entities that give no light keep
+  // their text.
+  EXPECT_EQ(e[6].style, 33);
   EXPECT_EQ(p.buildPrinted, "2 switchable light styles\n");
   EXPECT_EQ(p.rebuilt,
-            "{\n\"style\" \"32\"\n\"targetname\" \"a\"\n\"classname\" \"light\"\n}\n"
-            "{\n\"style\" \"32\"\n\"targetname\" \"a\"\n\"classname\" \"light\"\n}\n"
-            "{\n\"style\" \"33\"\n\"targetname\" \"b\"\n\"classname\" \"light\"\n}\n"
-            "{\n\"style\" \"32\"\n\"target\" \"a\"\n\"classname\" \"func_button\"\n}\n"
-            "{\n\"targetname\" \"c\"\n\"classname\" \"light_fluoro\"\n}\n");
+            "{\n\"classname\" \"light\"\n\"targetname\" \"a\"\n\"style\" \"32\"\n}\n"
+            "{\n\"classname\" \"light\"\n\"targetname\" \"a\"\n\"style\" \"32\"\n}\n"
+            "{\n\"classname\" \"light\"\n\"targetname\" \"b\"\n\"style\" \"33\"\n}\n"
+            "{\n\"classname\" \"func_button\"\n\"target\" \"a\"\n}\n"
+            "{\n\"classname\" \"light_fluoro\"\n\"targetname\" \"c\"\n}\n"
+            "{\n\"classname\" \"trigger_relay\"\n\"targetname\" \"r\"\n\"target\" \"b\"\n}\n"
+            "{\n\"classname\" \"light\"\n\"target\" \"b\"\n\"style\" \"33\"\n}\n");
 }
 
-TEST(LoadEntities, AnExistingStylePairIsChangedInPlace) {
+TEST(LoadEntities, TheStyleThatIsReadIsTheOneChangedAndOtherEntitiesKeepTheirs) {
   const Parsed p = Parse(
-      "{ \"classname\" \"light\" \"targetname\" \"t\" }"
+      "{ \"classname\" \"light\" \"style\" \"7\" \"targetname\" \"t\" \"style\" \"0\" }"
       "{ \"style\" \"5\" \"target\" \"t\" \"classname\" \"info\" }");
-  EXPECT_EQ(p.table.entities[1].style, 32);
+  EXPECT_EQ(p.table.entities[0].style, 32);
+  EXPECT_EQ(p.table.entities[1].style, 5);
   EXPECT_EQ(p.rebuilt,
-            "{\n\"style\" \"32\"\n\"targetname\" \"t\"\n\"classname\" \"light\"\n}\n"
-            "{\n\"classname\" \"info\"\n\"target\" \"t\"\n\"style\" \"32\"\n}\n");
+            "{\n\"classname\" \"light\"\n\"style\" \"7\"\n\"targetname\" \"t\"\n\"style\" \"32\"\n}\n"
+            "{\n\"style\" \"5\"\n\"target\" \"t\"\n\"classname\" \"info\"\n}\n");
 }
 
 struct KeyCase {
@@ -264,8 +277,8 @@ TEST(LoadEntities, AnyNumberOfEntitiesAndAnyLengthOfTextAreRead) {
     const char* classname = i < 2600 ? "light" : "info_null";
     text += std::string("{ \"classname\" \"") + classname + "\" \"origin\" \"" + origin + "\" \"message\" \"" +
             message + "\" }\n";
-    expected +=
-        "{\n\"message\" \"" + message + "\"\n\"origin\" \"" + origin + "\"\n\"classname\" \"" + classname + "\"\n}\n";
+    expected += std::string("{\n\"classname\" \"") + classname + "\"\n\"origin\" \"" + origin + "\"\n\"message\" \"" +
+                message + "\"\n}\n";
     if (i < 2600) warnings += "WARNING: light at (" + std::to_string(i) + ",0,8): key \"message\" is not used\n";
   }
   ASSERT_GT(text.size(), 120u * 1024);
@@ -279,15 +292,18 @@ TEST(LoadEntities, AnyNumberOfEntitiesAndAnyLengthOfTextAreRead) {
   EXPECT_EQ(p.rebuiltSize, static_cast<int>(expected.size()) + 1);
 }
 
-TEST(SetPairValue, ChangesTheFirstMatchingPairOrAddsAtTheHead) {
+TEST(SetPairValue, ChangesTheLastMatchingPairOrAddsAtTheEnd) {
   EntityRecord e;
   SetPairValue(e, "a", "1");
   SetPairValue(e, "b", "2");
+  e.pairs.push_back({"a", "4"});
   SetPairValue(e, "a", "3");
-  ASSERT_EQ(e.pairs.size(), 2u);
-  EXPECT_EQ(e.pairs[0].key, "b");
-  EXPECT_EQ(e.pairs[1].key, "a");
-  EXPECT_EQ(e.pairs[1].value, "3");
+  ASSERT_EQ(e.pairs.size(), 3u);
+  EXPECT_EQ(e.pairs[0].key, "a");
+  EXPECT_EQ(e.pairs[0].value, "1");
+  EXPECT_EQ(e.pairs[1].key, "b");
+  EXPECT_EQ(e.pairs[2].key, "a");
+  EXPECT_EQ(e.pairs[2].value, "3");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pinned by hashes taken from that build, along with the maps they were made from. Since
 // "wait" became a falloff scale, the flat-floor lights of the local_minimum and sample maps are
 // "delay" "4": their lighting is as that build's with "wait" "1", only the entity text differs.
+// Since the entity text keeps the order of its pairs, and "style" is set only on lights, the
+// relit maps differ from that build's in their entities lump alone.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -50,42 +52,42 @@ std::vector<uint8_t> SampleMap(const TemporaryFolder& folder) {
 
 TEST(Golden, MapsWithinTheOldSizesAreRelitAsBefore) {
   const std::vector<Golden> table = {
-      {"pillar", {}, "e303ca68cf9d8d65", "c9f20c2af8b5597a", "92eb8cf518a7b51f"},
-      {"pillar", {"-extra"}, "e303ca68cf9d8d65", "c7ad0b6e79343f1b", "f69715c6c590d585"},
-      {"pillar", {"-light", "20"}, "e303ca68cf9d8d65", "ecd866f74cae5e26", "64f1c416097cf1b4"},
-      {"out_of_reach", {}, "f75fb9ffb424effb", "3612fa8e8f35000e", "be20b25b4fe11724"},
-      {"out_of_reach", {"-extra"}, "f75fb9ffb424effb", "37e2471c7042e947", "bb225c6c4001177e"},
-      {"out_of_reach", {"-light", "20"}, "f75fb9ffb424effb", "415888b39801c756", "6d1188f0f1c83d1d"},
-      {"spot_0", {}, "0402d8ae97f0ce64", "b33a8243dc6da775", "abed8f30f7d01361"},
-      {"spot_0", {"-extra"}, "0402d8ae97f0ce64", "90f72e349e1b4b36", "6a92e27c1be9b7bb"},
-      {"spot_0", {"-light", "20"}, "0402d8ae97f0ce64", "06a354906a7cac6b", "bab4a5110cb15b28"},
-      {"spot_90", {}, "58fbe6635d2a6b26", "c5681716e10f8d25", "abed8f30f7d01361"},
-      {"spot_90", {"-extra"}, "58fbe6635d2a6b26", "4908ff2b8e817c58", "6a92e27c1be9b7bb"},
-      {"spot_90", {"-light", "20"}, "58fbe6635d2a6b26", "fa84fada186dee03", "bab4a5110cb15b28"},
-      {"local_minimum", {}, "d8f3ae7cf52d30d0", "49b11451eba4d2b4", "d6e025e64b98aaed"},
-      {"local_minimum", {"-extra"}, "d8f3ae7cf52d30d0", "882fa57bbaee760e", "e56d716b3f458a0b"},
-      {"local_minimum", {"-light", "20"}, "d8f3ae7cf52d30d0", "7c2e8afa66c57008", "6d1188f0f1c83d1d"},
-      {"five_styles", {}, "c8c60b16fef0b92e", "5f5eaa181b68db56", "94d72d8b2e896357"},
-      {"five_styles", {"-extra"}, "c8c60b16fef0b92e", "cd2735a62164087f", "b156eca3fead6464"},
-      {"five_styles", {"-light", "20"}, "c8c60b16fef0b92e", "aa88949c0498c830", "d3811e5ed905e09b"},
+      {"pillar", {}, "e303ca68cf9d8d65", "2caa44c0366d57e2", "92eb8cf518a7b51f"},
+      {"pillar", {"-extra"}, "e303ca68cf9d8d65", "67bf3a01278e74e3", "f69715c6c590d585"},
+      {"pillar", {"-light", "20"}, "e303ca68cf9d8d65", "ea7d5c12ff7422de", "64f1c416097cf1b4"},
+      {"out_of_reach", {}, "f75fb9ffb424effb", "2d341ea6ad8d99de", "be20b25b4fe11724"},
+      {"out_of_reach", {"-extra"}, "f75fb9ffb424effb", "2d7028e63c718417", "bb225c6c4001177e"},
+      {"out_of_reach", {"-light", "20"}, "f75fb9ffb424effb", "082a3a19489c3c46", "6d1188f0f1c83d1d"},
+      {"spot_0", {}, "0402d8ae97f0ce64", "b34c8ebe430c27e9", "abed8f30f7d01361"},
+      {"spot_0", {"-extra"}, "0402d8ae97f0ce64", "f4f35bebe69cd336", "6a92e27c1be9b7bb"},
+      {"spot_0", {"-light", "20"}, "0402d8ae97f0ce64", "b150c8210610154f", "bab4a5110cb15b28"},
+      {"spot_90", {}, "58fbe6635d2a6b26", "13214eaa52e5bd87", "abed8f30f7d01361"},
+      {"spot_90", {"-extra"}, "58fbe6635d2a6b26", "ac4b67a6fe3f1ed2", "6a92e27c1be9b7bb"},
+      {"spot_90", {"-light", "20"}, "58fbe6635d2a6b26", "a3c61599bb1295cd", "bab4a5110cb15b28"},
+      {"local_minimum", {}, "d8f3ae7cf52d30d0", "5da368862e774114", "d6e025e64b98aaed"},
+      {"local_minimum", {"-extra"}, "d8f3ae7cf52d30d0", "4642cb8f8eccf93e", "e56d716b3f458a0b"},
+      {"local_minimum", {"-light", "20"}, "d8f3ae7cf52d30d0", "50649762c1dc0998", "6d1188f0f1c83d1d"},
+      {"five_styles", {}, "c8c60b16fef0b92e", "618829c1d9a89cee", "94d72d8b2e896357"},
+      {"five_styles", {"-extra"}, "c8c60b16fef0b92e", "bdc8786f428fbb4f", "b156eca3fead6464"},
+      {"five_styles", {"-light", "20"}, "c8c60b16fef0b92e", "80fb650b422aacd0", "d3811e5ed905e09b"},
       {"unlit", {}, "2e5781d1df38a8b5", "c7337c7ea3407000", "e59c7d86a570befa"},
       {"unlit", {"-extra"}, "2e5781d1df38a8b5", "c7337c7ea3407000", "e5ba80e405d01e68"},
       {"unlit", {"-light", "20"}, "2e5781d1df38a8b5", "705f9799bc063290", "486f65b36b7351ba"},
-      {"switchable", {}, "cfeda237d36e953d", "89f5e50597976a23", "5dd3093c1c51c963"},
-      {"switchable", {"-extra"}, "cfeda237d36e953d", "cc02bfdf9e881bd2", "c63684b2278f7921"},
-      {"switchable", {"-light", "20"}, "cfeda237d36e953d", "39290535c2b00420", "89b633445e7bcaf3"},
-      {"unlit_pillar", {}, "b0b092208d9708e3", "152a700ed022c351", "e3de6cdbb593b294"},
-      {"unlit_pillar", {"-extra"}, "b0b092208d9708e3", "3020f89120b535ef", "6db571b5044b582e"},
-      {"unlit_pillar", {"-light", "20"}, "b0b092208d9708e3", "1b30c164c62570d4", "f5710f477c6fb3c0"},
-      {"sample", {"-light", "16"}, "dd31c0a8e551450c", "d630fd73edeebfe7", "8862500c5a112376"},
-      {"sample", {"-extra", "-dist", "0.8"}, "dd31c0a8e551450c", "d4f3860a09be7bf2", "8011af622caf0fc3"},
-      {"sample", {"-range", "0.7", "-light", "5"}, "dd31c0a8e551450c", "12dfa08ca6158243", "b0fc950cb15f9dc7"},
-      {"style_hall", {}, "01cef71f41e3a8be", "3ff012884461dfa0", "4999d0a80ac18be9"},
-      {"style_hall", {"-extra"}, "01cef71f41e3a8be", "882746ef44f15683", "a889d4ef0c848c8e"},
+      {"switchable", {}, "cfeda237d36e953d", "04f838a70291a784", "5dd3093c1c51c963"},
+      {"switchable", {"-extra"}, "cfeda237d36e953d", "83454059d8f7fe25", "c63684b2278f7921"},
+      {"switchable", {"-light", "20"}, "cfeda237d36e953d", "a73ff98ef0d193df", "89b633445e7bcaf3"},
+      {"unlit_pillar", {}, "b0b092208d9708e3", "61e551245ab872a9", "e3de6cdbb593b294"},
+      {"unlit_pillar", {"-extra"}, "b0b092208d9708e3", "93af8706301ab077", "6db571b5044b582e"},
+      {"unlit_pillar", {"-light", "20"}, "b0b092208d9708e3", "68f8c5810729c3d4", "f5710f477c6fb3c0"},
+      {"sample", {"-light", "16"}, "dd31c0a8e551450c", "122b95f4a1ddcff4", "8862500c5a112376"},
+      {"sample", {"-extra", "-dist", "0.8"}, "dd31c0a8e551450c", "dbf8fa62e4fe4681", "8011af622caf0fc3"},
+      {"sample", {"-range", "0.7", "-light", "5"}, "dd31c0a8e551450c", "d92853878e28fce0", "b0fc950cb15f9dc7"},
+      {"style_hall", {}, "01cef71f41e3a8be", "72465306276b9b42", "4999d0a80ac18be9"},
+      {"style_hall", {"-extra"}, "01cef71f41e3a8be", "1d0974dcb254fb1d", "a889d4ef0c848c8e"},
       // Taken after light maps were sized from extents in single precision.
-      {"slanted room", {}, "521f32a3640ac532", "0ee7f19214a8c0a3", "2514efbdc7e03813"},
-      {"slanted room", {"-extra", "-light", "8"}, "521f32a3640ac532", "6d37b41eb97da819", "7141bc9c6b683423"},
-      {"slanted hall", {"-light", "3"}, "9cadf8a9e87627b9", "29710b411b9b48da", "89a8f59f032e273b"},
+      {"slanted room", {}, "521f32a3640ac532", "9f4b4d1bd0256967", "2514efbdc7e03813"},
+      {"slanted room", {"-extra", "-light", "8"}, "521f32a3640ac532", "28db2b0ea0eb8d25", "7141bc9c6b683423"},
+      {"slanted hall", {"-light", "3"}, "9cadf8a9e87627b9", "52c85c0ee087b37a", "89a8f59f032e273b"},
   };
   TemporaryFolder folder;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> maps;

@@ -1,14 +1,18 @@
 // The lighting through the built program: one thread and fifteen write the same map and print
-// the same lines on every lighting test map and the sample map; a failing map is left as it was.
+// the same lines on every lighting test map and the sample map; a failing map is left as it was;
+// the .lit beside it matches it, and a relit map relit again stays the same.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "common/safe_save.h"
+#include "lumora/command_line.h"
 #include "tests/lumora/light_test_maps.h"
 #include "tests/lumora/support/map_builder.h"
 #include "tests/lumora/support/run_program.h"
@@ -185,6 +189,76 @@ TEST(LightProgram, TheLitFileIsWrittenForColourAndNeverLeftStale) {
     reds += lit[i] > 0;
   }
   EXPECT_GT(reds, 100);
+}
+
+// A .lit whose save fails once the map is saved (a full disk, by the save's test seam, in
+// process): the run stops with the error, the map is the relit one, and no .lit is left that
+// would show the old light with it.
+TEST(LightProgram, ALitSaveThatFailsAfterTheMapLeavesNoStaleLit) {
+  const std::vector<uint8_t> map =
+      testmaps::BuildMapBytes(lighttest::PillarRoom({testmaps::Light(128, 256, 128, 500, {{"_color", "255 128 0"}})}));
+  TemporaryFolder reference;
+  const Relit relit = RelightCopy(map, reference.File("map.bsp"), {});
+  ASSERT_EQ(relit.result.exitCode, 0) << relit.result.output;
+  const size_t litSize = testmaps::ReadFileBytes(reference.File("map.lit")).size();
+  // The disk fills after the map's last byte, before the .lit's.
+  ASSERT_GT(litSize, relit.map.size());
+
+  for (const bool litBefore : {true, false}) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("map.bsp");
+    const std::string litPath = folder.File("map.lit");
+    testmaps::WriteFileBytes(path, map);
+    if (litBefore) testmaps::WriteFileBytes(litPath, std::vector<uint8_t>(100, 7));
+    std::string message = "(no fatal error)";
+    ::testing::internal::CaptureStdout();
+    try {
+      ScopedFatalErrorThrows throws;
+      const common::ScopedWriteFailure full(relit.map.size());
+      RelightMap(path, LightSettings{});
+    } catch (const FatalErrorException& error) {
+      message = error.what();
+    }
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(message, "Error writing " + litPath + ": No space left on device" +
+                           (litBefore ? "; the old .lit, which no longer matches the map, is removed" : ""))
+        << litBefore;
+    EXPECT_TRUE(testmaps::ReadFileBytes(path) == relit.map) << litBefore;
+    // Nothing beside the map: no .lit, no temporary file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"map.bsp"}) << litBefore;
+  }
+}
+
+// The entity text is the map maker's: only the style of switchable lights is added, and a
+// second relight of the relit map changes no byte of it or of its .lit.
+TEST(LightProgram, RelightingARelitMapGivesTheSameBytes) {
+  const std::vector<testmaps::MapEntity> entities = {
+      testmaps::Light(128, 256, 128, 500, {{"targetname", "door"}, {"_color", "255 128 0"}}),
+      testmaps::Entity("func_door", {{"speed", "100"}, {"target", "door"}, {"speed", "400"}}),
+      testmaps::Entity("trigger_relay", {{"targetname", "relay"}, {"target", "door"}}),
+      testmaps::Light(400, 256, 128, 300, {{"target", "door"}}),
+  };
+  std::vector<testmaps::MapEntity> styled = entities;
+  styled[0].pairs.push_back({"style", "32"});
+  styled[3].pairs.push_back({"style", "32"});
+  const std::vector<uint8_t> expectedText = testmaps::BuildMapLumps(lighttest::PillarRoom(styled)).lumps[LUMP_ENTITIES];
+
+  TemporaryFolder folder;
+  const std::string path = folder.File("map.bsp");
+  const std::string litPath = folder.File("map.lit");
+  const Relit first = RelightCopy(testmaps::BuildMapBytes(lighttest::PillarRoom(entities)), path, {});
+  ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+  EXPECT_EQ(testmaps::ReadMapLumps(first.map).lumps.lumps[LUMP_ENTITIES], expectedText);
+  const std::vector<uint8_t> firstLit = testmaps::ReadFileBytes(litPath);
+  ExpectLitMatchesMap(litPath, first.map, "first run");
+
+  const ProgramResult second = Lumora({path});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(testmaps::ReadFileBytes(path) == first.map);
+  EXPECT_TRUE(testmaps::ReadFileBytes(litPath) == firstLit);
 }
 
 }  // namespace

@@ -90,11 +90,13 @@ TEST(Program, ACompleteRunRewritesOnlyTheEntitiesOfAnUnlitMap) {
     if (i == LUMP_ENTITIES) continue;
     EXPECT_EQ(after.lumps.lumps[i], before.lumps.lumps[i]) << "lump " << i;
   }
+  // Written as the map builder writes it, the text comes back as it was.
   const std::string text =
       "{\n\"classname\" \"worldspawn\"\n}\n"
-      "{\n\"origin\" \"64 64 24\"\n\"classname\" \"info_player_start\"\n}\n";
+      "{\n\"classname\" \"info_player_start\"\n\"origin\" \"64 64 24\"\n}\n";
   std::vector<uint8_t> entities(text.begin(), text.end());
   entities.push_back(0);
+  EXPECT_EQ(before.lumps.lumps[LUMP_ENTITIES], entities);
   EXPECT_EQ(after.lumps.lumps[LUMP_ENTITIES], entities);
 }
 
