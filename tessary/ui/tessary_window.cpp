@@ -242,6 +242,7 @@ void TessaryWindow::BuildControls() {
     if (const auto slot = SlotFromText(text.toStdString())) {
       composer_.Buffer().SelectSlot(*slot);
       ShowBuffer();
+      dialogs_.Status({});  // a refused number told before is no longer true
     }
   });
   connect(txtCurrent_, &QLineEdit::inputRejected, this, [this] { dialogs_.Status(kSlotNumberMessage); });
@@ -665,6 +666,7 @@ void TessaryWindow::NewScript() {
   if (!cleared) return;
   picBuffer_->ClearPicture();
   lblCode_->clear();
+  dialogs_.Status({});  // what was told spoke of the name thrown away
 }
 
 // The clipboard's text is the console command the player pastes into the game: each glyph is

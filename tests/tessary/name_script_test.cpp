@@ -264,6 +264,15 @@ TEST_F(ScriptFileTest, OpenWhatWasSavedAndSaveTheSameBytes) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(ScriptFileTest, OpenOffersTheGameSScriptsAndReadsWhatEditorsWrite) {
+  WriteFile(dir / "name.cfg", "\xEF\xBB\xBFname \"Zen\" // mine\r\n\r\n");
+  ASSERT_TRUE(Open(dir / "name.cfg"));
+  EXPECT_EQ(composer.Buffer().ScriptCodes(), (std::vector<int>{'Z', 'e', 'n'}));
+  EXPECT_FALSE(composer.IsChanged());
+  EXPECT_EQ(dialogs.requests.back().filters.front(),
+            std::make_pair(std::string("Zentor Scripts (*.scr *.cfg)"), std::string("*.scr *.cfg")));
+}
+
 TEST_F(ScriptFileTest, OpenRefusesWhatIsNoNameScriptAndChangesNothing) {
   WriteFile(dir / "autoexec.cfg", "name \"a\";quit\"\r\n");
   WriteFile(dir / "big.scr", "name \"" + std::string(2000, 'a') + "\"\r\n");

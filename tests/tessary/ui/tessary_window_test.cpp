@@ -198,6 +198,9 @@ class TessaryWindowTest : public QObject {
       QCOMPARE(dialogs_.statuses.back(), std::string(kSlotNumberMessage));
       QCOMPARE(window->composer().Buffer().CurrentSlot(), refused == std::string("16") ? 0 : 5);
     }
+    // A valid number takes the stale message away.
+    TypeNumber(*window, "7");
+    QCOMPARE(dialogs_.statuses.back(), std::string());
     TypeNumber(*window, "999");
     QCOMPARE(Child<QLineEdit>(*window, "txtCurrent")->text(), QString("9"));
     QCOMPARE(Underlined(*window), 8);
@@ -396,6 +399,7 @@ class TessaryWindowTest : public QObject {
     const QByteArray command("name \"\xc8\xc9\x10\x11\"");
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(command));
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=ISO-8859-1"), command);
+    QCOMPARE(dialogs_.statuses.back(), std::string("The name was copied to the clipboard."));
 
     QTest::keyClick(window.get(), Qt::Key_End);
     Trigger(*window, "mnuPaste");  // our own type: the glyphs again
@@ -416,6 +420,7 @@ class TessaryWindowTest : public QObject {
                           Case{"sixteen glyphs!!", "", ""}}) {
       dialogs_.replies.push_back(Answer::No);
       QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
+      QCOMPARE(dialogs_.statuses.back(), std::string());  // nothing told of the name thrown away
       dialogs_.replies.clear();
       dialogs_.messages.clear();
       dialogs_.statuses.clear();
