@@ -1,6 +1,7 @@
 #include "tessary/ui/glyph_box.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -134,7 +135,19 @@ void GlyphBox::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
-void GlyphBox::mousePressEvent(QMouseEvent* event) { emit pressed(event->button()); }
+void GlyphBox::mousePressEvent(QMouseEvent* event) {
+  pressedAt_ = event->position().toPoint();
+  dragging_ = false;
+  emit pressed(event->button());
+}
+
+void GlyphBox::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ || !(event->buttons() & Qt::LeftButton) ||
+      (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+    return;
+  dragging_ = true;
+  emit dragged();
+}
 
 void GlyphBox::mouseReleaseEvent(QMouseEvent* event) {
   emit released(event->button());

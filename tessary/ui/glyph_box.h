@@ -64,6 +64,8 @@ class GlyphBox : public QWidget {
   void clicked();       // left button pressed and released inside
   void rightClicked();  // right button released inside
   void doubleClicked();
+  // The left button held and moved away from where it was pressed: a drag begins.
+  void dragged();
   // From the keyboard, in a box that takes focus: Enter or Space, an arrow key, the focus.
   void activated();
   void stepped(int columns, int rows);
@@ -77,6 +79,7 @@ class GlyphBox : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   QColor background_;
@@ -86,6 +89,8 @@ class GlyphBox : public QWidget {
   bool framed_ = false;
   bool emptyLook_ = false;
   bool keysActivate_ = true;
+  QPoint pressedAt_;
+  bool dragging_ = false;
 };
 
 // The name as the game shows it: the glyphs side by side on the game's dark background.

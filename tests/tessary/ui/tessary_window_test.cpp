@@ -110,6 +110,25 @@ class TessaryWindowTest : public QObject {
 
   static std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+  // Drags `carried` over the middle of `target` and drops it there; false when refused.
+  static bool Drop(QWidget* target, const QMimeData& carried) {
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
+  static std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    auto carried = std::make_unique<QMimeData>();
+    carried->setUrls(urls);
+    return carried;
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(settingsDir_.isValid());
@@ -430,6 +449,57 @@ class TessaryWindowTest : public QObject {
       QCOMPARE(dialogs_.messages.empty() ? std::string() : dialogs_.messages.back(), c.message);
       if (c.text.size() > kSlotCount) QCOMPARE(dialogs_.statuses.back(), std::string(NameBuffer::kFullMessage));
     }
+  }
+
+  void dropsOpenScriptsPutGlyphsAndMoveSlots() {
+    auto window = Start();
+    const QString file = scriptDir_.filePath("dropped.scr");
+    QFile script(file);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("name \"Zen\"\r\n");
+    script.close();
+    const auto slot = [&window](int i) { return Child<GlyphBox>(*window, QString("Picture1_%1").arg(i)); };
+    const NameBuffer& buffer = window->composer().Buffer();
+
+    // A script file dropped on the window or on a slot opens as Open Script does.
+    QVERIFY(Drop(window.get(), *Files({file})));
+    QCOMPARE(Slots(*window), QString("Zen"));
+    QVERIFY(window->windowTitle().contains("dropped.scr"));
+    QVERIFY(!window->isWindowModified());
+
+    // A glyph dragged from a tab goes into the slot it is dropped on.
+    std::unique_ptr<QMimeData> glyph(window->DragData(Child<GlyphBox>(*window, "pic1s_16")));
+    QVERIFY(Drop(slot(4), *glyph));
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+    QCOMPARE(Underlined(*window), 4);
+
+    // A slot dragged onto another moves there, in one undoable step.
+    std::unique_ptr<QMimeData> moved(window->DragData(slot(0)));
+    QVERIFY(Drop(slot(2), *moved));
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'e', 'n', 'Z', 32, 16}));
+    QCOMPARE(Underlined(*window), 2);
+    Trigger(*window, "mnuUndo");
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+
+    // A changed name is thrown away only after the question; Cancel keeps it.
+    dialogs_.replies.push_back(Answer::Cancel);
+    QVERIFY(Drop(slot(0), *Files({file})));
+    QCOMPARE(dialogs_.questions, std::vector<std::string>{"Save the name first?"});
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+
+    // Refused: a glyph or a slot beside the slots, two files, a text, a slot of another window.
+    QMimeData text;
+    text.setText("name \"x\"");
+    QMimeData foreignSlot;
+    foreignSlot.setData("application/x-tessary-slot", "65");
+    QMimeData hidden;
+    hidden.setData("application/x-tessary-glyph", "34");
+    QVERIFY(!Drop(window.get(), *glyph));
+    QVERIFY(!Drop(slot(1), *Files({file, file})));
+    QVERIFY(!Drop(slot(1), text));
+    QVERIFY(!Drop(slot(1), foreignSlot));
+    QVERIFY(!Drop(slot(1), hidden));
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
   }
 
   void workIsNotLostWithoutAQuestion() {
