@@ -175,12 +175,12 @@ std::string Composer::ErrorInformation() const {
 }
 
 FileRequest ScriptFileRequest(const std::string& initialDirectory) {
-  return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*)", "*"}}, initialDirectory};
+  return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*)", "*"}}, initialDirectory, "scr"};
 }
 
 FileRequest OpenScriptRequest(const std::string& initialDirectory) {
   // Players also keep the command in the game's own .cfg scripts.
-  return {{{"Zentor Scripts (*.scr *.cfg)", "*.scr *.cfg"}, {"All files (*)", "*"}}, initialDirectory};
+  return {{{"Zentor Scripts (*.scr *.cfg)", "*.scr *.cfg"}, {"All files (*)", "*"}}, initialDirectory, ""};
 }
 
 }  // namespace tessary

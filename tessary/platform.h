@@ -20,6 +20,7 @@ class SettingsStore {
 struct FileRequest {
   std::vector<std::pair<std::string, std::string>> filters;  // label, pattern; the first is selected
   std::string initialDirectory;
+  std::string defaultSuffix;  // the Save dialog adds it to a file name without extension
 };
 
 enum class Answer { Yes, No, Cancel };

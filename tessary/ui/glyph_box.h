@@ -21,10 +21,17 @@ class GlyphSheet {
   QPixmap Glyph(int code, int scale, qreal devicePixelRatio = 1.0) const;
   // A text of glyphs on one line on black, `scale` screen pixels per sheet pixel.
   QPixmap Text(const QByteArray& codes, int scale) const;
+  // The name as the game shows it: only the glyphs' strokes, `scale` pixels per sheet pixel,
+  // on `background` with a border of two sheet pixels.
+  QImage Name(const std::vector<int>& codes, int scale, const QColor& background) const;
 
  private:
   QImage image_;
 };
+
+// What the game draws names on: its console and its scoreboard.
+inline const QColor kConsoleBackground(20, 16, 10);
+inline const QColor kScoreboardBackground(46, 52, 70);
 
 // The whole device pixels that stand for one sheet pixel when `cells` glyphs side by side
 // must fit into `size` (in logical pixels); at least one.

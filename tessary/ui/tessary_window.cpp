@@ -27,6 +27,7 @@
 #include "tessary/layout.h"
 #include "tessary/name_script.h"
 #include "tessary/product.h"
+#include "tessary/ui/preview_dialog.h"
 #include "tessary/ui/qt_platform.h"
 #include "tessary/ui/zentor_dir_dialog.h"
 
@@ -183,6 +184,12 @@ void TessaryWindow::BuildMenus() {
   QAction* saveAs = file->addAction(QStringLiteral("Save Script &As..."), this, [this] { SaveScript(true); });
   saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
   saveAs->setShortcut(QKeySequence::SaveAs);
+  file->addSeparator();
+  QAction* nameInGame = file->addAction(QStringLiteral("Name in the &Game..."), this, [this] {
+    PreviewDialog preview(sheet_, composer_.Buffer().ScriptCodes(), dialogs_, composer_.ScriptPath(), this);
+    preview.exec();
+  });
+  nameInGame->setObjectName(QStringLiteral("mnuNameInGame"));
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 

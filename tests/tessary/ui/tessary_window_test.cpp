@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,12 +16,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "tessary/glyph_codes.h"
+#include "tessary/ui/preview_dialog.h"
 #include "tessary/ui/qt_platform.h"
 #include "tessary/ui/splash_window.h"
 #include "tessary/ui/tessary_window.h"
@@ -500,6 +503,56 @@ class TessaryWindowTest : public QObject {
     QVERIFY(!Drop(slot(1), foreignSlot));
     QVERIFY(!Drop(slot(1), hidden));
     QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+  }
+
+  // At the game's pixel size and at 2 x on both backgrounds; the PNG at the chosen scale.
+  void theNameIsShownAndExportedAsTheGameDrawsIt() {
+    const GlyphSheet sheet(SuppliedFilesDir() + "/glyphs.png");
+    const std::vector<int> name{'Z', 200, ' ', 17};
+    PreviewDialog preview(sheet, name, dialogs_, Native(scriptDir_.path()));
+    for (const char* background : {"Console", "Scoreboard"}) {
+      for (int scale : {1, 2}) {
+        const QPixmap shown =
+            Child<QLabel>(preview, QString("picName%1%2").arg(background).arg(scale))->pixmap();
+        QCOMPARE(shown.deviceIndependentSize() * shown.devicePixelRatio(),
+                 QSizeF((4 * 8 + 4) * scale, (8 + 4) * scale));
+      }
+    }
+
+    struct Case {
+      int scale;
+      int background;
+      QColor color;
+    };
+    for (const Case& c : {Case{1, 0, kConsoleBackground}, Case{3, 1, kScoreboardBackground}, Case{4, 0, kConsoleBackground}}) {
+      const QString file = scriptDir_.filePath(QString("name%1.png").arg(c.scale));
+      dialogs_.answers.push_back(Native(file));
+      Child<QSpinBox>(preview, "spnScale")->setValue(c.scale);
+      Child<QComboBox>(preview, "cboBackground")->setCurrentIndex(c.background);
+      QTest::mouseClick(Child<QPushButton>(preview, "cmdExportPng"), Qt::LeftButton);
+      QCOMPARE(dialogs_.requests.back().defaultSuffix, std::string("png"));
+      QCOMPARE(dialogs_.statuses.back(), "The name was exported to " + Native(file) + ".");
+      const QImage png(file);
+      QCOMPARE(png.size(), QSize((4 * 8 + 4) * c.scale, (8 + 4) * c.scale));
+      QCOMPARE(png, sheet.Name(name, c.scale, c.color));
+      QCOMPARE(png.pixelColor(0, 0), c.color);
+      // The strokes only: the glyph's black cell is the background, the blank is all background.
+      const QRect blank(2 * c.scale + 16 * c.scale, 2 * c.scale, 8 * c.scale, 8 * c.scale);
+      QCOMPARE(png.copy(blank), [&] {
+        QImage all(blank.size(), png.format());
+        all.fill(c.color);
+        return all;
+      }());
+      QVERIFY(png.copy(QRect(2 * c.scale, 2 * c.scale, 8 * c.scale, 8 * c.scale)) != png.copy(blank));
+    }
+
+    // A failed write and an empty name are told.
+    dialogs_.answers.push_back(Native(scriptDir_.filePath("missing/name.png")));
+    QVERIFY(!preview.ExportPng());
+    QVERIFY(QString::fromStdString(dialogs_.messages.back()).startsWith("The picture could not be saved to "));
+    PreviewDialog empty(sheet, {}, dialogs_, Native(scriptDir_.path()));
+    QVERIFY(!empty.ExportPng());
+    QCOMPARE(dialogs_.messages.back(), std::string("The name is empty: there is nothing to export."));
   }
 
   void workIsNotLostWithoutAQuestion() {
