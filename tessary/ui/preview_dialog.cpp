@@ -36,8 +36,8 @@ PreviewDialog::PreviewDialog(const GlyphSheet& sheet, const std::vector<int>& co
   layout->addLayout(shown);
   for (const Background& background : kBackgrounds) {
     for (const int scale : {1, 2}) {
-      const QString caption =
-          QStringLiteral("%1, %2").arg(background.name, scale == 1 ? QStringLiteral("game size") : QStringLiteral("2 x"));
+      const QString caption = QStringLiteral("%1, %2").arg(
+          background.name, scale == 1 ? QStringLiteral("game size") : QStringLiteral("2 x"));
       // One sheet pixel to one pixel of the screen, whatever its display scale.
       QPixmap picture = QPixmap::fromImage(sheet_.Name(codes_, scale, background.color));
       picture.setDevicePixelRatio(devicePixelRatioF());

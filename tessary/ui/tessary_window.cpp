@@ -763,7 +763,8 @@ bool TessaryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 QMimeData* TessaryWindow::DragData(GlyphBox* box) {
   const auto slot = std::find(slots_.begin(), slots_.end(), box);
-  const int code = slot == slots_.end() ? box->Glyph() : composer_.Buffer().Code(static_cast<int>(slot - slots_.begin()));
+  const int code =
+      slot == slots_.end() ? box->Glyph() : composer_.Buffer().Code(static_cast<int>(slot - slots_.begin()));
   auto* carried = new QMimeData;
   if (slot == slots_.end()) {
     carried->setData(kGlyphMimeType, QByteArray::number(code));

@@ -512,8 +512,7 @@ class TessaryWindowTest : public QObject {
     PreviewDialog preview(sheet, name, dialogs_, Native(scriptDir_.path()));
     for (const char* background : {"Console", "Scoreboard"}) {
       for (int scale : {1, 2}) {
-        const QPixmap shown =
-            Child<QLabel>(preview, QString("picName%1%2").arg(background).arg(scale))->pixmap();
+        const QPixmap shown = Child<QLabel>(preview, QString("picName%1%2").arg(background).arg(scale))->pixmap();
         QCOMPARE(shown.deviceIndependentSize() * shown.devicePixelRatio(),
                  QSizeF((4 * 8 + 4) * scale, (8 + 4) * scale));
       }
@@ -524,7 +523,8 @@ class TessaryWindowTest : public QObject {
       int background;
       QColor color;
     };
-    for (const Case& c : {Case{1, 0, kConsoleBackground}, Case{3, 1, kScoreboardBackground}, Case{4, 0, kConsoleBackground}}) {
+    for (const Case& c :
+         {Case{1, 0, kConsoleBackground}, Case{3, 1, kScoreboardBackground}, Case{4, 0, kConsoleBackground}}) {
       const QString file = scriptDir_.filePath(QString("name%1.png").arg(c.scale));
       dialogs_.answers.push_back(Native(file));
       Child<QSpinBox>(preview, "spnScale")->setValue(c.scale);
