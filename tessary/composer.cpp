@@ -138,7 +138,7 @@ bool Composer::NewScript() {
 
 bool Composer::OpenScript() {
   if (!MayDiscardName()) return false;
-  const auto file = dialogs_.OpenFile(ScriptFileRequest(scriptPath_));
+  const auto file = dialogs_.OpenFile(OpenScriptRequest(scriptPath_));
   return file && OpenScriptFile(*file);
 }
 
@@ -175,7 +175,12 @@ std::string Composer::ErrorInformation() const {
 }
 
 FileRequest ScriptFileRequest(const std::string& initialDirectory) {
-  return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*)", "*"}}, initialDirectory};
+  return {{{"Zentor Name Scripts (*.scr)", "*.scr"}, {"All files (*)", "*"}}, initialDirectory, "scr"};
+}
+
+FileRequest OpenScriptRequest(const std::string& initialDirectory) {
+  // Players also keep the command in the game's own .cfg scripts.
+  return {{{"Zentor Scripts (*.scr *.cfg)", "*.scr *.cfg"}, {"All files (*)", "*"}}, initialDirectory, ""};
 }
 
 }  // namespace tessary

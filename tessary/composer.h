@@ -84,7 +84,9 @@ class Composer {
   int errorCount_ = 0;
 };
 
-// The file dialogs' filter list: name scripts first, then every file.
+// The Save dialog's filter list: name scripts first, then every file.
 FileRequest ScriptFileRequest(const std::string& initialDirectory);
+// The Open dialog's: name scripts and the game's other scripts first, then every file.
+FileRequest OpenScriptRequest(const std::string& initialDirectory);
 
 }  // namespace tessary

@@ -102,6 +102,24 @@ void NameBuffer::DeleteSlot() {
   Edit([&] { RemoveSlot(CurrentSlot()); });
 }
 
+void NameBuffer::Drop(int slot, int code) {
+  SelectSlot(slot);
+  Edit([&] { state_.codes[slot] = code; });
+}
+
+void NameBuffer::MoveSlot(int from, int to) {
+  if (from < 0 || from >= kSlotCount) throw std::out_of_range("no name slot " + std::to_string(from));
+  SelectSlot(to);
+  auto& codes = state_.codes;
+  Edit([&] {
+    if (from < to) {
+      std::rotate(codes.begin() + from, codes.begin() + from + 1, codes.begin() + to + 1);
+    } else {
+      std::rotate(codes.begin() + to, codes.begin() + from, codes.begin() + from + 1);
+    }
+  });
+}
+
 void NameBuffer::RemoveSlot(int slot) {
   auto& codes = state_.codes;
   std::move(codes.begin() + slot + 1, codes.end(), codes.begin() + slot);

@@ -70,6 +70,11 @@ class NameBuffer {
   // Removes the current slot (Delete): those after it move one slot back, the last becomes
   // empty.
   void DeleteSlot();
+  // A glyph dropped on a slot: the slot holds it and becomes the current slot.
+  void Drop(int slot, int code);
+  // A slot dragged onto another: its glyph moves there, those between close up towards the
+  // slot it left, and the slot it went to becomes the current slot.
+  void MoveSlot(int from, int to);
   // Empties every slot, forgets the picked glyph and selects slot 1.
   void NewScript();
   // Fills the slots with the glyphs of an opened script and selects slot 1.

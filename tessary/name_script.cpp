@@ -37,33 +37,66 @@ ReadScript NameCodes(std::string_view name) {
 
 }  // namespace
 
-ReadScript ParseNameScript(std::string_view bytes) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Takes the first line off `bytes`: up to LF, a CR before it left out.
+std::string_view NextLine(std::string_view& bytes) {
+  const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+  std::string_view line = bytes.substr(0, end);
+  bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// The command's line, blanks before it left out: `name`, blanks, the name quoted or not, then
+// blanks or a `//` comment.
+ReadScript ParseCommandLine(std::string_view line) {
   constexpr std::string_view kCommand = "name";
-  const bool command = bytes.size() > kCommand.size() && isBlank(bytes[kCommand.size()]) &&
-                       std::equal(kCommand.begin(), kCommand.end(), bytes.begin(),
+  const bool command = line.size() > kCommand.size() && IsBlank(line[kCommand.size()]) &&
+                       std::equal(kCommand.begin(), kCommand.end(), line.begin(),
                                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   if (!command) return Refuse("it does not start with the name command");
-  std::size_t at = kCommand.size();
-  while (at < bytes.size() && isBlank(bytes[at])) ++at;
-
-  // The line ends at the first LF; a CR just before it belongs to the line end.
-  std::size_t lineEnd = bytes.find('\n', at);
-  if (lineEnd != std::string_view::npos && lineEnd + 1 != bytes.size()) return Refuse("it holds more than one line");
-  if (lineEnd == std::string_view::npos) lineEnd = bytes.size();
-  if (lineEnd > at && bytes[lineEnd - 1] == '\r') --lineEnd;
-  std::string_view name = bytes.substr(at, lineEnd - at);
+  std::string_view name = line.substr(kCommand.size());
+  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
   if (!name.empty() && name.front() == '"') {
     const std::size_t close = name.find('"', 1);
     if (close == std::string_view::npos) return Refuse("the closing quote is missing");
-    if (close + 1 != name.size()) return Refuse("there is more after the name");
+    const std::string_view after = TrimBlanks(name.substr(close + 1));
+    if (!after.empty() && !after.starts_with("//")) return Refuse("there is more after the name");
     name = name.substr(1, close - 1);
   } else {
-    while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
+    name = TrimBlanks(name.substr(0, name.find("//")));
     if (name.empty()) return Refuse("it names no player");
   }
   ReadScript script = NameCodes(name);
   if (script.codes.size() > static_cast<std::size_t>(kSlotCount)) return Refuse("the name has more than 15 glyphs");
+  return script;
+}
+
+}  // namespace
+
+ReadScript ParseNameScript(std::string_view bytes) {
+  // Editors may add a byte-order mark, blank lines and comments; the game runs such a file too.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::string_view command;
+  while (command.empty() && !bytes.empty()) {
+    const std::string_view line = NextLine(bytes);
+    command = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+  }
+  ReadScript script = ParseCommandLine(command);
+  if (!script.error.empty()) return script;
+  while (!bytes.empty()) {
+    const std::string_view rest = TrimBlanks(NextLine(bytes));
+    if (!rest.empty() && !rest.starts_with("//")) return Refuse("it holds more than one line");
+  }
   return script;
 }
 

@@ -29,7 +29,9 @@ struct ReadScript {
 };
 
 // Reads `name "<glyphs>"` (or the name without quotes) on one line ending in CR LF, LF or
-// the end of the file. "name" may be in any case and followed by several blanks.
+// the end of the file. "name" may be in any case and followed by several blanks. A UTF-8
+// byte-order mark, blanks around the line, blank lines and `//` comments after the command
+// (on its line or on lines of their own) are left out.
 ReadScript ParseNameScript(std::string_view bytes);
 
 // Text pasted from the clipboard, each character standing for the glyph of its code: a

@@ -20,6 +20,7 @@ class SettingsStore {
 struct FileRequest {
   std::vector<std::pair<std::string, std::string>> filters;  // label, pattern; the first is selected
   std::string initialDirectory;
+  std::string defaultSuffix;  // the Save dialog adds it to a file name without extension
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -34,7 +35,7 @@ class Dialogs {
   virtual void Message(const std::string& text) = 0;
   // A question answered Yes or No, or also Cancel when `cancel` is offered.
   virtual Answer Ask(const std::string& text, bool cancel) = 0;
-  // The window's status line: what an action did.
+  // The window's status line: what an action did; an empty text clears it.
   virtual void Status(const std::string& text) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "tessary/ui/glyph_box.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,7 +15,6 @@ namespace tessary {
 
 namespace {
 const QColor kEmptySlot(72, 72, 72);
-const QColor kGameBackground(20, 16, 10);
 // The focus mark: seen on the olive boxes, the black slots and the grey empty ones alike.
 const QColor kFocusMark(0, 200, 255);
 
@@ -47,6 +47,21 @@ QPixmap GlyphSheet::Text(const QByteArray& codes, int scale) const {
   for (int i = 0; i < codes.size(); ++i)
     painter.drawPixmap(i * size, 0, Glyph(static_cast<unsigned char>(codes[i]), scale));
   return text;
+}
+
+QImage GlyphSheet::Name(const std::vector<int>& codes, int scale, const QColor& background) const {
+  const int size = kSheetCellSize * scale;
+  const int border = 2 * scale;
+  QImage name(size * static_cast<int>(codes.size()) + 2 * border, size + 2 * border, QImage::Format_RGB32);
+  name.fill(background);
+  QPainter painter(&name);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    QPixmap glyph = Glyph(codes[i], scale);
+    if (glyph.isNull()) continue;
+    glyph.setMask(glyph.createMaskFromColor(Qt::black));  // the game draws only the strokes
+    painter.drawPixmap(border + size * static_cast<int>(i), border, glyph);
+  }
+  return name;
 }
 
 int WholePixelScale(QSize size, int cells, qreal devicePixelRatio) {
@@ -134,7 +149,19 @@ void GlyphBox::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
-void GlyphBox::mousePressEvent(QMouseEvent* event) { emit pressed(event->button()); }
+void GlyphBox::mousePressEvent(QMouseEvent* event) {
+  pressedAt_ = event->position().toPoint();
+  dragging_ = false;
+  emit pressed(event->button());
+}
+
+void GlyphBox::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ || !(event->buttons() & Qt::LeftButton) ||
+      (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+    return;
+  dragging_ = true;
+  emit dragged();
+}
 
 void GlyphBox::mouseReleaseEvent(QMouseEvent* event) {
   emit released(event->button());
@@ -157,7 +184,7 @@ void NamePreview::SetName(const std::vector<int>& codes) {
 
 void NamePreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kGameBackground);
+  painter.fillRect(rect(), kConsoleBackground);
   const qreal ratio = devicePixelRatioF();
   // A small border of background, as the game leaves around its text.
   const QSize inner = size() - QSize(4, 4);

@@ -21,10 +21,17 @@ class GlyphSheet {
   QPixmap Glyph(int code, int scale, qreal devicePixelRatio = 1.0) const;
   // A text of glyphs on one line on black, `scale` screen pixels per sheet pixel.
   QPixmap Text(const QByteArray& codes, int scale) const;
+  // The name as the game shows it: only the glyphs' strokes, `scale` pixels per sheet pixel,
+  // on `background` with a border of two sheet pixels.
+  QImage Name(const std::vector<int>& codes, int scale, const QColor& background) const;
 
  private:
   QImage image_;
 };
+
+// What the game draws names on: its console and its scoreboard.
+inline const QColor kConsoleBackground(20, 16, 10);
+inline const QColor kScoreboardBackground(46, 52, 70);
 
 // The whole device pixels that stand for one sheet pixel when `cells` glyphs side by side
 // must fit into `size` (in logical pixels); at least one.
@@ -64,6 +71,8 @@ class GlyphBox : public QWidget {
   void clicked();       // left button pressed and released inside
   void rightClicked();  // right button released inside
   void doubleClicked();
+  // The left button held and moved away from where it was pressed: a drag begins.
+  void dragged();
   // From the keyboard, in a box that takes focus: Enter or Space, an arrow key, the focus.
   void activated();
   void stepped(int columns, int rows);
@@ -77,6 +86,7 @@ class GlyphBox : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   QColor background_;
@@ -86,6 +96,8 @@ class GlyphBox : public QWidget {
   bool framed_ = false;
   bool emptyLook_ = false;
   bool keysActivate_ = true;
+  QPoint pressedAt_;
+  bool dragging_ = false;
 };
 
 // The name as the game shows it: the glyphs side by side on the game's dark background.

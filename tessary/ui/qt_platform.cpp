@@ -57,7 +57,7 @@ std::optional<std::string> AskForFile(QWidget* parent, const QString& title, con
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The dialog adds the extension itself, so that it asks before replacing "name.scr".
-    dialog.setDefaultSuffix(QStringLiteral("scr"));
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
   } else {
     dialog.setFileMode(QFileDialog::ExistingFile);
   }

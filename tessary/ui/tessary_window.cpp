@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,6 +27,7 @@
 #include "tessary/layout.h"
 #include "tessary/name_script.h"
 #include "tessary/product.h"
+#include "tessary/ui/preview_dialog.h"
 #include "tessary/ui/qt_platform.h"
 #include "tessary/ui/zentor_dir_dialog.h"
 
@@ -37,6 +40,24 @@ const QColor kGold(255, 204, 0);
 const QColor kSeparator(150, 150, 150);
 // The clipboard type that carries the script line between our own Copy and Paste.
 const QString kScriptMimeType = QStringLiteral("application/x-tessary-name-script");
+// What a drag of a glyph box or of a slot carries: the glyph's code.
+const QString kGlyphMimeType = QStringLiteral("application/x-tessary-glyph");
+const QString kSlotMimeType = QStringLiteral("application/x-tessary-slot");
+
+// The glyph code a drop carries; none when it is no code a name can hold.
+std::optional<int> DroppedGlyph(const QMimeData& data) {
+  bool number = false;
+  const int code = data.data(kGlyphMimeType).toInt(&number);
+  if (!number || code < 0 || code > 255 || IsHiddenCode(code)) return std::nullopt;
+  return code;
+}
+
+// The one local file a drop carries.
+std::optional<QString> DroppedFile(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  return urls.front().toLocalFile();
+}
 
 // Frames of the tabs, in twips inside the window. They span the window so every tab caption
 // fits; the buttons stand in the frames' right part, beside the glyph boxes.
@@ -126,6 +147,7 @@ TessaryWindow::TessaryWindow(SettingsStore& settings, Dialogs& dialogs, const QS
       suppliedFilesDir_(suppliedFilesDir),
       sheet_(suppliedFilesDir + QStringLiteral("/glyphs.png")) {
   setObjectName(QStringLiteral("frmTessary"));
+  setAcceptDrops(true);
   BuildMenus();
   BuildControls();
   statusBar()->setSizeGripEnabled(true);
@@ -162,6 +184,12 @@ void TessaryWindow::BuildMenus() {
   QAction* saveAs = file->addAction(QStringLiteral("Save Script &As..."), this, [this] { SaveScript(true); });
   saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
   saveAs->setShortcut(QKeySequence::SaveAs);
+  file->addSeparator();
+  QAction* nameInGame = file->addAction(QStringLiteral("Name in the &Game..."), this, [this] {
+    PreviewDialog preview(sheet_, composer_.Buffer().ScriptCodes(), dialogs_, composer_.ScriptPath(), this);
+    preview.exec();
+  });
+  nameInGame->setObjectName(QStringLiteral("mnuNameInGame"));
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
@@ -242,6 +270,7 @@ void TessaryWindow::BuildControls() {
     if (const auto slot = SlotFromText(text.toStdString())) {
       composer_.Buffer().SelectSlot(*slot);
       ShowBuffer();
+      dialogs_.Status({});  // a refused number told before is no longer true
     }
   });
   connect(txtCurrent_, &QLineEdit::inputRejected, this, [this] { dialogs_.Status(kSlotNumberMessage); });
@@ -374,6 +403,9 @@ void TessaryWindow::CreateNameSlots() {
     slot->SetEmptyLook(true);
     slot->show();
     slots_[i] = slot;
+    slot->setAcceptDrops(true);
+    slot->installEventFilter(this);
+    connect(slot, &GlyphBox::dragged, this, [this, slot] { StartDrag(slot); });
     auto* underline = Shape(layout_, kGold, QRect(x, 720, 375, 60), slotArea_);
     underline->setObjectName(QStringLiteral("shpGoldUnder_%1").arg(i));
     underlines_[i] = underline;
@@ -431,6 +463,7 @@ void TessaryWindow::CreateTab(int tab) {
       connect(box, &GlyphBox::clicked, this, [this, code] { PickGlyph(code); });
     }
     connect(box, &GlyphBox::doubleClicked, this, [this] { Change([this] { composer_.Buffer().Apply(); }); });
+    connect(box, &GlyphBox::dragged, this, [this, box] { StartDrag(box); });
     glyphBoxes_[tab].push_back(box);
     box->show();
   }
@@ -596,7 +629,7 @@ void TessaryWindow::ShowRecentScripts() {
   mnuRecent_->clear();
   for (const std::string& file : composer_.RecentScripts()) {
     mnuRecent_->addAction(QFile::decodeName(QByteArray::fromStdString(file)), this,
-                          [this, file] { OpenRecentScript(file); });
+                          [this, file] { OpenScriptFile(file); });
   }
   mnuRecent_->setEnabled(!composer_.RecentScripts().empty());
 }
@@ -652,7 +685,7 @@ void TessaryWindow::OpenScript() {
   ShowRecentScripts();
 }
 
-void TessaryWindow::OpenRecentScript(const std::string& file) {
+void TessaryWindow::OpenScriptFile(const std::string& file) {
   Change([this, &file] {
     if (composer_.MayDiscardName()) composer_.OpenScriptFile(file);
   });
@@ -665,6 +698,7 @@ void TessaryWindow::NewScript() {
   if (!cleared) return;
   picBuffer_->ClearPicture();
   lblCode_->clear();
+  dialogs_.Status({});  // what was told spoke of the name thrown away
 }
 
 // The clipboard's text is the console command the player pastes into the game: each glyph is
@@ -718,8 +752,64 @@ void TessaryWindow::ShowCounters() {
 
 bool TessaryWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == central_ && event->type() == QEvent::Resize) FollowWindowSize();
+  const auto slot = std::find(slots_.begin(), slots_.end(), watched);
+  const QEvent::Type type = event->type();
+  if (slot != slots_.end() && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+    TakeDrop(static_cast<QDropEvent*>(event), static_cast<int>(slot - slots_.begin()));
+    return true;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
+
+QMimeData* TessaryWindow::DragData(GlyphBox* box) {
+  const auto slot = std::find(slots_.begin(), slots_.end(), box);
+  const int code =
+      slot == slots_.end() ? box->Glyph() : composer_.Buffer().Code(static_cast<int>(slot - slots_.begin()));
+  auto* carried = new QMimeData;
+  if (slot == slots_.end()) {
+    carried->setData(kGlyphMimeType, QByteArray::number(code));
+  } else {
+    // Only a drop on this window's slots, while the drag lasts, moves the slot.
+    draggedSlot_ = static_cast<int>(slot - slots_.begin());
+    carried->setData(kSlotMimeType, QByteArray::number(code));
+  }
+  return carried;
+}
+
+void TessaryWindow::StartDrag(GlyphBox* box) {
+  if (box->Glyph() < 0 && std::find(slots_.begin(), slots_.end(), box) == slots_.end()) return;
+  auto* drag = new QDrag(box);
+  drag->setMimeData(DragData(box));
+  drag->setPixmap(box->grab());
+  drag->exec(Qt::CopyAction | Qt::MoveAction);
+  draggedSlot_.reset();
+}
+
+void TessaryWindow::TakeDrop(QDropEvent* event, int slot) {
+  const QMimeData& carried = *event->mimeData();
+  const std::optional<QString> file = DroppedFile(carried);
+  const int glyph = slot >= 0 ? DroppedGlyph(carried).value_or(-1) : -1;
+  const int from = slot >= 0 && carried.hasFormat(kSlotMimeType) ? draggedSlot_.value_or(-1) : -1;
+  if (!file && glyph < 0 && from < 0) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  if (event->type() != QEvent::Drop) return;
+  NameBuffer& buffer = composer_.Buffer();
+  if (file) {
+    OpenScriptFile(QFile::encodeName(*file).toStdString());
+  } else if (glyph >= 0) {
+    Change([&] { buffer.Drop(slot, glyph); });
+  } else {
+    draggedSlot_.reset();  // the drop ends the drag
+    Change([&] { buffer.MoveSlot(from, slot); });
+  }
+}
+
+void TessaryWindow::dragEnterEvent(QDragEnterEvent* event) { TakeDrop(event, -1); }
+void TessaryWindow::dragMoveEvent(QDragMoveEvent* event) { TakeDrop(event, -1); }
+void TessaryWindow::dropEvent(QDropEvent* event) { TakeDrop(event, -1); }
 
 // The layout takes the largest scale at which it fits the window's inside.
 void TessaryWindow::FollowWindowSize() {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "tessary/composer.h"
@@ -15,6 +16,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QMenu;
 class QPushButton;
 class QTabBar;
@@ -40,6 +42,9 @@ class TessaryWindow : public QMainWindow {
   bool FillBuffer(int code);
 
   Composer& composer() { return composer_; }
+  // What a drag of a glyph box or a slot carries. A slot's drag is remembered as the one
+  // that is going on, so only it moves a slot when dropped.
+  QMimeData* DragData(GlyphBox* box);
   // The scale of the layout: 1 at the designed size.
   double Scale() const { return layout_.Scale(); }
 
@@ -47,6 +52,9 @@ class TessaryWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
@@ -66,7 +74,12 @@ class TessaryWindow : public QMainWindow {
   void ShowBuffer();
   void SaveScript(bool askForFile);
   void OpenScript();
-  void OpenRecentScript(const std::string& file);
+  // A recent script or a dropped file, as Open Script without the dialog.
+  void OpenScriptFile(const std::string& file);
+  void StartDrag(GlyphBox* box);
+  // A drag over the window or over a slot (-1 for none): a script file opens, a glyph goes
+  // into the slot, a slot of ours moves there; anything else is refused.
+  void TakeDrop(QDropEvent* event, int slot);
   void NewScript();
   void CopyName();
   void PasteName();
@@ -106,6 +119,7 @@ class TessaryWindow : public QMainWindow {
   QWidget* central_ = nullptr;
   QWidget* slotArea_ = nullptr;
   bool closing_ = false;
+  std::optional<int> draggedSlot_;
 };
 
 }  // namespace tessary

@@ -189,6 +189,31 @@ TEST(NameBuffer, InsertAndDeleteShiftTheRest) {
   EXPECT_EQ(Slots(buffer), "123456789abcde");
 }
 
+TEST(NameBuffer, DroppedGlyphsAndDraggedSlots) {
+  NameBuffer buffer;
+  buffer.Load({'a', 'b', 'c', 'd'});
+  buffer.Drop(6, 'x');
+  EXPECT_EQ(Slots(buffer), "abcd..x");
+  EXPECT_EQ(buffer.CurrentSlot(), 6);
+  struct Case {
+    int from, to;
+    std::string slots;
+  };
+  for (const Case& c : {Case{0, 2, "bcad..x"}, Case{3, 1, "adbc..x"}, Case{6, 0, "xabcd"},
+                        Case{1, 14, "acd..x........b"}, Case{5, 0, ".abcd.x"}}) {
+    NameBuffer moved = buffer;
+    moved.MoveSlot(c.from, c.to);
+    EXPECT_EQ(Slots(moved), c.slots) << c.from << " to " << c.to;
+    EXPECT_EQ(moved.CurrentSlot(), c.to);
+    moved.Undo();
+    EXPECT_EQ(Slots(moved), "abcd..x");
+  }
+  buffer.Undo();
+  EXPECT_EQ(Slots(buffer), "abcd");
+  EXPECT_THROW(buffer.MoveSlot(0, 15), std::out_of_range);
+  EXPECT_THROW(buffer.Drop(-1, 'x'), std::out_of_range);
+}
+
 TEST(NameBuffer, UndoAndRedoEveryChangeOfTheSlots) {
   NameBuffer buffer;
   buffer.autoAdvance = true;

@@ -223,7 +223,21 @@ TEST(ParseNameScript, ReadsNamesAndTellsWhyOthersAreRefused) {
       {Bytes({'n', 'a', 'm', 'e', ' ', 34, 'a', 0, 34}), {}, "the name holds code 0, which no name can hold"},
       {"name \"a\r\"\r\n", {}, "the name holds code 13, which no name can hold"},
       {"name \"a\"\r\nquit\r\n", {}, "it holds more than one line"},
-      {"name \"a\"\r\n\r\n", {}, "it holds more than one line"},
+      {"name \"a\"\r\n// x\r\nquit\r\n", {}, "it holds more than one line"},
+      {"name \"a\" quit\r\n", {}, "there is more after the name"},
+      {"name \"a\" /x\r\n", {}, "there is more after the name"},
+      // What players' editors add around the command.
+      {"\xEF\xBB\xBFname \"Hi\"\r\n", {'H', 'i'}, ""},
+      {"  \tname \"Hi\" \t\r\n", {'H', 'i'}, ""},
+      {"\r\n  \n\nname \"Hi\"\r\n\r\n \t\r\n", {'H', 'i'}, ""},
+      {"name \"Hi\" // my name\r\n// set on the server\r\n", {'H', 'i'}, ""},
+      {"name \"Hi\"//x", {'H', 'i'}, ""},
+      {"name Hi // my name\n", {'H', 'i'}, ""},
+      {"name \"a//b\"\r\n", {'a', '/', '/', 'b'}, ""},
+      {"name // no name\r\n", {}, "it names no player"},
+      {"// my name\r\nname \"Hi\"\r\n", {}, "it does not start with the name command"},
+      {"\xEF\xBB\xBF\r\n \r\n", {}, "it does not start with the name command"},
+      {"\xEF\xBB\xBF", {}, "it does not start with the name command"},
       {"name \r\n", {}, "it names no player"},
       {"name", {}, "it does not start with the name command"},
       {"names \"a\"\r\n", {}, "it does not start with the name command"},
@@ -248,6 +262,15 @@ TEST_F(ScriptFileTest, OpenWhatWasSavedAndSaveTheSameBytes) {
     EXPECT_EQ(Save(dir / "second.scr"), first);
   }
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ScriptFileTest, OpenOffersTheGameSScriptsAndReadsWhatEditorsWrite) {
+  WriteFile(dir / "name.cfg", "\xEF\xBB\xBFname \"Zen\" // mine\r\n\r\n");
+  ASSERT_TRUE(Open(dir / "name.cfg"));
+  EXPECT_EQ(composer.Buffer().ScriptCodes(), (std::vector<int>{'Z', 'e', 'n'}));
+  EXPECT_FALSE(composer.IsChanged());
+  EXPECT_EQ(dialogs.requests.back().filters.front(),
+            std::make_pair(std::string("Zentor Scripts (*.scr *.cfg)"), std::string("*.scr *.cfg")));
 }
 
 TEST_F(ScriptFileTest, OpenRefusesWhatIsNoNameScriptAndChangesNothing) {

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,12 +16,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "tessary/glyph_codes.h"
+#include "tessary/ui/preview_dialog.h"
 #include "tessary/ui/qt_platform.h"
 #include "tessary/ui/splash_window.h"
 #include "tessary/ui/tessary_window.h"
@@ -110,6 +113,25 @@ class TessaryWindowTest : public QObject {
 
   static std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+  // Drags `carried` over the middle of `target` and drops it there; false when refused.
+  static bool Drop(QWidget* target, const QMimeData& carried) {
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
+  static std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    auto carried = std::make_unique<QMimeData>();
+    carried->setUrls(urls);
+    return carried;
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(settingsDir_.isValid());
@@ -198,6 +220,9 @@ class TessaryWindowTest : public QObject {
       QCOMPARE(dialogs_.statuses.back(), std::string(kSlotNumberMessage));
       QCOMPARE(window->composer().Buffer().CurrentSlot(), refused == std::string("16") ? 0 : 5);
     }
+    // A valid number takes the stale message away.
+    TypeNumber(*window, "7");
+    QCOMPARE(dialogs_.statuses.back(), std::string());
     TypeNumber(*window, "999");
     QCOMPARE(Child<QLineEdit>(*window, "txtCurrent")->text(), QString("9"));
     QCOMPARE(Underlined(*window), 8);
@@ -396,6 +421,7 @@ class TessaryWindowTest : public QObject {
     const QByteArray command("name \"\xc8\xc9\x10\x11\"");
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(command));
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=ISO-8859-1"), command);
+    QCOMPARE(dialogs_.statuses.back(), std::string("The name was copied to the clipboard."));
 
     QTest::keyClick(window.get(), Qt::Key_End);
     Trigger(*window, "mnuPaste");  // our own type: the glyphs again
@@ -416,6 +442,7 @@ class TessaryWindowTest : public QObject {
                           Case{"sixteen glyphs!!", "", ""}}) {
       dialogs_.replies.push_back(Answer::No);
       QTest::mouseClick(Child<QPushButton>(*window, "cmdNewScript"), Qt::LeftButton);
+      QCOMPARE(dialogs_.statuses.back(), std::string());  // nothing told of the name thrown away
       dialogs_.replies.clear();
       dialogs_.messages.clear();
       dialogs_.statuses.clear();
@@ -425,6 +452,107 @@ class TessaryWindowTest : public QObject {
       QCOMPARE(dialogs_.messages.empty() ? std::string() : dialogs_.messages.back(), c.message);
       if (c.text.size() > kSlotCount) QCOMPARE(dialogs_.statuses.back(), std::string(NameBuffer::kFullMessage));
     }
+  }
+
+  void dropsOpenScriptsPutGlyphsAndMoveSlots() {
+    auto window = Start();
+    const QString file = scriptDir_.filePath("dropped.scr");
+    QFile script(file);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("name \"Zen\"\r\n");
+    script.close();
+    const auto slot = [&window](int i) { return Child<GlyphBox>(*window, QString("Picture1_%1").arg(i)); };
+    const NameBuffer& buffer = window->composer().Buffer();
+
+    // A script file dropped on the window or on a slot opens as Open Script does.
+    QVERIFY(Drop(window.get(), *Files({file})));
+    QCOMPARE(Slots(*window), QString("Zen"));
+    QVERIFY(window->windowTitle().contains("dropped.scr"));
+    QVERIFY(!window->isWindowModified());
+
+    // A glyph dragged from a tab goes into the slot it is dropped on.
+    std::unique_ptr<QMimeData> glyph(window->DragData(Child<GlyphBox>(*window, "pic1s_16")));
+    QVERIFY(Drop(slot(4), *glyph));
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+    QCOMPARE(Underlined(*window), 4);
+
+    // A slot dragged onto another moves there, in one undoable step.
+    std::unique_ptr<QMimeData> moved(window->DragData(slot(0)));
+    QVERIFY(Drop(slot(2), *moved));
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'e', 'n', 'Z', 32, 16}));
+    QCOMPARE(Underlined(*window), 2);
+    Trigger(*window, "mnuUndo");
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+
+    // A changed name is thrown away only after the question; Cancel keeps it.
+    dialogs_.replies.push_back(Answer::Cancel);
+    QVERIFY(Drop(slot(0), *Files({file})));
+    QCOMPARE(dialogs_.questions, std::vector<std::string>{"Save the name first?"});
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+
+    // Refused: a glyph or a slot beside the slots, two files, a text, a slot of another window.
+    QMimeData text;
+    text.setText("name \"x\"");
+    QMimeData foreignSlot;
+    foreignSlot.setData("application/x-tessary-slot", "65");
+    QMimeData hidden;
+    hidden.setData("application/x-tessary-glyph", "34");
+    QVERIFY(!Drop(window.get(), *glyph));
+    QVERIFY(!Drop(slot(1), *Files({file, file})));
+    QVERIFY(!Drop(slot(1), text));
+    QVERIFY(!Drop(slot(1), foreignSlot));
+    QVERIFY(!Drop(slot(1), hidden));
+    QCOMPARE(buffer.ScriptCodes(), (std::vector<int>{'Z', 'e', 'n', 32, 16}));
+  }
+
+  // At the game's pixel size and at 2 x on both backgrounds; the PNG at the chosen scale.
+  void theNameIsShownAndExportedAsTheGameDrawsIt() {
+    const GlyphSheet sheet(SuppliedFilesDir() + "/glyphs.png");
+    const std::vector<int> name{'Z', 200, ' ', 17};
+    PreviewDialog preview(sheet, name, dialogs_, Native(scriptDir_.path()));
+    for (const char* background : {"Console", "Scoreboard"}) {
+      for (int scale : {1, 2}) {
+        const QPixmap shown = Child<QLabel>(preview, QString("picName%1%2").arg(background).arg(scale))->pixmap();
+        QCOMPARE(shown.deviceIndependentSize() * shown.devicePixelRatio(),
+                 QSizeF((4 * 8 + 4) * scale, (8 + 4) * scale));
+      }
+    }
+
+    struct Case {
+      int scale;
+      int background;
+      QColor color;
+    };
+    for (const Case& c :
+         {Case{1, 0, kConsoleBackground}, Case{3, 1, kScoreboardBackground}, Case{4, 0, kConsoleBackground}}) {
+      const QString file = scriptDir_.filePath(QString("name%1.png").arg(c.scale));
+      dialogs_.answers.push_back(Native(file));
+      Child<QSpinBox>(preview, "spnScale")->setValue(c.scale);
+      Child<QComboBox>(preview, "cboBackground")->setCurrentIndex(c.background);
+      QTest::mouseClick(Child<QPushButton>(preview, "cmdExportPng"), Qt::LeftButton);
+      QCOMPARE(dialogs_.requests.back().defaultSuffix, std::string("png"));
+      QCOMPARE(dialogs_.statuses.back(), "The name was exported to " + Native(file) + ".");
+      const QImage png(file);
+      QCOMPARE(png.size(), QSize((4 * 8 + 4) * c.scale, (8 + 4) * c.scale));
+      QCOMPARE(png, sheet.Name(name, c.scale, c.color));
+      QCOMPARE(png.pixelColor(0, 0), c.color);
+      // The strokes only: the glyph's black cell is the background, the blank is all background.
+      const QRect blank(2 * c.scale + 16 * c.scale, 2 * c.scale, 8 * c.scale, 8 * c.scale);
+      QCOMPARE(png.copy(blank), [&] {
+        QImage all(blank.size(), png.format());
+        all.fill(c.color);
+        return all;
+      }());
+      QVERIFY(png.copy(QRect(2 * c.scale, 2 * c.scale, 8 * c.scale, 8 * c.scale)) != png.copy(blank));
+    }
+
+    // A failed write and an empty name are told.
+    dialogs_.answers.push_back(Native(scriptDir_.filePath("missing/name.png")));
+    QVERIFY(!preview.ExportPng());
+    QVERIFY(QString::fromStdString(dialogs_.messages.back()).startsWith("The picture could not be saved to "));
+    PreviewDialog empty(sheet, {}, dialogs_, Native(scriptDir_.path()));
+    QVERIFY(!empty.ExportPng());
+    QCOMPARE(dialogs_.messages.back(), std::string("The name is empty: there is nothing to export."));
   }
 
   void workIsNotLostWithoutAQuestion() {
