@@ -15,9 +15,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QValidator>
 #include <algorithm>
@@ -68,6 +71,8 @@ constexpr int kInsideWidth = kFrameX + kFrameWidth + 120, kInsideHeight = kFrame
 constexpr int kCaptionSpace = 120;
 // Smaller than this the texts can no longer be read.
 constexpr double kSmallestScale = 0.4;
+// The widest text the picked glyph's label shows.
+const QString kWidestCode = QStringLiteral("Code 255");
 
 QPushButton* Button(TwipsLayout& layout, const QString& caption, const char* name, QRect twips, QWidget* parent) {
   auto* button = layout.Place(new QPushButton(caption, parent), twips);
@@ -88,6 +93,59 @@ QLabel* Label(TwipsLayout& layout, const QString& text, QRect twips, QWidget* pa
 // The width of a label's text at scale 1, in twips, with room for smaller fonts, which are
 // relatively wider.
 int TextWidth(const QString& text) { return ToTwips(QLabel(text).sizeHint().width()) * 11 / 10; }
+
+// Texts that do not scale exactly with their fonts (tabs keep some margin): in a small window
+// the font of `widget` is made smaller until `fits` holds, rather than the text being cut.
+template <typename Fits>
+void ShrinkFontToFit(QWidget* widget, Fits fits) {
+  widget->setFont(QFont());  // back to the scaled font it inherits
+  QFont font = widget->font();
+  while (!fits() && font.pointSizeF() > 2.0) {
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    widget->setFont(font);
+  }
+}
+
+// The tabs' margins shrink with the layout, as their captions' font does.
+class ScaledTabStyle : public QProxyStyle {
+ public:
+  explicit ScaledTabStyle(const TwipsLayout& layout) : layout_(layout) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int pixels = QProxyStyle::pixelMetric(metric, option, widget);
+    if (metric != PM_TabBarTabHSpace && metric != PM_TabBarTabVSpace) return pixels;
+    return static_cast<int>(std::lround(pixels * std::min(1.0, layout_.Scale())));
+  }
+
+ private:
+  const TwipsLayout& layout_;
+};
+
+// The style puts a frame's top edge at least a check box's height below the frame's top, a
+// margin that does not shrink with the layout: the edge is drawn higher by what the scale
+// takes off that margin, so that it stays above the first row of glyph boxes.
+class ScaledFrame : public QGroupBox {
+ public:
+  ScaledFrame(const TwipsLayout& layout, QWidget* parent) : QGroupBox(parent), layout_(layout) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this);
+    const int text = fontMetrics().height();
+    const int scaled = static_cast<int>(std::lround(indicator * std::min(1.0, layout_.Scale())));
+    QStyleOptionGroupBox frame = option;
+    frame.subControls = QStyle::SC_GroupBoxFrame;
+    frame.rect.setTop(std::max(scaled, text) - std::max(indicator, text));
+    painter.drawComplexControl(QStyle::CC_GroupBox, frame);
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  }
+
+ private:
+  const TwipsLayout& layout_;
+};
 
 // A filled rectangle, as the window's lines and shapes.
 QWidget* Shape(TwipsLayout& layout, const QColor& colour, QRect twips, QWidget* parent) {
@@ -150,6 +208,7 @@ TessaryWindow::TessaryWindow(SettingsStore& settings, Dialogs& dialogs, const QS
   setAcceptDrops(true);
   BuildMenus();
   BuildControls();
+  FitTexts();
   statusBar()->setSizeGripEnabled(true);
   ShowCounters();
   ShowBuffer();
@@ -279,10 +338,12 @@ void TessaryWindow::BuildControls() {
   picBuffer_->setObjectName(QStringLiteral("picBuffer"));
   picBuffer_->setAccessibleName(QStringLiteral("Picked glyph"));
   picBuffer_->SetFramed(true);
-  lblCode_ = Label(layout_, QString(), QRect(x += 420, kRowY, 840, 360), central_);
+  const int codeWidth = TextWidth(kWidestCode);
+  lblCode_ = Label(layout_, QString(), QRect(x += 420, kRowY, codeWidth, 360), central_);
   lblCode_->setObjectName(QStringLiteral("lblCode"));
-  connect(Button(layout_, QStringLiteral("&Apply"), "cmdApply", QRect(x += 900, kRowY - 30, 960, 420), central_),
-          &QPushButton::clicked, this, [this] { Change([this] { composer_.Buffer().Apply(); }); });
+  connect(
+      Button(layout_, QStringLiteral("&Apply"), "cmdApply", QRect(x += codeWidth + 60, kRowY - 30, 960, 420), central_),
+      &QPushButton::clicked, this, [this] { Change([this] { composer_.Buffer().Apply(); }); });
   connect(Button(layout_, QStringLiteral("&Clear"), "cmdClear", QRect(x += 1080, kRowY - 30, 960, 420), central_),
           &QPushButton::clicked, this, [this] { Change([this] { composer_.Buffer().Clear(); }); });
 
@@ -295,16 +356,18 @@ void TessaryWindow::BuildControls() {
   picName_->setObjectName(QStringLiteral("picName"));
   picName_->setAccessibleName(nameText.chopped(1));
 
-  tabStrip_ = layout_.Place(new QTabBar(central_), QRect(kFrameX, kFrameY - 360, kFrameWidth, 360));
+  tabStrip_ = layout_.Place(new QTabBar(central_), QRect(kFrameX, kFrameY - 390, kFrameWidth, 390));
   tabStrip_->setObjectName(QStringLiteral("TabStrip1"));
   tabStrip_->setExpanding(false);
-  // The tabs' margins do not shrink with the fonts: in a small window the last tabs are
-  // reached by scrolling.
+  auto* tabStyle = new ScaledTabStyle(layout_);
+  tabStyle->setParent(tabStrip_);
+  tabStrip_->setStyle(tabStyle);
+  // In a small window the last tabs are reached by scrolling.
   tabStrip_->setUsesScrollButtons(true);
   for (const GlyphTab& tab : kGlyphTabs) tabStrip_->addTab(QString::fromLatin1(tab.caption));
   tabStrip_->addTab(QStringLiteral("About"));
   for (int i = 0; i < 7; ++i) {
-    frames_[i] = layout_.Place(new QGroupBox(central_), QRect(kFrameX, kFrameY, kFrameWidth, kFrameHeight));
+    frames_[i] = layout_.Place(new ScaledFrame(layout_, central_), QRect(kFrameX, kFrameY, kFrameWidth, kFrameHeight));
     frames_[i]->setObjectName(QStringLiteral("fraTab%1").arg(i + 1));
   }
   frames_[0]->setTitle(QStringLiteral("Select your characters:"));
@@ -817,7 +880,14 @@ void TessaryWindow::FollowWindowSize() {
                                                          central_->height() / static_cast<double>(Px(kInsideHeight))));
   if (std::abs(scale - layout_.Scale()) < 1e-3) return;
   layout_.SetScale(scale);
+  FitTexts();
   ShowHomeLink(false);
+}
+
+void TessaryWindow::FitTexts() {
+  ShrinkFontToFit(tabStrip_, [this] { return tabStrip_->sizeHint().height() <= tabStrip_->height(); });
+  ShrinkFontToFit(lblCode_,
+                  [this] { return lblCode_->fontMetrics().horizontalAdvance(kWidestCode) <= lblCode_->width(); });
 }
 
 // The home link is a picture of glyphs: it is drawn anew at whole pixels rather than stretched.

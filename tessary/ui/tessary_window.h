@@ -91,6 +91,8 @@ class TessaryWindow : public QMainWindow {
   void ShowErrorInformation();
   void ShowCounters();
   void FollowWindowSize();
+  // Makes texts whose margins do not scale fit their places at the current scale.
+  void FitTexts();
   void ShowHomeLink(bool pressed);
 
   Composer composer_;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -748,6 +749,38 @@ class TessaryWindowTest : public QObject {
       for (int x = 0; x + 1 < scale * 8; ++x) {
         if (image.pixel(x, y) != image.pixel(x + 1, y)) QVERIFY2((x + 1) % scale == 0, qPrintable(QString::number(x)));
       }
+    }
+  }
+
+  // Run at screen sizes and display scales by CMake; at any size no text is cut or covered.
+  void theLayoutKeepsTextsWholeAtEveryScale() {
+    auto window = Start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+
+    auto* tabs = Child<QTabBar>(*window, "TabStrip1");
+    tabs->setCurrentIndex(4);
+    QTest::mouseClick(Child<GlyphBox>(*window, "pic200s_48"), Qt::LeftButton);
+    auto* code = Child<QLabel>(*window, "lblCode");
+    QCOMPARE(code->text(), QString("Code 248"));
+    QVERIFY(code->fontMetrics().horizontalAdvance(code->text()) <= code->contentsRect().width());
+    QVERIFY(code->geometry().right() < Child<QPushButton>(*window, "cmdApply")->x());
+
+    QVERIFY2(tabs->sizeHint().height() <= tabs->height(),
+             qPrintable(QString("%1 > %2").arg(tabs->sizeHint().height()).arg(tabs->height())));
+    for (int tab = 0; tab < 6; ++tab) {
+      tabs->setCurrentIndex(tab);
+      QGroupBox* frame = Child<QGroupBox>(*window, qPrintable(QString("fraTab%1").arg(tab + 1)));
+      int top = frame->height();
+      for (const GlyphBox* box : frame->findChildren<GlyphBox*>()) top = std::min(top, box->y());
+      // The frame's drawn top edge: where its right border leaves the background above it.
+      const QImage image = frame->grab().toImage();
+      const int x = image.width() - 3;
+      int edge = 0;
+      while (edge < image.height() && image.pixel(x, edge) == image.pixel(x, 0)) ++edge;
+      QVERIFY2(edge / frame->devicePixelRatioF() <= top,
+               qPrintable(QString("tab %1: %2 > %3").arg(tab).arg(edge).arg(top)));
     }
   }
 
