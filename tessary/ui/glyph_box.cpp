@@ -103,7 +103,8 @@ void GlyphBox::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), emptyLook_ && !HasPicture() ? kEmptySlot : background_);
   if (glyph_ >= 0) {
     const qreal ratio = devicePixelRatioF();
-    painter.drawPixmap(0, 0, sheet_->Glyph(glyph_, WholePixelScale(size(), 1, ratio), ratio));
+    const QSize inner = size() - QSize(2 * rim_, 2 * rim_);
+    painter.drawPixmap(rim_, rim_, sheet_->Glyph(glyph_, WholePixelScale(inner, 1, ratio), ratio));
   } else if (!picture_.isNull()) {
     painter.drawPixmap(0, 0, picture_);
   }

@@ -57,6 +57,12 @@ class GlyphBox : public QWidget {
     framed_ = framed;
     update();
   }
+  // A rim of the background around the glyph, so that strokes at the cell's edge stand
+  // out from a light window behind the box.
+  void SetRimmed(bool rimmed) {
+    rim_ = rimmed ? 1 : 0;
+    update();
+  }
   // Whether Enter and Space emit activated(); otherwise they go on to the window.
   void SetKeysActivate(bool keysActivate) { keysActivate_ = keysActivate; }
   // A box without a picture looks empty (grey), unlike one showing a blank glyph.
@@ -94,6 +100,7 @@ class GlyphBox : public QWidget {
   const GlyphSheet* sheet_ = nullptr;
   int glyph_ = -1;
   bool framed_ = false;
+  int rim_ = 0;
   bool emptyLook_ = false;
   bool keysActivate_ = true;
   QPoint pressedAt_;

@@ -508,7 +508,8 @@ void TessaryWindow::CreateTab(int tab) {
     const int code = glyphs.firstCode + k;
     auto* box =
         layout_.Place(new GlyphBox(kDarkOlive, frame),
-                      QRect(480 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 375, 360));
+                      QRect(465 + 480 * (k % kBoxesPerRow), kCaptionSpace + 240 + 480 * (k / kBoxesPerRow), 405, 390));
+    box->SetRimmed(true);
     box->setObjectName(QStringLiteral("pic%1s_%2").arg(glyphs.firstCode == 0 ? 1 : glyphs.firstCode).arg(k));
     box->setToolTip(QString::number(code));
     box->setAccessibleName(QString::fromStdString(GlyphName(code)));

@@ -739,15 +739,20 @@ class TessaryWindowTest : public QObject {
     QTRY_VERIFY(window->Scale() > fitted * 1.8);
     GlyphBox* box = Child<GlyphBox>(*window, "pic1s_1");
     QVERIFY(box->width() >= started.width() * 3 / 2);
-    const int scale = WholePixelScale(box->size(), 1, window->devicePixelRatioF());
-    QCOMPARE(scale, static_cast<int>(box->height() * window->devicePixelRatioF()) / 8);
+    // The glyph stands inside a rim of one pixel.
+    const QSize inner = box->size() - QSize(2, 2);
+    const int scale = WholePixelScale(inner, 1, window->devicePixelRatioF());
+    QCOMPARE(scale, static_cast<int>(inner.height() * window->devicePixelRatioF()) / 8);
 
     const QImage image = box->grab().toImage();
+    const int rim = static_cast<int>(window->devicePixelRatioF());
+    QVERIFY(image.pixel(0, 0) != image.pixel(rim, rim));  // the rim is not the cell's black
     // Every sheet pixel of the glyph is a square of `scale` device pixels, so colours change
     // only on multiples of it.
-    for (int y = 0; y + 1 < scale * 8; ++y) {
-      for (int x = 0; x + 1 < scale * 8; ++x) {
-        if (image.pixel(x, y) != image.pixel(x + 1, y)) QVERIFY2((x + 1) % scale == 0, qPrintable(QString::number(x)));
+    for (int y = rim; y + 1 < rim + scale * 8; ++y) {
+      for (int x = rim; x + 1 < rim + scale * 8; ++x) {
+        if (image.pixel(x, y) != image.pixel(x + 1, y))
+          QVERIFY2((x + 1 - rim) % scale == 0, qPrintable(QString::number(x)));
       }
     }
   }
@@ -773,7 +778,19 @@ class TessaryWindowTest : public QObject {
       tabs->setCurrentIndex(tab);
       QGroupBox* frame = Child<QGroupBox>(*window, qPrintable(QString("fraTab%1").arg(tab + 1)));
       int top = frame->height();
-      for (const GlyphBox* box : frame->findChildren<GlyphBox*>()) top = std::min(top, box->y());
+      for (GlyphBox* box : frame->findChildren<GlyphBox*>()) {
+        top = std::min(top, box->y());
+        // Strokes at a cell's edge keep a dark rim between them and the light frame.
+        const QImage cell = box->grab().toImage();
+        for (int i = 0; i < cell.width(); ++i) {
+          for (const QPoint p : {QPoint(i, 0), QPoint(i, cell.height() - 1)})
+            QVERIFY2(qGray(cell.pixel(p)) < 100, qPrintable(box->objectName()));
+        }
+        for (int i = 0; i < cell.height(); ++i) {
+          for (const QPoint p : {QPoint(0, i), QPoint(cell.width() - 1, i)})
+            QVERIFY2(qGray(cell.pixel(p)) < 100, qPrintable(box->objectName()));
+        }
+      }
       // The frame's drawn top edge: where its right border leaves the background above it.
       const QImage image = frame->grab().toImage();
       const int x = image.width() - 3;
