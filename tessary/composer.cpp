@@ -94,9 +94,10 @@ void Composer::SetRightClickDelete(bool on) {
 bool Composer::SaveScript() { return scriptFile_.empty() ? SaveScriptAs() : WriteScript(scriptFile_); }
 
 bool Composer::SaveScriptAs() {
-  // The folder of the name's own file first: that is where the player saved last.
-  const std::string folder =
-      scriptFile_.empty() ? scriptPath_ : std::filesystem::path(scriptFile_).parent_path().string();
+  // The folder of the name's own file first, else of the script saved or opened last (also in
+  // an earlier run): that is where the player keeps his scripts.
+  const std::string& last = scriptFile_.empty() && !recent_.empty() ? recent_.front() : scriptFile_;
+  const std::string folder = last.empty() ? scriptPath_ : std::filesystem::path(last).parent_path().string();
   const auto chosen = dialogs_.SaveFile(ScriptFileRequest(folder));
   return chosen && WriteScript(WithScriptExtension(*chosen));
 }

@@ -338,6 +338,18 @@ TEST_F(ScriptFileTest, SaveWritesTheFileTheNameBelongsTo) {
   ASSERT_TRUE(composer.NewScript());
   EXPECT_EQ(composer.ScriptFile(), "");
   EXPECT_FALSE(composer.IsChanged());
+
+  // A new name is saved where the last script went, also in the next run.
+  const fs::path elsewhere = dir / "VOR2";
+  fs::create_directories(elsewhere);
+  Put(1, 'c');
+  Save(elsewhere / "third.scr");
+  ASSERT_TRUE(composer.NewScript());
+  EXPECT_FALSE(composer.SaveScriptAs());
+  EXPECT_EQ(dialogs.requests.back().initialDirectory, elsewhere.string());
+  Composer next(settings, dialogs);
+  EXPECT_FALSE(next.SaveScriptAs());
+  EXPECT_EQ(dialogs.requests.back().initialDirectory, elsewhere.string());
 }
 
 TEST_F(ScriptFileTest, AChangedNameIsThrownAwayOnlyAfterTheQuestion) {
