@@ -58,7 +58,7 @@ if [ -n "$export_png" ]; then
   preview=\$(xdotool search --sync --onlyvisible --name '^Name in the Game' | head -1)
   sleep 1
   xdotool windowfocus --sync "\$preview" key alt+e
-  save=\$(xdotool search --sync --onlyvisible --name '^Save Script' | head -1)
+  save=\$(xdotool search --sync --onlyvisible --name '^Export as PNG' | head -1)
   sleep 1
   xdotool windowfocus --sync "\$save" type "$export_png"
   xdotool key Return

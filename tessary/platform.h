@@ -21,6 +21,7 @@ struct FileRequest {
   std::vector<std::pair<std::string, std::string>> filters;  // label, pattern; the first is selected
   std::string initialDirectory;
   std::string defaultSuffix;  // the Save dialog adds it to a file name without extension
+  std::string title = {};     // the dialog's title; empty: "Open Script" or "Save Script"
 };
 
 enum class Answer { Yes, No, Cancel };

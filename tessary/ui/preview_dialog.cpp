@@ -78,7 +78,7 @@ bool PreviewDialog::ExportPng() {
     dialogs_.Message("The name is empty: there is nothing to export.");
     return false;
   }
-  const auto file = dialogs_.SaveFile({{{"PNG pictures (*.png)", "*.png"}}, initialDirectory_, "png"});
+  const auto file = dialogs_.SaveFile({{{"PNG pictures (*.png)", "*.png"}}, initialDirectory_, "png", "Export as PNG"});
   if (!file) return false;
   QByteArray png;
   QBuffer buffer(&png);

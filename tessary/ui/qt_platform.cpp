@@ -68,7 +68,9 @@ std::optional<std::string> AskForFile(QWidget* parent, const QString& title, con
 }  // namespace
 
 std::optional<std::string> QtDialogs::SaveFile(const FileRequest& request) {
-  return AskForFile(window_, QStringLiteral("Save Script"), request, true);
+  return AskForFile(window_,
+                    request.title.empty() ? QStringLiteral("Save Script") : QString::fromStdString(request.title),
+                    request, true);
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const FileRequest& request) {

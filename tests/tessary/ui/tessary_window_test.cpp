@@ -532,6 +532,7 @@ class TessaryWindowTest : public QObject {
       Child<QComboBox>(preview, "cboBackground")->setCurrentIndex(c.background);
       QTest::mouseClick(Child<QPushButton>(preview, "cmdExportPng"), Qt::LeftButton);
       QCOMPARE(dialogs_.requests.back().defaultSuffix, std::string("png"));
+      QCOMPARE(dialogs_.requests.back().title, std::string("Export as PNG"));
       QCOMPARE(dialogs_.statuses.back(), "The name was exported to " + Native(file) + ".");
       const QImage png(file);
       QCOMPARE(png.size(), QSize((4 * 8 + 4) * c.scale, (8 + 4) * c.scale));
