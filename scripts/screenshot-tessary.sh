@@ -34,15 +34,20 @@ set -euo pipefail
 XDG_CONFIG_HOME="$work/config" QT_SCALE_FACTOR=$scale "$PWD/$build/bin/tessary" &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
+# Types a path into the file dialog of that title and accepts it.
+answer_file_dialog() {
+  local dialog
+  dialog=\$(xdotool search --sync --onlyvisible --name "^\$1" | head -1)
+  sleep 1
+  xdotool windowfocus --sync "\$dialog" type "\$2"
+  xdotool key Return
+  sleep 1
+}
 main=\$(xdotool search --sync --onlyvisible --name '^Tessary v' | head -1)
 sleep 1
 xdotool windowmove --sync "\$main" 0 0
 xdotool windowfocus --sync "\$main" key ctrl+o
-dialog=\$(xdotool search --sync --onlyvisible --name '^Open Script' | head -1)
-sleep 1
-xdotool windowfocus --sync "\$dialog" type "$work/Zentor/VOR1/name.scr"
-xdotool key Return
-sleep 1
+answer_file_dialog 'Open Script' "$work/Zentor/VOR1/name.scr"
 xdotool windowfocus --sync "\$main"
 # Tab "200-249", the glyph of code 238 (a coloured n), then slot 11.
 xdotool mousemove --window "\$main" $((306 * scale)) $((166 * scale)) click 1
@@ -58,11 +63,7 @@ if [ -n "$export_png" ]; then
   preview=\$(xdotool search --sync --onlyvisible --name '^Name in the Game' | head -1)
   sleep 1
   xdotool windowfocus --sync "\$preview" key alt+e
-  save=\$(xdotool search --sync --onlyvisible --name '^Export as PNG' | head -1)
-  sleep 1
-  xdotool windowfocus --sync "\$save" type "$export_png"
-  xdotool key Return
-  sleep 1
+  answer_file_dialog 'Export as PNG' "$export_png"
 fi
 SHOOT
 chmod +x "$work/shoot.sh"
